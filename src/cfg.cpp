@@ -1,0 +1,67 @@
+// The driver: main loop state, global keys and the itSpecial hook.
+#include "cfg.h"
+
+#include "input_kb.h"
+#include "output_scr.h"
+#include "var_utils.h"
+
+int finished = 0;
+workmenu currmnu{};
+
+// Set while a popup is shown: the loop must not redraw over it, and the key
+// that dismisses it does nothing else (a 'q' meant to close it must not quit).
+static bool popup_open = false;
+
+int16_t process_special(_value val, void *param)
+{
+    (void)val;
+    (void)param;
+    return 0;
+}
+
+void draw_scr()
+{
+    if (popup_open)
+        return;
+    unsigned rows = static_cast<unsigned>(get_screen_rows());
+    unsigned cols = static_cast<unsigned>(get_screen_cols());
+    screen_setcolor(0);
+    screen_clear();
+    draw_menuscr(&currmnu, rows, cols);
+    draw_menu_cursor(&currmnu, rows, cols);
+    screen_refresh();
+}
+
+void proc_key()
+{
+    int key = static_cast<int>(get_key());
+    if (popup_open) {
+        popup_open = false;
+        return;
+    }
+    action_key(key);
+}
+
+int16_t action_key(int key)
+{
+    switch (key) {
+    case 17: // Ctrl-Q
+    case 'Q':
+    case 'q':
+        finished = 1;
+        return 1;
+    case 19: // Ctrl-S
+    case 'S':
+    case 's': {
+        std::string reason = save();
+        if (!reason.empty()) {
+            // The user keeps every edit; the popup waits for the next key.
+            popup_show("Save failed", "%s", reason.c_str());
+            popup_open = true;
+        }
+        return 1;
+    }
+    default:
+        return action_menukey(&currmnu, key) ? 1 : 0;
+    }
+}

@@ -1,0 +1,26 @@
+// Program entry: load, build the pages, take the terminal, run the loop.
+#include "cfg.h"
+#include "gvcrtmnu.h"
+#include "input_kb.h"
+#include "output_scr.h"
+#include "var_utils.h"
+
+int main(int argc, char **argv)
+{
+    (void)argc;
+    (void)argv;
+    load();
+    menu root = init_menus(&crdata);
+    currmnu.cmenu = root;
+    currmnu.citem = root->first;
+    currmnu.item_open = 0;
+    input_init();
+    screen_init();
+    while (!finished) {
+        draw_scr();
+        proc_key();
+    }
+    screen_done();
+    done();
+    return 0;
+}

@@ -1,0 +1,59 @@
+// The pages of creature.txt: named lists, row tables and the page builders.
+#pragma once
+
+#include "cfg.h"
+#include "textmenu.h"
+
+// Named lists: LEN texts followed by a null end marker.
+extern const int ROOMS_LEN;
+extern const char *ROOMS[];
+extern const int CREATURES_LEN;
+extern const char *CREATURES[];
+extern const int POWERS_LEN;
+extern const char *POWERS[];
+extern const int SHOTS_LEN;
+extern const char *SHOTS[];
+extern const int INSTANCE_LEN;
+extern const char *INSTANCE[];
+extern const int SPELLS_LEN;
+extern const char *SPELLS[];
+extern const int JOBS_LEN;
+extern const char *JOBS[];
+extern const int ALIGN_JOBS_LEN;
+extern const char *ALIGN_JOBS[];
+extern const int ANGER_JOBS_LEN;
+extern const char *ANGER_JOBS[];
+extern const int SLABS_LEN;
+extern const char *SLABS[];
+extern const int ATTACKS_LEN;
+extern const char *ATTACKS[];
+extern const int EYES_LEN;
+extern const char *EYES[];
+
+// Creature row tables; each _LEN is the index of the table's last row.
+extern const int BASIC_STATS_LEN;
+extern const char *const BASIC_STATS[];
+extern const int STAT_OFF[];
+extern const int STAT_TYPE[];
+extern const char **const STAT_PARAM[];
+extern const int LIVING_LEN;
+extern const char *const LIVING[];
+extern const int LIVING_OFF[];
+extern const int LIVING_TYPE[];
+extern const char **const LIVING_PARAM[];
+extern const int ANNOY_LEN;
+extern const char *const ANNOY[];
+extern const int ANNOY_OFF[];
+
+menu init_menus(gv_creature_data *crdata);
+
+menu init_creatures_menu(menu root, gv_creature_data *crdata);
+menu init_rooms_menu(menu root, gv_creature_data *crdata);
+menu init_powers_menu(menu root, gv_creature_data *crdata);
+menu init_misc_menu(menu root, gv_creature_data *crdata);
+menu init_spelldur_menu(menu root, gv_creature_data *crdata);
+menu init_shots_menu(menu root, gv_creature_data *crdata);
+menu init_trapdoor_menu(menu root, gv_creature_data *crdata);
+menu init_health_menu(menu root, gv_creature_data *crdata);
+menu init_instances_menu(menu root, gv_creature_data *crdata);
+menu init_research_menu(menu root, gv_creature_data *crdata);

@@ -1,0 +1,89 @@
+// Menu engine: pages of positioned items, neighbour rings, keys and drawing.
+//
+// Positions: x is the column, y the row, both from 0 at the top left; row 0
+// holds the page title. The neighbour rings order items by the keys
+// x * 256 + y (column order) and y * 256 + x (reading order), so every
+// position must lie in 0..255; the page builders stay well inside that.
+#pragma once
+
+#include <cstdint>
+
+enum itemType {
+    itNumeric = 0,
+    itYesNo = 1,
+    itChoice = 2,
+    itSubmenu = 3,
+    itSpecial = 4,
+    itLabel = 5,
+};
+
+union _value {
+    int32_t *longptr;
+    int32_t num;
+};
+
+struct _limits {
+    int32_t min;
+    int32_t max;
+};
+
+struct _menu;
+typedef _menu *menu;
+
+struct _menuitem {
+    int type;
+    int x;
+    int y;
+    const char *label;
+    _value value;
+    _limits limit;
+    void *param;
+    int num;
+    int up;
+    int down;
+    int left;
+    int right;
+};
+typedef _menuitem *menuitem;
+
+struct _menu {
+    menu back;
+    int nitems;
+    menuitem *items;
+    const char *title;
+    int first;
+    int last;
+};
+
+struct workmenu {
+    menu cmenu;
+    int citem;
+    int16_t item_open;
+    int limit_min;
+    int limit_max;
+    int choicen;
+    int choicecols;
+    int choicew;
+    char edit_value[160];
+};
+
+// Model (textmenu.cpp)
+_value menu_value_num(int32_t num);
+_value menu_value_longptr(int32_t *longptr);
+menuitem menu_new_item(int x, int y, const char *label, int type, _value value, void *param);
+void menu_item_limits(menuitem dest, int32_t min, int32_t max);
+menu new_menu(const char *title);
+void add_item_to_menu(menu dest, menuitem src);
+
+// Keys (textmenu_keys.cpp)
+int16_t action_menukey(workmenu *currmnu, int key);
+int16_t action_menukey_treemove(workmenu *currmnu, int key);
+int16_t action_menukey_numeric(workmenu *currmnu, int key);
+int16_t action_menukey_choice(workmenu *currmnu, int key);
+
+// Drawing (textmenu_draw.cpp)
+void draw_menuscr(workmenu *currmnu, unsigned rows, unsigned cols);
+void draw_menu_cursor(workmenu *currmnu, unsigned rows, unsigned cols);
+
+// Hook for itSpecial items; defined beside the driver (cfg.cpp).
+int16_t process_special(_value val, void *param);
