@@ -16,4 +16,5 @@ void screen_draw_vline(int, int, int, int) {}
 void screen_draw_hline(int, int, int, int) {}
 void screen_draw_window(int, int, int, int, int, int) {}
 void screen_fill_region(int, int, int, int, int) {}
+void screen_resize() {}
 void screen_done() {}

@@ -27,4 +27,7 @@ void screen_draw_hline(int posy, int posx, int length, int border_style);
 void screen_draw_window(int posy, int posx, int sizey, int sizex, int border_size, int border_style);
 // Fills a rectangle with c in the current colour (clipped to the screen).
 void screen_fill_region(int row, int col, int nrows, int ncols, int c);
+// Measures the terminal again and re-initialises the screen for its new size
+// (after SIGWINCH); the next full redraw then fits the new size.
+void screen_resize();
 void screen_done();
