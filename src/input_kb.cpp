@@ -4,4 +4,5 @@ int16_t input_initied = 0;
 int16_t input_init() { return 0; }
 int16_t input_done() { return 1; }
 unsigned get_key() { return 'q'; }
-void speaker_beep() {}
+unsigned beep_count = 0;
+void speaker_beep() { ++beep_count; }

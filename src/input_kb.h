@@ -9,3 +9,5 @@ int16_t input_init();
 int16_t input_done();
 unsigned get_key();
 void speaker_beep();
+// Bells rung so far; lets tests see a refused key without a terminal.
+extern unsigned beep_count;
