@@ -1,3 +1,706 @@
-// STUB: replaced by the page builders.
+// The page tree over the value store: named lists, the creature row tables
+// and the ten section builders. Every layout is a table walked by one loop.
 #include "gvcrtmnu.h"
-menu init_menus(gv_creature_data *) { return nullptr; }
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "var_utils.h"
+
+// ---------------------------------------------------------------------------
+// Named lists
+
+const int ROOMS_LEN = 17;
+const char *ROOMS[] = {
+    "None", "Portal", "Treasure", "Library", "Prison", "Torture", "Training",
+    "Heart", "Workshop", "Scavenger", "Temple", "Graveyard", "Barracks",
+    "Hatchery", "Lair", "Bridge", "Guard post", nullptr};
+
+const int CREATURES_LEN = 32;
+const char *CREATURES[] = {
+    "None", "Wizard", "Barbarian", "Archer", "Monk", "Dwarf", "Knight",
+    "Avatar", "Tunneller", "Witch", "Giant", "Fairy", "Thief", "Samurai",
+    "Horned Reaper", "Skeleton", "Troll", "Dragon", "Demon Spawn", "Fly",
+    "Dark Mistress", "Warlock", "Bile Demon", "Imp", "Beetle", "Vampire",
+    "Spider", "Hell Hound", "Ghost", "Tentacle", "Orc", "Floating spirit",
+    nullptr};
+
+const int POWERS_LEN = 19;
+const char *POWERS[] = {
+    "Hand of Evil", "Create imp", "Must obey", "Slap", "Evil Sight",
+    "Call to arms", "Cave in", "Heal creature", "Hold audience", "Lightning",
+    "Speed", "Protect", "Conceal", "Disease", "Chicken", "Destroy walls",
+    "Time bomb", "Possess", "Armageddon", nullptr};
+
+const int SHOTS_LEN = 29;
+const char *SHOTS[] = {
+    "Fireball", "Firebomb", "Freeze", "Lightning", "Poison cloud",
+    "Nav. Missile", "Flame breathe", "Wind", "Missile", "Slow", "Grenade",
+    "Drain", "Hail storm", "Arrow", "Boulder", "God lightning", "Spike",
+    "Vortex", "Alarm", "Solid boulder", "Swing sword", "Swing fist", "Dig",
+    "Lightning ball", "Group", "Disease", "Chicken", "Time bomb",
+    "Trap Lightning", nullptr};
+
+const int INSTANCE_LEN = 46;
+const char *INSTANCE[] = {
+    "None", "Swing sword", "Swing fist", "Escape", "Fire arrow", "Fireball",
+    "Fire bomb", "Freeze", "Armour", "Lightning", "Rebound", "Heal",
+    "Poision cloud", "Invisibility", "Teleport", "Speed", "Slow", "Drain",
+    "Fear", "Missile", "Nav. Missile", "Flame breath", "Wind", "Light", "Fly",
+    "Sight", "Grenade", "Hailstorm", "Word of Power", "Fart", "Dig",
+    "Pretty path", "Destroy area", "Tunnel", "Wave", "Reinforce", "Eat",
+    "Attack slab", "Damage wall", "1st person dig", "Cast group",
+    "Cast disease", "Cast chicken", "Cast time bomb", "Moan", "Tortured",
+    nullptr};
+
+const int SPELLS_LEN = 28;
+const char *SPELLS[] = {
+    "Fireball", "Fire bomb", "Freeze", "Armour", "Lightning", "Rebound",
+    "Heal", "Poison cloud", "Invisibility", "Teleport", "Speed", "Slow",
+    "Drain", "Fear", "Missile", "Nav. Missile", "Flame breath", "Wind",
+    "Light", "Fly", "Sight", "Grenade", "Hailstorm", "Word of Power",
+    "Crazy gas", "Disease", "Chicken", "Time bomb", nullptr};
+
+const int JOBS_LEN = 16;
+const char *JOBS[] = {
+    "None", "Tunnel", "Dig", "Research", "Train", "Manufacture", "Scavenge",
+    "Kinky torture", "Fight", "Seek enemy", "Guard", "Group", "Barrack",
+    "Temple", "Freeze prisoners", "Explore", nullptr};
+
+// Padded to 16 characters so the yes/no values after them line up.
+const int ALIGN_JOBS_LEN = 16;
+const char *ALIGN_JOBS[] = {
+    "None            ", "Tunnel          ", "Dig             ",
+    "Research        ", "Train           ", "Manufacture     ",
+    "Scavenge        ", "Kinky torture   ", "Fight           ",
+    "Seek enemy      ", "Guard           ", "Group           ",
+    "Barrack         ", "Temple          ", "Freeze prisoners",
+    "Explore         ", nullptr};
+
+const int ANGER_JOBS_LEN = 8;
+const char *ANGER_JOBS[] = {
+    "Kill creatures", "Destroy rooms", "Leave dungeon", "Steal gold",
+    "Damage walls", "Mad psycho", "Persuade", "Join enemy", nullptr};
+
+const int SLABS_LEN = 14;
+const char *SLABS[] = {
+    "None", "Gold", "Rock", "None", "None", "None", "None", "None", "None",
+    "None", "None", "Path", "Lava", "Water", nullptr};
+
+const int ATTACKS_LEN = 3;
+const char *ATTACKS[] = {"None", "Melee", "Ranged", nullptr};
+
+const int EYES_LEN = 15;
+const char *EYES[] = {
+    "Normal", "Wibble", "Fish eye", "Compound", "Water", "Double Water",
+    "Dark Water", "Blob", "2xSmoke", "Edge smoke", "2xshit", "Quake", "Smoke",
+    "Dog", "Vampire", nullptr};
+
+// ---------------------------------------------------------------------------
+// Creature row tables: which record offset each page row shows, and how.
+
+const int BASIC_STATS_LEN = 42;
+const char *const BASIC_STATS[] = {
+    "Health", "Strength", "Armour", "Dexterity", "Fear", "Defence", "Luck",
+    "Pay", "Recovery", "Visual Range", "Max Angle Change", "Eye Height",
+    "Size XY", "Size YZ", "Flying",
+    "Thing Size XY", "Thing Size YZ", "Hearing", "Bleeds", "Affected By Wind",
+    "Can See Invisible", "Through Doors", "Humanoid", "Piss On Dead",
+    "Hurt By Lava", "Base Speed", "Gold Hold", "Walk Anim Speed",
+    "Immune to Gas", "Usual Attack",
+    "Field Of View", "Eye Effect", "Rebirth", "Heal Requirment",
+    "Heal Threshold", "Hero Vs Keeper Cost", "Real Training", "Torture Time",
+    "Slaps To Kill", "Creature Loyalty", "Loyalty Level", "Entrance Force",
+    "Damage To Boulder"};
+const int STAT_OFF[] = {
+    5, 8, 9, 10, 11, 12, 13, 75, 14, 29, 43, 44, 45, 46, 47,
+    117, 118, 78, 120, 122, 113, 114, 73, 74, 19, 24, 28, 48, 49, 50,
+    51, 110, 112, 6, 7, 76, 103, 104, 106, 107, 108, 111, 116};
+const int STAT_TYPE[] = {
+    itNumeric, itNumeric, itNumeric, itNumeric, itNumeric, itNumeric,
+    itNumeric, itNumeric, itNumeric, itNumeric, itNumeric, itNumeric,
+    itNumeric, itNumeric, itYesNo,
+    itNumeric, itNumeric, itNumeric, itYesNo, itYesNo, itYesNo, itYesNo,
+    itYesNo, itYesNo, itYesNo, itNumeric, itNumeric, itNumeric, itYesNo,
+    itChoice,
+    itNumeric, itChoice, itYesNo, itNumeric, itNumeric, itNumeric, itNumeric,
+    itNumeric, itNumeric, itNumeric, itNumeric, itNumeric, itNumeric};
+const char **const STAT_PARAM[] = {
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, ATTACKS,
+    nullptr, EYES, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr};
+
+const int LIVING_LEN = 21;
+const char *const LIVING[] = {
+    "Primary job", "Secondary job", "Sleep experience slab",
+    "Sleep experience", "Hitting experience", "Scavenge value",
+    "Scavenge requirement", "Scavenge cost", "Training value",
+    "Training cost", "Hunger rate",
+    "Hunger fill", "Lair size", "Manufacture value", "Research value",
+    "Lair enemy", "Primary entrance", "Secondary entrance",
+    "Tertiary entrance", "Primary slabs", "Secondary slabs",
+    "Tertiary slabs"};
+const int LIVING_OFF[] = {
+    1, 2, 20, 21, 25, 22, 23, 30, 26, 27, 15,
+    16, 18, 77, 72, 109, 79, 80, 81, 82, 83, 84};
+const int LIVING_TYPE[] = {
+    itChoice, itChoice, itChoice, itNumeric, itNumeric, itNumeric, itNumeric,
+    itNumeric, itNumeric, itNumeric, itNumeric,
+    itNumeric, itNumeric, itNumeric, itNumeric, itChoice, itChoice, itChoice,
+    itChoice, itNumeric, itNumeric, itNumeric};
+const char **const LIVING_PARAM[] = {
+    JOBS, JOBS, SLABS, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, CREATURES, ROOMS, ROOMS, ROOMS,
+    nullptr, nullptr, nullptr};
+
+const int ANNOY_LEN = 22;
+const char *const ANNOY[] = {
+    "In Hand", "Eat Food", "Will Not Do Job", "No Lair", "No Hatchery",
+    "Woken Up", "Standing On Dead Enemy", "Sulking", "No Salary", "Slapped",
+    "Standing On Dead Friend", "In Torture",
+    "In Temple", "Sleeping", "Got Wage", "Win Battle", "Untrained Time",
+    "Untrained", "Job Stress", "Annoyance Job Stress", "Queue",
+    "Others Leaving", "Annoy Level"};
+const int ANNOY_OFF[] = {
+    121, 119, 105, 85, 86, 87, 88, 89, 90, 91, 92, 93,
+    94, 95, 96, 97, 98, 99, 100, 101, 102, 17, 115};
+
+// A wrong row count in any companion table would silently shift a page.
+static_assert(sizeof BASIC_STATS / sizeof *BASIC_STATS == 43);
+static_assert(sizeof STAT_OFF / sizeof *STAT_OFF == 43);
+static_assert(sizeof STAT_TYPE / sizeof *STAT_TYPE == 43);
+static_assert(sizeof STAT_PARAM / sizeof *STAT_PARAM == 43);
+static_assert(sizeof LIVING / sizeof *LIVING == 22);
+static_assert(sizeof LIVING_OFF / sizeof *LIVING_OFF == 22);
+static_assert(sizeof LIVING_TYPE / sizeof *LIVING_TYPE == 22);
+static_assert(sizeof LIVING_PARAM / sizeof *LIVING_PARAM == 22);
+static_assert(sizeof ANNOY / sizeof *ANNOY == 23);
+static_assert(sizeof ANNOY_OFF / sizeof *ANNOY_OFF == 23);
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+namespace {
+
+// Titles and formatted labels live as long as the tree. They are carved out
+// of a few large blocks rather than allocated one by one, since the whole
+// tree is built at every start-up and about a thousand of them are made.
+constexpr size_t POOL_BLOCK = 32 * 1024;
+std::vector<char *> pool_blocks; // keeps every block reachable
+char *pool_next = nullptr;
+size_t pool_left = 0;
+
+const char *pool_copy(const char *text)
+{
+    size_t len = strlen(text) + 1;
+    if (len > pool_left) {
+        size_t n = len > POOL_BLOCK ? len : POOL_BLOCK;
+        pool_next = static_cast<char *>(malloc(n));
+        if (!pool_next)
+            die("init_menus: Out of memory");
+        pool_blocks.push_back(pool_next);
+        pool_left = n;
+    }
+    char *copy = pool_next;
+    memcpy(copy, text, len);
+    pool_next += len;
+    pool_left -= len;
+    return copy;
+}
+
+// The shared format buffer of the builders; every result is copied out.
+char temp[160];
+
+__attribute__((format(printf, 1, 2))) const char *format_copy(const char *format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(temp, sizeof temp, format, ap);
+    va_end(ap);
+    return pool_copy(temp);
+}
+
+void add(menu page, int x, int y, const char *label, int type, int32_t *slot, void *param)
+{
+    add_item_to_menu(page, menu_new_item(x, y, label, type, menu_value_longptr(slot), param));
+}
+
+void add_label(menu page, int x, int y, const char *label)
+{
+    add(page, x, y, label, itLabel, nullptr, nullptr);
+}
+
+void add_number(menu page, int x, int y, int32_t *slot)
+{
+    add(page, x, y, "", itNumeric, slot, nullptr);
+}
+
+void add_link(menu page, int x, int y, const char *label, menu target)
+{
+    add(page, x, y, label, itSubmenu, nullptr, target);
+}
+
+struct place {
+    int x;
+    int y;
+    const char *label;
+};
+
+template <size_t N> void add_labels(menu page, const place (&table)[N])
+{
+    for (const place &p : table)
+        add_label(page, p.x, p.y, p.label);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Root
+
+menu init_menus(gv_creature_data *crdata)
+{
+    menu root = new_menu("Gravomir creatures.txt editor");
+    root->back = nullptr;
+    // The order fixes the root's item indices, which follow its rows 2..11.
+    static menu (*const builders[])(menu, gv_creature_data *) = {
+        init_creatures_menu, init_rooms_menu,     init_powers_menu,
+        init_misc_menu,      init_spelldur_menu,  init_shots_menu,
+        init_trapdoor_menu,  init_health_menu,    init_instances_menu,
+        init_research_menu,
+    };
+    for (auto build : builders)
+        build(root, crdata);
+    return root;
+}
+
+// ---------------------------------------------------------------------------
+// Creatures
+
+menu init_creatures_menu(menu root, gv_creature_data *crdata)
+{
+    static const int lx[] = {0, 23, 47};
+    static const int sx[] = {16, 40, 66};
+    // The sibling row: every page offers the other three in this order.
+    enum { BASIC, DAILY, LEVEL, ANNOYANCE, PAGES };
+    static const char *const sibling_label[PAGES] = {
+        "Basic stats", "Daily life", "Level stats", "Annoyance levels"};
+    static const int sibling_x[] = {0, 26, 52};
+
+    menu list = new_menu("Creature variables");
+    for (int c = 0; CREATURES[c + 1]; c++) {
+        const char *name = CREATURES[c + 1];
+        int32_t *rec = crdata->values + CREATURE_RECORD * c;
+        int32_t *notdo = crdata->jobnotdo + JOBNOTDO_FLAGS * c;
+        int32_t *anger = crdata->jobanger + JOBANGER_FLAGS * c;
+
+        menu page[PAGES];
+        page[BASIC] = new_menu(format_copy("Basic stats for %s", name));
+        page[ANNOYANCE] = new_menu(format_copy("Annoyance levels for %s", name));
+        page[LEVEL] = new_menu(format_copy("Level stats for %s", name));
+        page[DAILY] = new_menu(format_copy("Daily life for %s", name));
+
+        add_link(list, 40 * (c / 16) + 2, (c % 16) + 2, name, page[BASIC]);
+
+        for (int p = 0; p < PAGES; p++) {
+            int col = 0;
+            for (int q = 0; q < PAGES; q++)
+                if (q != p)
+                    add_link(page[p], sibling_x[col++], 23, sibling_label[q], page[q]);
+        }
+
+        menu basic = page[BASIC];
+        for (int j = 0; j <= BASIC_STATS_LEN; j++) {
+            int y = (j % 15) + 2;
+            add_label(basic, lx[j / 15], y, BASIC_STATS[j]);
+            add(basic, sx[j / 15], y, "", STAT_TYPE[j], rec + STAT_OFF[j], STAT_PARAM[j]);
+        }
+
+        menu annoy = page[ANNOYANCE];
+        for (int j = 0; j <= ANNOY_LEN; j++) {
+            int x = 40 * (j / 12), y = (j % 12) + 2;
+            add_label(annoy, x, y, ANNOY[j]);
+            add_number(annoy, x + 30, y, rec + ANNOY_OFF[j]);
+        }
+        add_label(annoy, 0, 15, "Behaviour when angry");
+        for (int j = 0; j < JOBANGER_FLAGS; j++) {
+            int x = 40 * (j / 4), y = (j % 4) + 17;
+            add_label(annoy, x, y, ANGER_JOBS[j]);
+            add(annoy, x + 30, y, "", itYesNo, anger + j, nullptr);
+        }
+
+        menu daily = page[DAILY];
+        for (int j = 0; j <= LIVING_LEN; j++) {
+            int x = 40 * (j / 11), y = (j % 11) + 2;
+            add_label(daily, x, y, LIVING[j]);
+            add(daily, x + 22, y, "", LIVING_TYPE[j], rec + LIVING_OFF[j], LIVING_PARAM[j]);
+        }
+        add_label(daily, 0, 14, "\"Not do\" jobs");
+        for (int j = 0; j < JOBNOTDO_FLAGS; j++)
+            add(daily, 26 * (j / 5), (j % 5) + 16, ALIGN_JOBS[j + 1], itYesNo, notdo + j, nullptr);
+
+        menu level = page[LEVEL];
+        add_label(level, 0, 2, "Level");
+        add_label(level, 5, 2, "Exp");
+        for (int k = 0; k < 10; k++) {
+            int y = k + 4;
+            add_label(level, 0, y, k < 9 ? format_copy("%d", k + 2) : "Grow");
+            add_label(level, 15, y, format_copy("Power %d", k + 1));
+            add_label(level, 40, y, format_copy("Level req. for power %d", k + 1));
+            add_number(level, 6, y, rec + 31 + k);
+            add(level, 25, y, "", itChoice, rec + 52 + k, INSTANCE);
+            add_number(level, 65, y, rec + 62 + k);
+        }
+        // "Grow up" is padded to the width of "Grow level" so both values align.
+        add(level, 0, 15, "Grow up   ", itChoice, rec + 41, CREATURES);
+        add(level, 0, 16, "Grow level", itNumeric, rec + 42, nullptr);
+
+        for (menu m : page)
+            m->back = list;
+    }
+    add_link(root, 2, 2, "Creatures", list);
+    list->back = root;
+    return list;
+}
+
+// ---------------------------------------------------------------------------
+// Rooms and keeper powers
+
+menu init_rooms_menu(menu root, gv_creature_data *crdata)
+{
+    static const place headings[] = {{2, 2, "Room"}, {22, 2, "Cost"}, {42, 2, "Health"}};
+    menu page = new_menu("Room costs and health values");
+    add_labels(page, headings);
+    for (int r = 0; ROOMS[r + 1]; r++) {
+        add_label(page, 2, r + 4, ROOMS[r + 1]);
+        add_number(page, 21, r + 4, crdata->values + 3814 + 3 * r);
+        add_number(page, 41, r + 4, crdata->values + 3815 + 3 * r);
+    }
+    add_link(root, 2, 3, "Rooms", page);
+    page->back = root;
+    return page;
+}
+
+menu init_powers_menu(menu root, gv_creature_data *crdata)
+{
+    int32_t *v = crdata->values;
+
+    menu page1 = new_menu("Keeper spells (page 1)");
+    add_label(page1, 0, 2, "Spell: Cost:");
+    for (int k = 0; k <= 8; k++)
+        add_label(page1, 7 * k + 15, 2, format_copy("%d", k));
+    for (int p = 0; POWERS[p]; p++) {
+        add_label(page1, 0, p + 3, POWERS[p]);
+        for (int k = 0; k <= 8; k++)
+            add_number(page1, 7 * k + 14, p + 3, v + 3862 + 20 * p + k);
+    }
+
+    // Six columns per level here, so the time fits at the right edge.
+    menu page2 = new_menu("Keeper spells (page 2)");
+    add_label(page2, 0, 2, "Spell: Power:");
+    for (int k = 0; k <= 8; k++)
+        add_label(page2, 6 * k + 15, 2, format_copy("%d", k));
+    add_label(page2, 69, 2, "Time");
+    for (int p = 0; POWERS[p]; p++) {
+        add_label(page2, 0, p + 3, POWERS[p]);
+        for (int k = 0; k <= 8; k++)
+            add_number(page2, 6 * k + 14, p + 3, v + 3872 + 20 * p + k);
+        add_number(page2, 70, p + 3, v + 3871 + 20 * p);
+    }
+
+    add_link(page1, 0, 23, "Page 2", page2);
+    add_link(page2, 0, 23, "Page 1", page1);
+    add_link(root, 2, 4, "Keeper powers", page1);
+    page1->back = root;
+    page2->back = root;
+    return page1;
+}
+
+// ---------------------------------------------------------------------------
+// Miscellaneous options
+
+namespace {
+
+struct option {
+    int page; // 0 or 1
+    int x;
+    int y;
+    const char *label; // padded to its column's width so the numbers align
+    int index;
+};
+
+// Widths: page 1 columns 24 and 26, page 2 columns 32 and 31 characters.
+const option MISC_OPTIONS[] = {
+    {0, 0, 2, "Gold per block          ", 4242},
+    {0, 0, 3, "Gold per pot            ", 4244},
+    {0, 0, 4, "Gold pile value         ", 4246},
+    {0, 0, 5, "Gold pile maximum       ", 4248},
+    {0, 0, 6, "Recovery frequency      ", 4250},
+    {0, 0, 7, "Fight maximum hate      ", 4252},
+    {0, 0, 8, "Fight borderline        ", 4254},
+    {0, 0, 9, "Fight maximum love      ", 4256},
+    {0, 0, 10, "Food life from hatchery ", 4258},
+    {0, 0, 11, "Fight hate kill value   ", 4260},
+    {0, 0, 12, "D/M statue reappear time", 4262},
+    {0, 0, 13, "D/M object reappear time", 4264},
+    {0, 0, 14, "Hits per slab           ", 4266},
+    {0, 0, 15, "Collapse dungeon damage ", 4268},
+    {0, 0, 16, "Turns per collapse      ", 4270},
+    // 4272..4282 belong to no option.
+    {0, 0, 17, "Ghost convert chance    ", 4284},
+    {0, 0, 18, "Armoury time            ", 4286},
+    {0, 0, 19, "Workshop time           ", 4288},
+    {0, 40, 2, "Observatory time          ", 4290},
+    {0, 40, 3, "Observatory generate      ", 4292},
+    {0, 40, 4, "Improve area              ", 4294},
+    {0, 40, 5, "Door open for             ", 4296},
+    {0, 40, 6, "Boulder reduce health slap", 4298},
+    {0, 40, 7, "Boulder reduce health wall", 4300},
+    {0, 40, 8, "Boulder reduce health room", 4302},
+    {0, 40, 9, "Tile strength             ", 4304},
+    {0, 40, 10, "Gold tile strength        ", 4306},
+    {0, 40, 11, "Armageddon count down     ", 4308},
+    {0, 40, 12, "Armageddon duration       ", 4310},
+    {0, 40, 13, "Minimum gold              ", 4312},
+    {0, 40, 14, "Max gold lookup           ", 4314},
+    {0, 40, 15, "Min gold to record        ", 4316},
+    {0, 40, 16, "Wait for room time        ", 4318},
+    {0, 40, 17, "Check expand time         ", 4320},
+    {0, 40, 18, "Max distance to dig       ", 4322},
+    {0, 40, 19, "Wait after room area      ", 4324},
+
+    {1, 0, 2, "Per imp gold dig size           ", 4326},
+    {1, 0, 3, "Default generate speed          ", 4328},
+    {1, 0, 4, "Barrack time                    ", 4330},
+    {1, 0, 5, "Food generation speed           ", 4332},
+    {1, 0, 6, "Def. neutral entrance lvl       ", 4334},
+    {1, 0, 7, "Def. max creatures gen entrance ", 4336},
+    {1, 0, 8, "Def. imp dig damage             ", 4338},
+    {1, 0, 9, "Def. imp dig own damage         ", 4340},
+    {1, 0, 10, "Prison skeleton chance          ", 4342},
+    {1, 0, 11, "Def. sacrifice score for horny  ", 4344},
+    {1, 0, 12, "Game turns in flee              ", 4346},
+    {1, 0, 13, "Train cost frequency            ", 4348},
+    {1, 0, 14, "Torture convert chance          ", 4350},
+    {1, 0, 15, "Pay day gap                     ", 4352},
+    {1, 0, 16, "Chest gold hand                 ", 4354},
+    {1, 0, 17, "Slab collapse time              ", 4356},
+    {1, 0, 18, "Dungeon heart health            ", 4358},
+    {1, 0, 19, "H of E gold grab amount         ", 4360},
+    {1, 40, 2, "Dungeon heart heal time        ", 4362},
+    {1, 40, 3, "Dungeon heart heal health      ", 4364},
+    {1, 40, 4, "Hero door wait time            ", 4366},
+    {1, 40, 5, "Disease transfer %             ", 4368},
+    {1, 40, 6, "Disease lose % health          ", 4370},
+    {1, 40, 7, "Disease lose health time       ", 4372},
+    {1, 40, 8, "Hold audience time             ", 4374},
+    {1, 40, 9, "A'g'don t/port your time gap   ", 4376},
+    {1, 40, 10, "A'g'don t/port enemy time gap  ", 4378},
+    {1, 40, 11, "Scavenge cost frequency        ", 4380},
+    {1, 40, 12, "Temple scavenge protection time", 4382},
+    {1, 40, 13, "Bodies for vampire             ", 4384},
+    {1, 40, 14, "Body remains for               ", 4386},
+    {1, 40, 15, "Graveyard convert time         ", 4388},
+    {1, 40, 16, "Grave min dist for teleport    ", 4390},
+};
+
+} // namespace
+
+menu init_misc_menu(menu root, gv_creature_data *crdata)
+{
+    menu page[2];
+    page[0] = new_menu("Miscellaneous options (page 1)");
+    page[1] = new_menu("Miscellaneous options (page 2)");
+    for (const option &o : MISC_OPTIONS)
+        add(page[o.page], o.x, o.y, o.label, itNumeric, crdata->values + o.index, nullptr);
+    add_link(page[0], 0, 23, "Page 2", page[1]);
+    add_link(page[1], 0, 23, "Page 1", page[0]);
+    add_link(root, 2, 5, "Miscellaneous", page[0]);
+    page[0]->back = root;
+    page[1]->back = root;
+    return page[0];
+}
+
+// ---------------------------------------------------------------------------
+// Spell durations and shots
+
+menu init_spelldur_menu(menu root, gv_creature_data *crdata)
+{
+    static const place headings[] = {
+        {0, 2, "Spell"}, {20, 2, "Duration"}, {40, 2, "Spell"}, {60, 2, "Duration"}};
+    menu page = new_menu("Spell durations");
+    add_labels(page, headings);
+    for (int s = 0; s < SPELLS_LEN; s++) {
+        int x = (s / 14) * 40, y = (s % 14) + 4;
+        add_label(page, x, y, SPELLS[s]);
+        add_number(page, x + 19, y, crdata->values + 4419 + 2 * s);
+    }
+    add_link(root, 2, 6, "Spell durations", page);
+    page->back = root;
+    return page;
+}
+
+menu init_shots_menu(menu root, gv_creature_data *crdata)
+{
+    static const place headings[] = {
+        {0, 2, "Description"},  {18, 2, "Health"}, {25, 2, "Damage"}, {32, 2, "Speed"},
+        {40, 2, "Description"}, {58, 2, "Health"}, {65, 2, "Damage"}, {72, 2, "Speed"}};
+    static const int column_dx[] = {17, 24, 31}; // health, damage, speed
+    menu page = new_menu("Keeper Shot data");
+    add_labels(page, headings);
+    for (int t = 0; t < SHOTS_LEN; t++) {
+        int x = (t / 15) * 40, y = (t % 15) + 4;
+        add_label(page, x, y, SHOTS[t]);
+        for (int k = 0; k < 3; k++)
+            add_number(page, x + column_dx[k], y, crdata->values + 4479 + 4 * t + k);
+    }
+    add_link(root, 2, 7, "Shots", page);
+    page->back = root;
+    return page;
+}
+
+// ---------------------------------------------------------------------------
+// Traps, doors and health
+
+menu init_trapdoor_menu(menu root, gv_creature_data *crdata)
+{
+    static const place headings[] = {
+        {0, 2, "Description"}, {20, 2, "Man. Lvl "}, {30, 2, "Man. Req"},
+        {40, 2, "Shots"},      {50, 2, "Reload"},    {60, 2, "Resale value"},
+        {20, 11, "Man. Lvl "}, {30, 11, "Man. Req"}, {40, 11, "Resale"},
+        {50, 11, "Health"},
+    };
+    static const char *const traps[] = {
+        "Boulder", "Alarm", "Poison gas", "Lightning", "Word of power", "Lava"};
+    static const char *const doors[] = {"Wooden", "Braced", "Steel", "Magic"};
+    // Record offsets of the shown numbers, one per column from x 19 on.
+    static const int trap_off[] = {0, 2, 3, 4, 5}; // offset 1 is not shown
+    static const int door_off[] = {0, 1, 2, 3};
+
+    menu page = new_menu("Traps and Doors");
+    add_labels(page, headings);
+    for (int t = 0; t < 6; t++)
+        add_label(page, 0, t + 4, traps[t]);
+    for (int d = 0; d < 4; d++)
+        add_label(page, 0, d + 13, doors[d]);
+    for (int t = 0; t < 6; t++)
+        for (int k = 0; k < 5; k++)
+            add_number(page, 19 + 10 * k, t + 4, crdata->values + 4600 + 6 * t + trap_off[k]);
+    for (int d = 0; d < 4; d++)
+        for (int k = 0; k < 4; k++)
+            add_number(page, 19 + 10 * k, d + 13, crdata->values + 4637 + 5 * d + door_off[k]);
+    add_link(root, 2, 8, "Traps and Doors", page);
+    page->back = root;
+    return page;
+}
+
+menu init_health_menu(menu root, gv_creature_data *crdata)
+{
+    // Rule labels are 34 characters and block labels 12, so that each
+    // group's numbers start in one column (37, and 15 under "Health").
+    static const place rules[] = {
+        {2, 4, "Hunger health loss                "},
+        {2, 5, "Game turns per hunger health loss "},
+        {2, 6, "Food health gain                  "},
+        {2, 7, "Torture health loss               "},
+        {2, 8, "Game turns per torture health loss"},
+    };
+    static const place headings[] = {{2, 10, "Room"}, {15, 10, "Health"}};
+    static const place blocks[] = {
+        {2, 12, "Rock        "}, {2, 13, "Gold        "}, {2, 14, "Path        "},
+        {2, 15, "Floor       "}, {2, 16, "Room        "}, {2, 17, "Wooden door "},
+        {2, 18, "Braced door "}, {2, 19, "Steel door  "}, {2, 20, "Magic door  "},
+    };
+
+    menu page = new_menu("Health and block tables");
+    add_label(page, 2, 2, "Health crdata->values");
+    int32_t *slot = crdata->values + 4661;
+    for (const place &p : rules) {
+        add(page, p.x, p.y, p.label, itNumeric, slot, nullptr);
+        slot += 2;
+    }
+    add_labels(page, headings);
+    for (const place &p : blocks) {
+        add(page, p.x, p.y, p.label, itNumeric, slot, nullptr);
+        slot += 2;
+    }
+    add_link(root, 2, 9, "Health / blocks", page);
+    page->back = root;
+    return page;
+}
+
+// ---------------------------------------------------------------------------
+// Instances
+
+menu init_instances_menu(menu root, gv_creature_data *crdata)
+{
+    static const place headings[] = {
+        {0, 3, "Name"},    {15, 3, "Time"},     {24, 2, "Action"},  {24, 3, "Time"},
+        {33, 2, "Reset"},  {33, 3, "Time"},     {42, 2, "FP"},      {42, 3, "Time"},
+        {51, 2, "FP Act"}, {51, 3, "Time"},     {60, 2, "FP Reset"}, {60, 3, "Time"},
+        {69, 2, "Force"},  {69, 3, "Visibility"},
+    };
+    constexpr int PAGES = 3, ROWS = 15, SHOWN = 7, RECORD = 8;
+
+    menu page[PAGES];
+    page[0] = new_menu("Instance data (page 1)");
+    page[1] = new_menu("Instance data (page 2)");
+    page[2] = new_menu("Instance data (page 3)");
+    for (menu m : page)
+        add_labels(m, headings);
+    for (int i = 0; i < ROWS; i++)
+        for (int p = 0; p < PAGES; p++)
+            add_label(page[p], 0, i + 5, INSTANCE[ROWS * p + i + 1]);
+    for (int i = 0; i < ROWS; i++)
+        for (int c = 0; c < SHOWN; c++)
+            for (int p = 0; p < PAGES; p++) {
+                int k = ROWS * p + i + 1; // the row's INSTANCE entry
+                add_number(page[p], 14 + 9 * c, i + 5, crdata->values + 4689 + RECORD * k + c);
+            }
+    add_link(page[0], 0, 23, "Page 2", page[1]);
+    add_link(page[1], 0, 23, "Page 1", page[0]);
+    add_link(page[1], 8, 23, "Page 3", page[2]);
+    add_link(page[2], 0, 23, "Page 2", page[1]);
+    add_link(root, 2, 10, "Instances", page[0]);
+    for (menu m : page)
+        m->back = root;
+    return page[0];
+}
+
+// ---------------------------------------------------------------------------
+// Research
+
+menu init_research_menu(menu root, gv_creature_data *crdata)
+{
+    static const place headings[] = {
+        {0, 2, "Description"},  {20, 2, "Model"}, {30, 2, "Amount"},
+        {40, 2, "Description"}, {60, 2, "Model"}, {70, 2, "Amount"}};
+    // In the order of the file's research records.
+    static const char *const entries[] = {
+        "H of E", "Possess", "Slap", "Create imp", "Treasure room", "Hatchery",
+        "Lair", "Research", "Training", "Sight of evil", "Bridge", "Speed",
+        "Must obey", "Guard post", "Call to arms", "Workshop",
+        "Conceal", "Barracks", "Hold audience", "Prison", "Cave in", "Torture",
+        "Heal", "Temple", "Lightning", "Graveyard", "Protect", "Scavenger",
+        "Chicken", "Disease", "Armageddon", "Destroy walls"};
+    constexpr int N = sizeof entries / sizeof *entries;
+
+    menu page = new_menu("Research models (?) and costs");
+    add_labels(page, headings);
+    for (int r = 0; r < N; r++)
+        add_label(page, (r / 16) * 40, (r % 16) + 4, entries[r]);
+    for (int r = 0; r < N; r++) {
+        int x = (r / 16) * 40, y = (r % 16) + 4;
+        add_number(page, x + 19, y, crdata->values + 5079 + 2 * r);
+        add_number(page, x + 29, y, crdata->values + 5080 + 2 * r);
+    }
+    add_link(root, 2, 11, "Research", page);
+    page->back = root;
+    return page;
+}
