@@ -41,6 +41,9 @@ void store_save_buffer(std::string &out);
 size_t store_count();
 // Entries in crdata.values (at least VALUES_MIN).
 size_t store_capacity();
+// Bytes allocated for the template (txtfile); at most the file size rounded
+// up to the next 64 KiB step.
+size_t store_template_capacity();
 
 // Driver (cfg.cpp).
 extern int finished;
