@@ -1,0 +1,285 @@
+// In-process costs of the editor's start-up and per-key work: loading and
+// saving the file, building the page tree, drawing the largest page.
+//
+// The sample is examples/creature.txt of the repo, or the file named by the
+// environment variable CREATURE_SAMPLE. Synthetic large files repeat the
+// sample's bytes in memory, so their cost per byte can be compared.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <slang.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cfg.h"
+#include "gvcrtmnu.h"
+#include "output_scr.h"
+#include "textmenu.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string sample_path()
+{
+    if (const char *p = std::getenv("CREATURE_SAMPLE"))
+        return p;
+    return std::string(TEST_SOURCE_DIR) + "/examples/creature.txt";
+}
+
+const std::string &sample_bytes()
+{
+    static const std::string bytes = [] {
+        std::ifstream in(sample_path(), std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "cannot read the sample %s\n", sample_path().c_str());
+            std::exit(2);
+        }
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    return bytes;
+}
+
+// The sample repeated `times` times. A copy that ends inside a number would
+// merge with the next copy's first byte; the sample ends in a line end.
+std::string repeated_sample(int times)
+{
+    const std::string &one = sample_bytes();
+    std::string out;
+    out.reserve(one.size() * static_cast<size_t>(times));
+    for (int i = 0; i < times; ++i)
+        out += one;
+    return out;
+}
+
+bool load_bytes(const std::string &bytes, benchmark::State &state)
+{
+    std::string error;
+    if (!store_load_buffer(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), error)) {
+        state.SkipWithError(("store_load_buffer refused the input: " + error).c_str());
+        return false;
+    }
+    return true;
+}
+
+void write_file(const fs::path &path, const std::string &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// load() and save() work on the current directory: each file benchmark runs
+// in a scratch directory of its own and comes back out of it.
+struct ScratchDir {
+    fs::path dir;
+    fs::path old;
+    ScratchDir()
+    {
+        old = fs::current_path();
+        std::string templ = (fs::temp_directory_path() / "editor-bench-XXXXXX").string();
+        if (mkdtemp(templ.data()) == nullptr) {
+            std::perror("mkdtemp");
+            std::exit(2);
+        }
+        dir = templ;
+        fs::current_path(dir);
+    }
+    ~ScratchDir()
+    {
+        fs::current_path(old);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    ScratchDir(const ScratchDir &) = delete;
+    ScratchDir &operator=(const ScratchDir &) = delete;
+};
+
+// The page tree leaks by design (nothing is ever freed), so the benchmarks
+// that build it run a fixed number of iterations to keep memory bounded.
+constexpr int TREE_ITERATIONS = 40;
+
+void BM_LoadBuffer(benchmark::State &state)
+{
+    const std::string bytes = repeated_sample(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        if (!load_bytes(bytes, state))
+            break;
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_LoadBuffer)->ArgName("x")->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_SaveBuffer(benchmark::State &state)
+{
+    const std::string bytes = repeated_sample(static_cast<int>(state.range(0)));
+    if (!load_bytes(bytes, state))
+        return;
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        store_save_buffer(out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    if (out != bytes)
+        state.SkipWithError("store_save_buffer did not give the loaded bytes back");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_SaveBuffer)->ArgName("x")->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_LoadFile(benchmark::State &state)
+{
+    ScratchDir scratch;
+    const std::string bytes = repeated_sample(static_cast<int>(state.range(0)));
+    write_file("creature.txt", bytes);
+    for (auto _ : state)
+        load();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_LoadFile)->ArgName("x")->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_SaveFile(benchmark::State &state)
+{
+    ScratchDir scratch;
+    const std::string bytes = repeated_sample(static_cast<int>(state.range(0)));
+    if (!load_bytes(bytes, state))
+        return;
+    for (auto _ : state) {
+        std::string reason = save();
+        if (!reason.empty()) {
+            state.SkipWithError(("save failed: " + reason).c_str());
+            break;
+        }
+    }
+    if (fs::exists("creature.new") && fs::file_size("creature.new") != bytes.size())
+        state.SkipWithError("creature.new differs in size from the loaded file");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_SaveFile)->ArgName("x")->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_InitMenus(benchmark::State &state)
+{
+    if (!load_bytes(sample_bytes(), state))
+        return;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(init_menus(&crdata));
+}
+BENCHMARK(BM_InitMenus)->Iterations(TREE_ITERATIONS)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// What the program does before it takes the terminal: load() then init_menus.
+void BM_LoadAndInitMenus(benchmark::State &state)
+{
+    ScratchDir scratch;
+    write_file("creature.txt", sample_bytes());
+    for (auto _ : state) {
+        load();
+        benchmark::DoNotOptimize(init_menus(&crdata));
+    }
+}
+BENCHMARK(BM_LoadAndInitMenus)->Iterations(TREE_ITERATIONS)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The page with the most items, found by walking the tree from the root.
+menu largest_page(menu root)
+{
+    menu best = root;
+    std::set<menu> seen{root};
+    std::deque<menu> todo{root};
+    while (!todo.empty()) {
+        menu m = todo.front();
+        todo.pop_front();
+        if (m->nitems > best->nitems)
+            best = m;
+        for (int i = 0; i < m->nitems; ++i) {
+            menuitem it = m->items[i];
+            if (it->type != itSubmenu || it->param == nullptr)
+                continue;
+            menu sub = static_cast<menu>(it->param);
+            if (seen.insert(sub).second)
+                todo.push_back(sub);
+        }
+    }
+    return best;
+}
+
+// S-Lang's virtual screen without a terminal: a fixed 80x25 size and the
+// escape stream thrown away.
+void open_virtual_screen()
+{
+    static bool opened = false;
+    if (opened)
+        return;
+    setenv("TERM", "xterm-256color", 1);
+    setenv("LINES", "25", 1);
+    setenv("COLUMNS", "80", 1);
+    SLang_TT_Write_FD = open("/dev/null", O_WRONLY);
+    screen_init();
+    opened = true;
+}
+
+struct DrawSetup {
+    workmenu wm{};
+    bool ok = false;
+};
+
+DrawSetup draw_setup(benchmark::State &state)
+{
+    DrawSetup s;
+    if (!load_bytes(sample_bytes(), state))
+        return s;
+    // A fresh tree each time: loading may move the store's arrays, and the
+    // items point into them.
+    menu root = init_menus(&crdata);
+    if (root == nullptr) {
+        state.SkipWithError("init_menus returned no root page");
+        return s;
+    }
+    menu page = largest_page(root);
+    open_virtual_screen();
+    s.wm.cmenu = page;
+    s.wm.citem = page->first;
+    s.ok = true;
+    state.SetLabel(std::string(page->title ? page->title : "") + ", " + std::to_string(page->nitems) + " items");
+    return s;
+}
+
+void BM_DrawLargestPage(benchmark::State &state)
+{
+    DrawSetup s = draw_setup(state);
+    if (!s.ok)
+        return;
+    for (auto _ : state) {
+        screen_setcolor(0);
+        screen_clear();
+        draw_menuscr(&s.wm, 25, 80);
+    }
+}
+BENCHMARK(BM_DrawLargestPage)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// One pass of the main loop's drawing, refresh included: an unchanged page,
+// so the refresh compares the whole screen and sends nothing.
+void BM_FrameLargestPage(benchmark::State &state)
+{
+    DrawSetup s = draw_setup(state);
+    if (!s.ok)
+        return;
+    for (auto _ : state) {
+        screen_setcolor(0);
+        screen_clear();
+        draw_menuscr(&s.wm, 25, 80);
+        draw_menu_cursor(&s.wm, 25, 80);
+        screen_refresh();
+    }
+}
+BENCHMARK(BM_FrameLargestPage)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

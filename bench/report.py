@@ -1,0 +1,205 @@
+#!/usr/bin/env python3
+"""Puts the two benchmark runs together: tables, targets, bench/RESULTS.md.
+
+Usage: report.py --inproc INPROC.json --pty PTY.json [--out RESULTS.md]
+INPROC.json is editor_bench's --benchmark_out (JSON), PTY.json is
+pty_bench.py's --json. Prints everything it writes.
+"""
+
+import argparse
+import datetime
+import json
+import os
+import platform
+import statistics
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pty_bench  # noqa: E402
+
+SCALES = (10, 100, 1000)
+MIN_MB_PER_S = 300.0
+# Linear growth: ten times the bytes may take at most this many times as long.
+# A cost that grows with the square of the size would take a hundred times.
+MAX_DECADE_FACTOR = 20.0
+UNIT_US = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
+
+
+def machine():
+    model = "unknown"
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    model = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    return {"cpu": model, "cores": os.cpu_count(), "kernel": f"{platform.system()} {platform.release()}"}
+
+
+def commit():
+    try:
+        here = os.path.dirname(os.path.abspath(__file__))
+        return subprocess.run(["git", "-C", here, "rev-parse", "--short", "HEAD"],
+                              capture_output=True, text=True, check=True).stdout.strip()
+    except (OSError, subprocess.CalledProcessError):
+        return "unknown"
+
+
+def inproc_figures(path):
+    """run_name -> {us, bytes_per_second, label, error}: the median of the repetitions."""
+    with open(path) as f:
+        data = json.load(f)
+    per_run = {}
+    for b in data["benchmarks"]:
+        name = b.get("run_name", b["name"])
+        entry = per_run.setdefault(name, {"iterations": [], "median": None, "label": "", "error": None})
+        if b.get("error_occurred"):
+            entry["error"] = b.get("error_message", "error")
+            continue
+        if b.get("label"):
+            entry["label"] = b["label"]
+        if b.get("run_type") == "aggregate":
+            if b.get("aggregate_name") == "median":
+                entry["median"] = b
+        else:
+            entry["iterations"].append(b)
+    out = {}
+    for name, e in per_run.items():
+        runs = [e["median"]] if e["median"] else e["iterations"]
+        if not runs:
+            out[name] = {"us": None, "bps": None, "label": e["label"], "error": e["error"]}
+            continue
+        us = statistics.median(r["real_time"] * UNIT_US[r.get("time_unit", "ns")] for r in runs)
+        bps = [r["bytes_per_second"] for r in runs if "bytes_per_second" in r]
+        out[name] = {"us": us, "bps": statistics.median(bps) if bps else None,
+                     "label": e["label"], "error": e["error"]}
+    return out
+
+
+def short_name(run_name):
+    return run_name.replace("BM_", "").replace("/real_time", "").replace("/iterations:", " iter ")
+
+
+def inproc_table(figs):
+    rows = [["Benchmark", "time (us)", "MB/s", "note"]]
+    for name, f in figs.items():
+        us = "-" if f["us"] is None else f"{f['us']:.1f}"
+        mbs = "-" if f["bps"] is None else f"{f['bps'] / 1e6:.0f}"
+        rows.append([short_name(name), us, mbs, f["error"] or f["label"]])
+    return rows
+
+
+def find(figs, prefix):
+    for name, f in figs.items():
+        if name.startswith(prefix):
+            return f
+    return None
+
+
+def targets(figs, pty):
+    """(verdict, text) per target."""
+    out = []
+    ed, vim = pty["medians"].get("editor", {}), pty["medians"].get("vim")
+
+    s_ed = ed.get("start_ms")
+    s_vim = vim.get("start_ms") if vim else None
+    if s_ed is None or s_vim is None:
+        out.append(("n/a", "start to first settled frame <= 0.5 x vim -u NONE: vim not measured"))
+    else:
+        out.append(("PASS" if s_ed <= 0.5 * s_vim else "MISS",
+                    f"start to first settled frame <= 0.5 x vim -u NONE: "
+                    f"{s_ed:.2f} ms vs {s_vim:.2f} ms (ratio {s_ed / s_vim:.2f})"))
+
+    mb = ed.get("move_bytes")
+    out.append(("n/a" if mb is None else ("PASS" if mb <= 64 else "MISS"),
+                f"cursor move on a creature page <= 64 bytes: {mb if mb is None else int(mb)} bytes"))
+
+    f = find(figs, "BM_LoadAndInitMenus")
+    if f is None or f["us"] is None:
+        out.append(("n/a", "load + init_menus of the sample <= 1 ms: not measured"))
+    else:
+        out.append(("PASS" if f["us"] <= 1000.0 else "MISS",
+                    f"load + init_menus of the sample <= 1 ms: {f['us'] / 1000.0:.3f} ms"))
+
+    for kind, what in (("File", "load()/save() of files"), ("Buffer", "store_load_buffer/store_save_buffer")):
+        for op in ("Load", "Save"):
+            per = [find(figs, f"BM_{op}{kind}/x:{x}/") for x in SCALES]
+            if any(p is None or p["bps"] is None for p in per):
+                out.append(("n/a", f"{op.lower()} {what}: not measured"))
+                continue
+            mbs = [p["bps"] / 1e6 for p in per]
+            # time for ten times the bytes, relative: factor = 10 * rate(small) / rate(big)
+            factors = [10.0 * a / b for a, b in zip(mbs, mbs[1:])]
+            linear = all(fct <= MAX_DECADE_FACTOR for fct in factors)
+            fast = all(m >= MIN_MB_PER_S for m in mbs)
+            rates = ", ".join(f"{x}x {m:.0f}" for x, m in zip(SCALES, mbs))
+            steps = ", ".join(f"{fct:.1f}" for fct in factors)
+            out.append(("PASS" if linear and fast else "MISS",
+                        f"{op.lower()} {what}, linear and >= {MIN_MB_PER_S:.0f} MB/s: {rates} MB/s; "
+                        f"time x{steps} per tenfold size"))
+    return out
+
+
+def md_table(rows):
+    lines = ["| " + " | ".join(rows[0]) + " |", "|" + "---|" * len(rows[0])]
+    lines += ["| " + " | ".join(c.strip() or "" for c in r) + " |" for r in rows[1:]]
+    return "\n".join(lines)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--inproc", required=True)
+    ap.add_argument("--pty", required=True)
+    ap.add_argument("--out")
+    args = ap.parse_args()
+
+    figs = inproc_figures(args.inproc)
+    with open(args.pty) as f:
+        pty = json.load(f)
+    m = machine()
+    tgt = targets(figs, pty)
+    pty_rows = pty_bench.table(pty["medians"])
+    in_rows = inproc_table(figs)
+
+    head = (f"Machine: {m['cpu']}, {m['cores']} cores, {m['kernel']}; commit {commit()}; "
+            f"{datetime.date.today().isoformat()}")
+    print(head)
+    print()
+    print("In process (median of the repetitions, wall-clock time):")
+    pty_bench.print_table(in_rows)
+    print()
+    print(f"Whole program in a pty {pty_bench.COLS}x{pty_bench.ROWS}, TERM=xterm-256color, "
+          f"quiet period {pty['quiet_ms']:.0f} ms, median of {pty['runs']} runs:")
+    pty_bench.print_table(pty_rows)
+    print()
+    print("Targets:")
+    for verdict, text in tgt:
+        print(f"  {verdict:4}  {text}")
+
+    if args.out:
+        with open(args.out, "w") as f:
+            f.write("# Benchmark results\n\n")
+            f.write("Written by `scripts/bench`; figures of its last run.\n\n")
+            f.write(head + "\n\n")
+            f.write("## Targets\n\n")
+            f.write("\n".join(f"- **{v}** {t}" for v, t in tgt) + "\n\n")
+            f.write("## Whole program\n\n")
+            f.write(f"A pty of {pty_bench.COLS} x {pty_bench.ROWS}, TERM=xterm-256color, a fresh copy of "
+                    f"the sample per run; a frame counts as settled after {pty['quiet_ms']:.0f} ms "
+                    f"without output, timed to its last byte; medians of {pty['runs']} runs. "
+                    "vim runs as `vim -u NONE -N creature.txt`, nano as `nano creature.txt`; "
+                    "their keys are j / Down, `i` then a digit, `:q!` Enter / Ctrl-X n.\n\n")
+            f.write(md_table(pty_rows) + "\n\n")
+            f.write("## In process\n\n")
+            f.write("Google Benchmark, Release build; the median of the repetitions; MB = 10^6 bytes. "
+                    "`x:N` is the sample repeated N times.\n\n")
+            f.write(md_table(in_rows) + "\n")
+        print(f"\nwrote {args.out}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
