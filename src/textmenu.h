@@ -27,6 +27,13 @@ struct _limits {
     int32_t max;
 };
 
+// A label list (the param of an itChoice item): leading null entries, the
+// labels, then a null end marker. Nothing tells the engine a list's length,
+// so the leading nulls are skipped only this far; a list whose first
+// MENU_LEADING_NULLS_MAX + 1 entries are all null counts as holding no label
+// and does not open.
+constexpr int MENU_LEADING_NULLS_MAX = 8;
+
 struct _menu;
 typedef _menu *menu;
 

@@ -1,6 +1,278 @@
-// STUB: replaced by the key handling.
+// Menu key handling: moving over the rings, entering and leaving pages,
+// typing numbers and choosing from lists.
+#include <slang.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "input_kb.h"
 #include "textmenu.h"
-int16_t action_menukey(workmenu *, int) { return 0; }
-int16_t action_menukey_treemove(workmenu *, int) { return 0; }
-int16_t action_menukey_numeric(workmenu *, int) { return 0; }
-int16_t action_menukey_choice(workmenu *, int) { return 0; }
+
+namespace {
+
+constexpr int KEY_ENTER = 13;
+constexpr int KEY_ESC = 27;
+constexpr int KEY_DEL = 127;
+
+// Longest text the number editor holds: a sign and ten digits.
+constexpr size_t EDIT_MAX_LEN = 11;
+
+menuitem current_item(workmenu *currmnu)
+{
+    return currmnu->cmenu->items[currmnu->citem];
+}
+
+void show_page(workmenu *currmnu, menu page)
+{
+    currmnu->cmenu = page;
+    currmnu->citem = page->first;
+}
+
+// Cursor moves: the link followed and how many times.
+struct move_key {
+    int key;
+    int _menuitem::*link;
+    int steps;
+};
+
+// Page up and down walk six items along the column ring, not a screenful.
+const move_key MOVE_KEYS[] = {
+    {SL_KEY_UP, &_menuitem::up, 1},
+    {SL_KEY_DOWN, &_menuitem::down, 1},
+    {SL_KEY_LEFT, &_menuitem::left, 1},
+    {SL_KEY_RIGHT, &_menuitem::right, 1},
+    {SL_KEY_PPAGE, &_menuitem::up, 6},
+    {SL_KEY_NPAGE, &_menuitem::down, 6},
+};
+
+// A list may open only if it has a label; otherwise there is nothing to
+// highlight and no index that could be stored.
+bool open_choice(workmenu *currmnu, const char *const *list)
+{
+    if (list == nullptr)
+        return false;
+    int first = 0;
+    while (first < MENU_LEADING_NULLS_MAX && list[first] == nullptr)
+        ++first;
+    if (list[first] == nullptr)
+        return false;
+    int end = first;
+    size_t widest = 0;
+    for (; list[end] != nullptr; ++end)
+        widest = std::max(widest, strlen(list[end]));
+    const int n = end - first;
+    currmnu->item_open = 1;
+    currmnu->choicen = 0;
+    currmnu->limit_min = first;
+    currmnu->limit_max = end;
+    currmnu->choicew = static_cast<int>(widest) + 1;
+    currmnu->choicecols = (n + 9) / 10;
+    return true;
+}
+
+void enter_item(workmenu *currmnu)
+{
+    menuitem item = current_item(currmnu);
+    switch (item->type) {
+    case itNumeric:
+        currmnu->item_open = 1;
+        currmnu->limit_min = item->limit.min;
+        currmnu->limit_max = item->limit.max;
+        snprintf(currmnu->edit_value, sizeof currmnu->edit_value, "%ld",
+                 static_cast<long>(*item->value.longptr));
+        break;
+    case itYesNo: {
+        // In 64 bits, so a flag holding the smallest integer cannot overflow;
+        // the result stays non-zero ("Yes") like the value it replaces.
+        const int64_t flipped = 1 - static_cast<int64_t>(*item->value.longptr);
+        *item->value.longptr = static_cast<int32_t>(std::min<int64_t>(flipped, INT32_MAX));
+        break;
+    }
+    case itChoice:
+        if (!open_choice(currmnu, static_cast<const char *const *>(item->param)))
+            speaker_beep();
+        break;
+    case itSubmenu:
+        if (item->param != nullptr)
+            show_page(currmnu, static_cast<menu>(item->param));
+        break;
+    case itSpecial:
+        process_special(item->value, item->param);
+        break;
+    default:
+        break;
+    }
+}
+
+// The value of the typed text: an optional "-", then digits; "-" alone is 0.
+// Eleven characters always fit in 64 bits.
+int64_t edit_text_value(const char *text)
+{
+    const bool negative = *text == '-';
+    if (negative)
+        ++text;
+    int64_t v = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        v = v * 10 + (*text - '0');
+    return negative ? -v : v;
+}
+
+}  // namespace
+
+int16_t action_menukey(workmenu *currmnu, int key)
+{
+    if (currmnu == nullptr || currmnu->cmenu == nullptr)
+        return 0;
+    menu page = currmnu->cmenu;
+    if (currmnu->citem < 0 || currmnu->citem >= page->nitems) {
+        // A page without a current item: the key only takes the user back.
+        currmnu->item_open = 0;
+        if (page->back != nullptr)
+            show_page(currmnu, page->back);
+        speaker_beep();
+        return 1;
+    }
+    if (currmnu->item_open == 0)
+        return action_menukey_treemove(currmnu, key) ? 1 : 0;
+    switch (current_item(currmnu)->type) {
+    case itNumeric:
+        return action_menukey_numeric(currmnu, key) ? 1 : 0;
+    case itChoice:
+        return action_menukey_choice(currmnu, key) ? 1 : 0;
+    default:
+        currmnu->item_open = 0;
+        return 0;
+    }
+}
+
+int16_t action_menukey_treemove(workmenu *currmnu, int key)
+{
+    menu page = currmnu->cmenu;
+    for (const move_key &m : MOVE_KEYS) {
+        if (m.key != key)
+            continue;
+        // A broken ring (-1) stops the walk; the next key leaves the page.
+        for (int i = 0; i < m.steps && currmnu->citem >= 0; ++i)
+            currmnu->citem = page->items[currmnu->citem]->*m.link;
+        return 1;
+    }
+    switch (key) {
+    case KEY_ENTER:
+        enter_item(currmnu);
+        return 1;
+    case KEY_ESC:
+    case KEY_DEL:
+    case SL_KEY_DELETE:
+        if (page->back != nullptr)
+            show_page(currmnu, page->back);
+        return 1;
+    case SL_KEY_HOME:
+        currmnu->citem = page->first;
+        return 1;
+    case SL_KEY_END:
+        currmnu->citem = page->last;
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int16_t action_menukey_numeric(workmenu *currmnu, int key)
+{
+    char *text = currmnu->edit_value;
+    const size_t len = strlen(text);
+    switch (key) {
+    case KEY_ENTER:
+        if (len > 0)
+            *current_item(currmnu)->value.longptr = static_cast<int32_t>(edit_text_value(text));
+        currmnu->item_open = 0;
+        return 1;
+    case KEY_ESC:
+        currmnu->item_open = 0;
+        return 1;
+    case '-':
+        if (len == 0 && currmnu->limit_min < 0)
+            strcpy(text, "-");
+        return 1;
+    case KEY_DEL:
+    case SL_KEY_DELETE:
+        if (len > 0)
+            text[len - 1] = '\0';
+        return 1;
+    default:
+        break;
+    }
+    if (key < '0' || key > '9')
+        return 0;
+    if (len >= EDIT_MAX_LEN) {
+        speaker_beep();
+        return 1;
+    }
+    text[len] = static_cast<char>(key);
+    text[len + 1] = '\0';
+    // Both bounds keep the stored value inside 32 bits, so what is stored
+    // on Enter is always the number the text shows.
+    const int64_t v = edit_text_value(text);
+    if (v > currmnu->limit_max || v < INT32_MIN) {
+        text[len] = '\0';
+        speaker_beep();
+    }
+    return 1;
+}
+
+int16_t action_menukey_choice(workmenu *currmnu, int key)
+{
+    const int n = currmnu->limit_max - currmnu->limit_min;
+    int c = currmnu->choicen;
+    switch (key) {
+    case KEY_ENTER:
+        *current_item(currmnu)->value.longptr = c + currmnu->limit_min;
+        currmnu->item_open = 0;
+        return 1;
+    case KEY_ESC:
+    case KEY_DEL:
+    case SL_KEY_DELETE:
+        currmnu->item_open = 0;
+        return 1;
+    case SL_KEY_UP:
+        c = c == 0 ? n - 1 : c - 1;
+        break;
+    case SL_KEY_DOWN:
+        c = c == n - 1 ? 0 : c + 1;
+        break;
+    // Left and right move one drawn column of ten and wrap round the
+    // whole list, not within a row.
+    case SL_KEY_LEFT:
+        c -= 10;
+        if (c < 0)
+            c += n;
+        if (c < 0 || c >= n)
+            c = n - 1;
+        break;
+    case SL_KEY_RIGHT:
+        c += 10;
+        if (c >= n)
+            c -= n;
+        if (c >= n)
+            c = 0;
+        break;
+    case SL_KEY_PPAGE:
+        c = std::max(c - 10, 0);
+        break;
+    case SL_KEY_NPAGE:
+        c = std::min(c + 10, n - 1);
+        break;
+    case SL_KEY_HOME:
+        c = 0;
+        break;
+    case SL_KEY_END:
+        c = n - 1;
+        break;
+    default:
+        return 0;
+    }
+    currmnu->choicen = c;
+    return 1;
+}
