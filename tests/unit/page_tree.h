@@ -1,0 +1,270 @@
+// Shared helpers of the page tests: one tree built over a zero-filled store,
+// page and item look-ups, and the map from an item's pointer back to the
+// store slot it edits.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cfg.h"
+#include "gvcrtmnu.h"
+
+namespace page_tree {
+
+constexpr int VALUES = 5144;
+constexpr int NOTDO = CREATURE_COUNT * JOBNOTDO_FLAGS; // 465
+constexpr int ANGER = CREATURE_COUNT * JOBANGER_FLAGS; // 248
+
+struct Store {
+    std::vector<int32_t> values = std::vector<int32_t>(VALUES);
+    std::vector<int32_t> jobnotdo = std::vector<int32_t>(NOTDO);
+    std::vector<int32_t> jobanger = std::vector<int32_t>(ANGER);
+    gv_creature_data data{values.data(), jobanger.data(), jobnotdo.data()};
+};
+
+inline Store &store()
+{
+    static Store s;
+    return s;
+}
+
+// The tree is built once per test program, as the editor builds it once.
+inline menu root()
+{
+    static menu r = init_menus(&store().data);
+    return r;
+}
+
+enum class Arr { none, values, jobnotdo, jobanger, elsewhere };
+
+struct Slot {
+    Arr arr;
+    long index;
+    bool operator==(const Slot &o) const { return arr == o.arr && index == o.index; }
+};
+
+inline Slot V(long i) { return {Arr::values, i}; }
+inline Slot NotDo(long i) { return {Arr::jobnotdo, i}; }
+inline Slot Anger(long i) { return {Arr::jobanger, i}; }
+inline const Slot NoSlot{Arr::none, 0};
+
+inline std::ostream &operator<<(std::ostream &os, const Slot &s)
+{
+    static const char *const names[] = {"none", "values", "jobnotdo", "jobanger", "elsewhere"};
+    return os << names[static_cast<int>(s.arr)] << "[" << s.index << "]";
+}
+
+// Which store slot an item points at, found by pointer arithmetic; a missing
+// item gives a slot that matches nothing.
+inline Slot slot_of(const _menuitem *it)
+{
+    if (!it)
+        return {Arr::none, -1};
+    const int32_t *p = it->value.longptr;
+    Store &s = store();
+    auto in = [p](const std::vector<int32_t> &v) {
+        return p >= v.data() && p < v.data() + v.size();
+    };
+    if (!p)
+        return NoSlot;
+    if (in(s.values))
+        return {Arr::values, p - s.values.data()};
+    if (in(s.jobnotdo))
+        return {Arr::jobnotdo, p - s.jobnotdo.data()};
+    if (in(s.jobanger))
+        return {Arr::jobanger, p - s.jobanger.data()};
+    return {Arr::elsewhere, 0};
+}
+
+inline bool selectable(const _menuitem *it) { return it->type != itLabel; }
+
+inline std::string title_of(menu m) { return m && m->title ? m->title : "(none)"; }
+
+// Every page reachable from the root through itSubmenu items, each once, in
+// the order they are first met. The tree never changes, so it is walked once.
+inline const std::vector<menu> &all_pages()
+{
+    static std::vector<menu> pages;
+    if (!pages.empty())
+        return pages;
+    pages.push_back(root());
+    for (size_t i = 0; i < pages.size(); i++) {
+        menu m = pages[i];
+        for (int k = 0; k < m->nitems; k++) {
+            const _menuitem *it = m->items[k];
+            if (it->type != itSubmenu)
+                continue;
+            menu target = static_cast<menu>(it->param);
+            bool seen = false;
+            for (menu p : pages)
+                seen = seen || p == target;
+            if (!seen && target)
+                pages.push_back(target);
+        }
+    }
+    return pages;
+}
+
+inline menu page_titled(const std::string &title)
+{
+    for (menu m : all_pages())
+        if (title_of(m) == title)
+            return m;
+    ADD_FAILURE() << "no page titled \"" << title << "\"";
+    return nullptr;
+}
+
+// The item whose label is exactly `label`, or null.
+inline menuitem labelled(menu m, const std::string &label)
+{
+    for (int k = 0; m && k < m->nitems; k++)
+        if (m->items[k]->label && label == m->items[k]->label)
+            return m->items[k];
+    return nullptr;
+}
+
+// The item of the given kind (label or selectable) at a position, or null.
+inline menuitem label_at(menu m, int x, int y)
+{
+    for (int k = 0; m && k < m->nitems; k++)
+        if (!selectable(m->items[k]) && m->items[k]->x == x && m->items[k]->y == y)
+            return m->items[k];
+    return nullptr;
+}
+
+inline menuitem value_at(menu m, int x, int y)
+{
+    for (int k = 0; m && k < m->nitems; k++)
+        if (selectable(m->items[k]) && m->items[k]->x == x && m->items[k]->y == y)
+            return m->items[k];
+    return nullptr;
+}
+
+// A cell named as a person reads it: the n-th selectable item to the right
+// of the text `row` on the same row (n from 0), or, with n = -1, the item
+// labelled `row` itself.
+struct Cell {
+    const char *row;
+    int n;
+};
+
+inline menuitem cell(menu m, Cell c)
+{
+    menuitem it = labelled(m, c.row);
+    if (!it || c.n < 0)
+        return it;
+    std::vector<menuitem> right;
+    for (int k = 0; k < m->nitems; k++) {
+        menuitem o = m->items[k];
+        if (selectable(o) && o->y == it->y && o->x > it->x)
+            right.push_back(o);
+    }
+    std::sort(right.begin(), right.end(), [](menuitem a, menuitem b) { return a->x < b->x; });
+    return c.n < static_cast<int>(right.size()) ? right[c.n] : nullptr;
+}
+
+inline std::string describe(const _menuitem *it)
+{
+    if (!it)
+        return "(no item)";
+    std::string s = "item #" + std::to_string(it->num) + " at (" + std::to_string(it->x) +
+                    ", " + std::to_string(it->y) + ")";
+    if (it->label && *it->label)
+        s += " \"" + std::string(it->label) + "\"";
+    return s;
+}
+
+enum Dir { Up, Down, Left, Right };
+
+inline menuitem step(menu m, const _menuitem *it, Dir d)
+{
+    int to = d == Up ? it->up : d == Down ? it->down : d == Left ? it->left : it->right;
+    return to >= 0 && to < m->nitems ? m->items[to] : nullptr;
+}
+
+inline menuitem first_item(menu m) { return m->first >= 0 ? m->items[m->first] : nullptr; }
+inline menuitem last_item(menu m) { return m->last >= 0 ? m->items[m->last] : nullptr; }
+
+// Checks one value item: where it is, what it shows and which list it uses.
+inline void expect_value(menu m, int x, int y, int type, Slot slot, const void *param = nullptr,
+                         const char *label = "")
+{
+    menuitem it = value_at(m, x, y);
+    ASSERT_NE(it, nullptr) << title_of(m) << ": no value at (" << x << ", " << y << ")";
+    EXPECT_EQ(it->type, type) << title_of(m) << ": " << describe(it);
+    EXPECT_EQ(slot_of(it), slot) << title_of(m) << ": " << describe(it);
+    EXPECT_EQ(it->param, param) << title_of(m) << ": " << describe(it);
+    EXPECT_STREQ(it->label, label) << title_of(m) << ": " << describe(it);
+}
+
+inline void expect_label(menu m, int x, int y, const char *text)
+{
+    menuitem it = label_at(m, x, y);
+    ASSERT_NE(it, nullptr) << title_of(m) << ": no label at (" << x << ", " << y << ")";
+    EXPECT_STREQ(it->label, text) << title_of(m) << " at (" << x << ", " << y << ")";
+    EXPECT_EQ(slot_of(it), NoSlot) << title_of(m) << ": " << describe(it);
+}
+
+inline void expect_link(menu m, int x, int y, const char *label, menu target)
+{
+    menuitem it = value_at(m, x, y);
+    ASSERT_NE(it, nullptr) << title_of(m) << ": no link at (" << x << ", " << y << ")";
+    EXPECT_EQ(it->type, itSubmenu) << title_of(m) << ": " << describe(it);
+    EXPECT_STREQ(it->label, label) << title_of(m) << ": " << describe(it);
+    EXPECT_EQ(it->param, target) << title_of(m) << ": " << describe(it) << " opens "
+                                 << title_of(static_cast<menu>(it->param));
+    EXPECT_EQ(slot_of(it), NoSlot) << title_of(m) << ": " << describe(it);
+}
+
+inline int count_selectable(menu m)
+{
+    int n = 0;
+    for (int k = 0; k < m->nitems; k++)
+        n += selectable(m->items[k]);
+    return n;
+}
+
+// One expected item of a page, in the order the page receives its items.
+struct Want {
+    int x;
+    int y;
+    int type;
+    const char *label;
+    Slot slot = NoSlot;
+    const void *param = nullptr;
+};
+
+inline Want label(int x, int y, const char *text) { return {x, y, itLabel, text}; }
+inline Want number(int x, int y, Slot s, const char *text = "") { return {x, y, itNumeric, text, s}; }
+inline Want link(int x, int y, const char *text, menu to) { return {x, y, itSubmenu, text, NoSlot, to}; }
+
+// Compares a page item by item: order (so the indices), place, type, label,
+// slot and param. Stops after a few bad items, since one shift spoils the rest.
+inline void expect_items(menu m, const std::vector<Want> &want)
+{
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->nitems, static_cast<int>(want.size())) << title_of(m);
+    int bad = 0;
+    for (size_t i = 0; i < want.size() && i < static_cast<size_t>(m->nitems) && bad < 5; i++) {
+        const _menuitem *it = m->items[i];
+        const Want &w = want[i];
+        std::string label_text = it->label ? it->label : "(null)";
+        bool ok = it->x == w.x && it->y == w.y && it->type == w.type && label_text == w.label &&
+                  slot_of(it) == w.slot && it->param == w.param && it->num == static_cast<int>(i);
+        if (!ok) {
+            bad++;
+            ADD_FAILURE() << title_of(m) << ", item " << i << ":\n  got    (" << it->x << ", "
+                          << it->y << ") type " << it->type << " \"" << label_text << "\" "
+                          << slot_of(it) << " param " << it->param << " num " << it->num
+                          << "\n  wanted (" << w.x << ", " << w.y << ") type " << w.type
+                          << " \"" << w.label << "\" " << w.slot << " param " << w.param;
+        }
+    }
+}
+
+} // namespace page_tree

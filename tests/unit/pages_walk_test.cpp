@@ -1,0 +1,166 @@
+// Walks the whole tree: every number of the file is shown by exactly one
+// item unless it is one of the known hidden slots, every page is sound to
+// move around in, and no text runs into its neighbour.
+#include <map>
+#include <set>
+
+#include "page_tree.h"
+
+using namespace page_tree;
+
+namespace {
+
+// The value slots that no page shows (read and written back unchanged).
+std::set<int> hidden_values()
+{
+    std::set<int> h;
+    auto range = [&h](int from, int to, int step = 1) {
+        for (int i = from; i <= to; i += step)
+            h.insert(i);
+    };
+    for (int c = 0; c < 31; c++)
+        for (int off : {0, 3, 4}) // 3 and 4 are shown through the flag arrays
+            h.insert(123 * c + off);
+    range(3813, 3813 + 3 * 16, 3); // room records' first number
+    range(3881, 3881 + 20 * 18, 20); // last number of every keeper power
+    range(4243, 4389, 2);
+    range(4272, 4282, 2);
+    range(4391, 4418);
+    range(4420, 4420 + 2 * 27, 2);
+    range(4475, 4478);
+    range(4482, 4482 + 4 * 28, 4);
+    range(4595, 4599);
+    range(4601, 4601 + 6 * 5, 6);
+    h.insert(4636);
+    range(4641, 4641 + 5 * 2, 5);
+    range(4656, 4660);
+    range(4662, 4662 + 2 * 13, 2);
+    range(4689, 4696);
+    range(4696 + 8, 4696 + 8 * 45, 8);
+    range(5057, 5078);
+    return h;
+}
+
+} // namespace
+
+TEST(PageTreeWalk, EveryShownSlotIsShownOnceAndTheHiddenOnesNever)
+{
+    std::map<Slot, std::vector<std::string>, bool (*)(const Slot &, const Slot &)> shown(
+        [](const Slot &a, const Slot &b) {
+            return a.arr != b.arr ? a.arr < b.arr : a.index < b.index;
+        });
+    for (menu m : all_pages())
+        for (int k = 0; k < m->nitems; k++) {
+            const _menuitem *it = m->items[k];
+            Slot s = slot_of(it);
+            if (it->type == itNumeric || it->type == itYesNo || it->type == itChoice) {
+                EXPECT_NE(s.arr, Arr::none) << title_of(m) << ": " << describe(it) << " has no slot";
+            } else {
+                EXPECT_EQ(s, NoSlot) << title_of(m) << ": " << describe(it);
+            }
+            EXPECT_NE(s.arr, Arr::elsewhere) << title_of(m) << ": " << describe(it)
+                                             << " points outside the store";
+            if (s.arr != Arr::none)
+                shown[s].push_back(title_of(m) + ": " + describe(it));
+        }
+
+    for (const auto &[slot, where] : shown) {
+        if (where.size() > 1) {
+            std::string list;
+            for (const std::string &w : where)
+                list += "\n  " + w;
+            ADD_FAILURE() << slot << " is shown " << where.size() << " times:" << list;
+        }
+        EXPECT_TRUE(slot.arr != Arr::values || slot.index <= 5142) << slot << ": " << where[0];
+    }
+
+    const std::set<int> hidden = hidden_values();
+    for (int i = 0; i <= 5142; i++) {
+        bool is_shown = shown.count(V(i)) > 0;
+        if (hidden.count(i)) {
+            EXPECT_FALSE(is_shown) << "values[" << i << "] should be hidden but is shown by "
+                                   << shown[V(i)][0];
+        } else {
+            EXPECT_TRUE(is_shown) << "values[" << i << "] is shown by no page";
+        }
+    }
+    for (int i = 0; i < NOTDO; i++)
+        EXPECT_TRUE(shown.count(NotDo(i))) << "jobnotdo[" << i << "] is shown by no page";
+    for (int i = 0; i < ANGER; i++)
+        EXPECT_TRUE(shown.count(Anger(i))) << "jobanger[" << i << "] is shown by no page";
+}
+
+TEST(PageTreeWalk, CreatureSectionHasTheListAndFourPagesPerCreature)
+{
+    menu list = page_titled("Creature variables");
+    int section = 0;
+    for (menu m : all_pages())
+        section += (m == list || m->back == list);
+    EXPECT_EQ(section, 125);
+}
+
+TEST(PageTreeWalk, EveryPageIsSoundToMoveAround)
+{
+    for (menu m : all_pages()) {
+        SCOPED_TRACE(title_of(m));
+        int n = count_selectable(m);
+        ASSERT_GT(n, 0);
+        for (int k = 0; k < m->nitems; k++) {
+            const _menuitem *it = m->items[k];
+            EXPECT_EQ(it->num, k);
+            if (!selectable(it)) {
+                EXPECT_TRUE(it->up == -1 && it->down == -1 && it->left == -1 && it->right == -1)
+                    << describe(it) << " is a label but has links";
+                continue;
+            }
+            for (Dir d : {Up, Down, Left, Right}) {
+                menuitem to = step(m, it, d);
+                ASSERT_NE(to, nullptr) << describe(it) << " leads off its page";
+                EXPECT_TRUE(selectable(to)) << describe(it) << " leads to label " << describe(to);
+            }
+            EXPECT_EQ(step(m, step(m, it, Down), Up), it) << describe(it);
+            EXPECT_EQ(step(m, step(m, it, Right), Left), it) << describe(it);
+            for (int j = 0; j < k; j++) {
+                const _menuitem *o = m->items[j];
+                EXPECT_FALSE(selectable(o) && o->x == it->x && o->y == it->y)
+                    << describe(it) << " shares its place with " << describe(o);
+            }
+        }
+        // Both rings visit every selectable item once before closing.
+        for (Dir d : {Down, Right}) {
+            std::set<const _menuitem *> seen;
+            menuitem it = first_item(m);
+            ASSERT_NE(it, nullptr);
+            for (int i = 0; i < n && it; i++) {
+                seen.insert(it);
+                it = step(m, it, d);
+            }
+            EXPECT_EQ(static_cast<int>(seen.size()), n) << (d == Down ? "Down" : "Right")
+                                                        << " ring misses items";
+            EXPECT_EQ(it, first_item(m)) << (d == Down ? "Down" : "Right") << " ring does not close";
+        }
+    }
+}
+
+TEST(PageTreeWalk, TextsFitTheScreenAndNeverRunIntoTheNextItem)
+{
+    for (menu m : all_pages()) {
+        SCOPED_TRACE(title_of(m));
+        ASSERT_NE(m->title, nullptr);
+        EXPECT_LE(strlen(m->title), 80u);
+        for (int k = 0; k < m->nitems; k++) {
+            const _menuitem *a = m->items[k];
+            ASSERT_NE(a->label, nullptr) << describe(a);
+            int end = a->x + static_cast<int>(strlen(a->label)); // first column after the text
+            EXPECT_GE(a->x, 0) << describe(a);
+            EXPECT_LE(end, 80) << describe(a);
+            EXPECT_GE(a->y, 1) << describe(a) << " is on the title row";
+            EXPECT_LE(a->y, 23) << describe(a);
+            for (int j = 0; j < m->nitems; j++) {
+                const _menuitem *b = m->items[j];
+                bool after = j != k && b->y == a->y && b->x > a->x;
+                EXPECT_TRUE(!after || b->x >= end) << describe(a) << " runs into " << describe(b);
+            }
+        }
+    }
+}
