@@ -177,9 +177,10 @@ TEST(SpellDurationPage, ShowsOneDurationPerSpellInTwoColumns)
 TEST(ShotPage, ShowsHealthDamageAndSpeedOfEveryShot)
 {
     menu m = page_titled("Keeper Shot data");
-    std::vector<Want> want = {label(0, 2, "Description"),  label(18, 2, "Health"), label(25, 2, "Damage"),
-            label(32, 2, "Speed"),        label(40, 2, "Description"), label(58, 2, "Health"),
-            label(65, 2, "Damage"),       label(72, 2, "Speed")};
+    std::vector<Want> want = {
+        label(0, 2, "Description"),  label(18, 2, "Health"), label(25, 2, "Damage"),
+        label(32, 2, "Speed"),       label(40, 2, "Description"), label(58, 2, "Health"),
+        label(65, 2, "Damage"),      label(72, 2, "Speed")};
     for (int t = 0; t < 29; t++) {
         int x = (t / 15) * 40, y = t % 15 + 4;
         want.push_back(label(x, y, SHOTS[t]));
