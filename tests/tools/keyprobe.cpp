@@ -1,6 +1,8 @@
 // Reads keys through get_key in a real terminal and logs each code as one
 // decimal line to the file named by argv[1], until 'q'. After the code 65535
 // (a resize among others) the line also holds the screen size S-Lang now has.
+// The log file appears only once the terminal is taken: keys sent after that
+// are read, not flushed.
 #include <slang.h>
 
 #include <cstdio>
@@ -15,13 +17,11 @@ int main(int argc, char **argv)
         fprintf(stderr, "usage: keyprobe LOGFILE\n");
         return 2;
     }
-    FILE *log = fopen(argv[1], "w");
-    if (log == nullptr) {
-        perror(argv[1]);
-        return 2;
-    }
     input_init();
     screen_init();
+    FILE *log = fopen(argv[1], "w");
+    if (log == nullptr)
+        die("keyprobe: cannot open %s", argv[1]);
     for (;;) {
         unsigned key = get_key();
         if (key == SL_KEY_ERR)
