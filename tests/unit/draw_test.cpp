@@ -1,0 +1,404 @@
+// Page drawing: title, items, highlight, open choice list and cursor, read
+// back from S-Lang's virtual screen. Pages are built by hand here, so these
+// tests do not lean on the model's linking.
+#include <gtest/gtest.h>
+
+#include <slang.h>
+
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "output_scr.h"
+#include "textmenu.h"
+#include "vscreen.h"
+
+namespace {
+
+using vscreen::Screen;
+
+// A page of hand-made items; item records and texts stay put while it lives.
+struct Page {
+    _menu m{};
+    std::deque<_menuitem> items;
+    std::vector<menuitem> ptrs;
+    std::deque<std::string> texts;
+
+    explicit Page(std::string title = "Page") { m.title = keep(std::move(title)); }
+
+    const char *keep(std::string s)
+    {
+        texts.push_back(std::move(s));
+        return texts.back().c_str();
+    }
+
+    int add(int type, int x, int y, std::string label, int32_t *value = nullptr, void *param = nullptr)
+    {
+        _menuitem it{};
+        it.type = type;
+        it.x = x;
+        it.y = y;
+        it.label = keep(std::move(label));
+        it.value.longptr = value;
+        it.param = param;
+        it.num = static_cast<int>(items.size());
+        items.push_back(it);
+        ptrs.push_back(&items.back());
+        m.items = ptrs.data();
+        m.nitems = static_cast<int>(ptrs.size());
+        return it.num;
+    }
+};
+
+workmenu on(Page &p, int citem)
+{
+    workmenu w{};
+    w.cmenu = &p.m;
+    w.citem = citem;
+    return w;
+}
+
+// One pass of the driver's loop, without the refresh.
+void pass(workmenu &w, unsigned rows = 25, unsigned cols = 80)
+{
+    screen_setcolor(0);
+    screen_clear();
+    draw_menuscr(&w, rows, cols);
+    draw_menu_cursor(&w, rows, cols);
+}
+
+// ---- title ----
+
+TEST(DrawTitle, CentredInColour4AndNeverLeftOfTheScreen)
+{
+    struct Case {
+        std::string title;
+        int cols;
+        int col; // where the leading space goes
+    };
+    const Case cases[] = {
+        {"Creature variables", 80, 30}, // 18 characters
+        {"Creature variable", 80, 30},  // 17: the odd column goes to the right
+        {"", 80, 39},
+        {"50% of %s%n", 80, 33}, // shown as it is, never taken as a format
+        {std::string(78, 'T'), 80, 0},
+        {std::string(79, 'T'), 80, 0},
+        {std::string(100, 'T'), 80, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.title.size()) + " characters: " + c.title.substr(0, 20));
+        Screen s(25, c.cols);
+        Page p(c.title);
+        workmenu w = on(p, -1);
+        pass(w, 25, c.cols);
+        const std::string shown = (" " + c.title + " ").substr(0, c.cols - c.col);
+        const int n = static_cast<int>(shown.size());
+        EXPECT_EQ(vscreen::text(0, c.col, n), shown);
+        EXPECT_EQ(vscreen::colours(0, c.col, n), std::string(n, '4'));
+        if (c.col > 0) {
+            EXPECT_EQ(vscreen::colours(0, c.col - 1, 1), "0");
+        }
+        if (c.col + n < c.cols) {
+            EXPECT_EQ(vscreen::colours(0, c.col + n, 1), "0");
+        }
+    }
+}
+
+// ---- items and highlight ----
+
+const char *IMPS[] = {"Imp", "Troll", nullptr};
+const char *ROOMS_LIKE[] = {nullptr, "Lair", "Hatchery", nullptr}; // one leading null entry
+
+TEST(DrawItems, LabelValueAndHighlight)
+{
+    // One item at row 3, column 2; text and colours from column 2 on, one
+    // cell past the item included so that nothing extra is drawn.
+    struct Case {
+        const char *name;
+        int type;
+        const char *label;
+        int32_t value;
+        const char **list;
+        bool current;
+        std::string text;
+        std::string colours;
+    };
+    const Case cases[] = {
+        {"number", itNumeric, "Health", 250, nullptr, false, "Health 250 ", "00000000000"},
+        {"current number: value highlighted", itNumeric, "Health", 250, nullptr, true, "Health 250 ", "00000002220"},
+        {"negative number", itNumeric, "Gold", -42, nullptr, false, "Gold -42 ", "000000000"},
+        {"lowest number", itNumeric, "N", INT32_MIN, nullptr, true, "N -2147483648 ", "00222222222220"},
+        {"empty label: value from x + 1", itNumeric, "", 7, nullptr, true, " 7 ", "020"},
+        {"percent signs in a label", itNumeric, "%s%n%d", 1, nullptr, false, "%s%n%d 1 ", "000000000"},
+        {"flag set", itYesNo, "Flies", 1, nullptr, false, "Flies Yes ", "0000000000"},
+        {"flag of another non-zero value", itYesNo, "Flies", 5, nullptr, true, "Flies Yes ", "0000002220"},
+        {"flag clear", itYesNo, "Flies", 0, nullptr, true, "Flies No ", "000000220"},
+        {"choice", itChoice, "Kind", 1, IMPS, true, "Kind Troll ", "00000222220"},
+        {"choice after a leading null entry", itChoice, "Room", 1, ROOMS_LIKE, false, "Room Lair ", "0000000000"},
+        {"choice naming the leading null entry", itChoice, "Room", 0, ROOMS_LIKE, true, "Room ?0 ", "00000220"},
+        {"choice naming the end marker", itChoice, "Kind", 2, IMPS, true, "Kind ?2 ", "00000220"},
+        {"choice far past the end", itChoice, "Kind", 57, IMPS, false, "Kind ?57 ", "000000000"},
+        {"negative choice", itChoice, "Kind", -3, IMPS, true, "Kind ?-3 ", "000002220"},
+        {"current submenu: label and space", itSubmenu, "Creatures", 0, nullptr, true, "Creatures  ", "22222222220"},
+        {"submenu", itSubmenu, "Creatures", 0, nullptr, false, "Creatures  ", "00000000000"},
+        {"current special: label and space", itSpecial, "Go", 0, nullptr, true, "Go  ", "2220"},
+        {"label", itLabel, "Heading", 0, nullptr, false, "Heading  ", "000000000"},
+    };
+    Screen s(25, 80);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t value = c.value;
+        Page p;
+        const bool has_value = c.type == itNumeric || c.type == itYesNo || c.type == itChoice;
+        const int idx = p.add(c.type, 2, 3, c.label, has_value ? &value : nullptr, c.list);
+        workmenu w = on(p, c.current ? idx : -1);
+        pass(w);
+        const int n = static_cast<int>(c.text.size());
+        EXPECT_EQ(vscreen::text(3, 2, n), c.text);
+        EXPECT_EQ(vscreen::colours(3, 2, n), c.colours);
+        EXPECT_EQ(vscreen::colours(3, 1, 1), "0");
+    }
+}
+
+TEST(DrawItems, OnlyTheCurrentItemIsHighlighted)
+{
+    int32_t a = 1, b = 2, c = 3;
+    Page p("Two columns");
+    p.add(itLabel, 2, 2, "Stats");
+    p.add(itNumeric, 2, 4, "A", &a);
+    const int cur = p.add(itNumeric, 2, 5, "B", &b);
+    p.add(itNumeric, 20, 4, "C", &c);
+    Screen s(25, 80);
+    workmenu w = on(p, cur);
+    pass(w);
+    EXPECT_EQ(vscreen::text(2, 2, 6), "Stats ");
+    EXPECT_EQ(vscreen::colours(4, 0, 24), std::string(24, '0'));
+    EXPECT_EQ(vscreen::text(5, 2, 4), "B 2 ");
+    EXPECT_EQ(vscreen::colours(5, 2, 4), "0020");
+    EXPECT_EQ(vscreen::text(4, 20, 4), "C 3 ");
+}
+
+TEST(DrawItems, NoCurrentItem)
+{
+    // citem -1 with item_open set: nothing highlighted, no list, cursor hidden.
+    int32_t v = 1;
+    Page p;
+    p.add(itChoice, 2, 3, "Kind", &v, IMPS);
+    Screen s(25, 80);
+    workmenu w = on(p, -1);
+    w.item_open = 1;
+    w.limit_min = 0;
+    w.limit_max = 2;
+    w.choicecols = 1;
+    w.choicew = 6;
+    pass(w);
+    EXPECT_EQ(vscreen::text(3, 2, 11), "Kind Troll ");
+    for (int row = 1; row < 25; ++row)
+        EXPECT_EQ(vscreen::colours(row, 0, 80), std::string(80, '0')) << "row " << row;
+    EXPECT_EQ(SLsmg_get_row(), 24);
+    EXPECT_EQ(SLsmg_get_column(), 79);
+    EXPECT_EQ(screen_cursor_visible, 0);
+}
+
+TEST(DrawItems, NothingWithoutAPage)
+{
+    Screen s(25, 80);
+    set_cursor_pos(3, 4);
+    set_cursor_visibility(1);
+    draw_menuscr(nullptr, 25, 80);
+    draw_menu_cursor(nullptr, 25, 80);
+    workmenu w{};
+    draw_menuscr(&w, 25, 80);
+    draw_menu_cursor(&w, 25, 80);
+    EXPECT_EQ(vscreen::text(0), std::string(80, ' '));
+    EXPECT_EQ(SLsmg_get_row(), 3);
+    EXPECT_EQ(SLsmg_get_column(), 4);
+    EXPECT_EQ(screen_cursor_visible, 1);
+}
+
+// ---- cursor ----
+
+TEST(DrawCursor, AfterTheTypedTextOrHiddenBottomRight)
+{
+    struct Case {
+        const char *name;
+        int type;
+        bool open;
+        const char *typed;
+        int row, col;
+        int visible;
+    };
+    const Case cases[] = {
+        {"typing a number", itNumeric, true, "12", 6, 4 + 6 + 1 + 2, 1},
+        {"typed text erased", itNumeric, true, "", 6, 4 + 6 + 1, 1},
+        {"number not open", itNumeric, false, "12", 24, 79, 0},
+        {"open list", itChoice, true, "", 24, 79, 0},
+        {"flag", itYesNo, true, "", 24, 79, 0},
+    };
+    Screen s(25, 80);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t v = 0;
+        Page p;
+        const int idx = p.add(c.type, 4, 6, "Health", &v, c.type == itChoice ? IMPS : nullptr);
+        workmenu w = on(p, idx);
+        w.item_open = c.open;
+        w.limit_max = 2;
+        w.choicecols = 1;
+        w.choicew = 6;
+        strcpy(w.edit_value, c.typed);
+        set_cursor_visibility(1 - c.visible);
+        pass(w);
+        EXPECT_EQ(SLsmg_get_row(), c.row);
+        EXPECT_EQ(SLsmg_get_column(), c.col);
+        EXPECT_EQ(screen_cursor_visible, c.visible);
+        if (c.type == itNumeric && c.open) {
+            EXPECT_EQ(vscreen::text(6, 4, 11), std::string("Health ") + c.typed + std::string(4 - strlen(c.typed), ' '));
+        }
+    }
+}
+
+// ---- open choice list ----
+
+struct ListLayout {
+    int top, left;     // first label
+    int bg_top, bg_left, bg_rows, bg_cols;
+};
+
+// Opens a list of n labels "L<i>", the last one the longest (choicew - 1
+// characters), on a page of rows x cols, and checks each label's place and
+// colour and the extent of the background.
+void check_open_list(int rows, int cols, int n, int choicew, int choicecols, int chosen, const ListLayout &want)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < n; ++i)
+        names.push_back("L" + std::to_string(i));
+    names.back().resize(choicew - 1, '-');
+    std::vector<const char *> list;
+    for (const std::string &s : names)
+        list.push_back(s.c_str());
+    list.push_back(nullptr);
+
+    int32_t v = 0;
+    Page p;
+    const int idx = p.add(itChoice, 2, 3, "Kind", &v, list.data());
+    workmenu w = on(p, idx);
+    w.item_open = 1;
+    w.limit_min = 0;
+    w.limit_max = n;
+    w.choicen = chosen;
+    w.choicecols = choicecols;
+    w.choicew = choicew;
+    Screen s(rows, cols);
+    // The page as it is with the list closed, to compare the surroundings with.
+    std::vector<std::string> closed;
+    w.item_open = 0;
+    pass(w, rows, cols);
+    for (int row = 0; row < rows; ++row)
+        closed.push_back(vscreen::colours(row, 0, cols));
+    w.item_open = 1;
+    pass(w, rows, cols);
+
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(names[i]);
+        const int row = want.top + i % 10;
+        const int col = want.left + (i / 10) * choicew;
+        if (row >= rows || col >= cols)
+            continue;
+        const int len = static_cast<int>(names[i].size());
+        EXPECT_EQ(vscreen::text(row, col, len), names[i].substr(0, cols - col));
+        const char c = i == chosen ? '2' : '8';
+        EXPECT_EQ(vscreen::colours(row, col, len + 1), std::string(len, c) + "8") << "the highlight covers the label only";
+    }
+    // Background: colour 8 (or 2 under the chosen label) inside; the page
+    // around it as it was.
+    for (int row = 0; row < rows; ++row) {
+        const std::string got = vscreen::colours(row, 0, cols);
+        for (int col = 0; col < cols; ++col) {
+            const bool inside = row >= want.bg_top && row < want.bg_top + want.bg_rows && col >= want.bg_left &&
+                                col < want.bg_left + want.bg_cols;
+            if (inside) {
+                EXPECT_TRUE(got[col] == '8' || got[col] == '2') << "(" << row << "," << col << ") " << got[col];
+            } else {
+                EXPECT_EQ(got[col], closed[row][col]) << "(" << row << "," << col << ")";
+            }
+        }
+    }
+    EXPECT_EQ(screen_cursor_visible, 0);
+}
+
+TEST(DrawList, ColumnsOfTenOnABackgroundOneCellLarger)
+{
+    struct Case {
+        const char *name;
+        int rows, cols, n, choicew, choicecols, chosen;
+        ListLayout want;
+    };
+    const Case cases[] = {
+        {"3 labels", 25, 80, 3, 6, 1, 1, {11, 37, 10, 36, 5, 8}},
+        {"10 labels: one column", 25, 80, 10, 6, 1, 9, {7, 37, 6, 36, 12, 8}},
+        {"11 labels: two columns", 25, 80, 11, 6, 2, 10, {7, 34, 6, 33, 12, 14}},
+        {"25 labels of up to 11 characters", 25, 80, 25, 12, 3, 24, {7, 22, 6, 21, 12, 38}},
+        {"wider than the screen", 12, 40, 25, 20, 3, 0, {1, 1, 0, 0, 12, 40}},
+        {"taller than the screen", 6, 80, 10, 6, 1, 0, {1, 37, 0, 36, 6, 8}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        check_open_list(c.rows, c.cols, c.n, c.choicew, c.choicecols, c.chosen, c.want);
+    }
+}
+
+TEST(DrawList, StopsAtTheEndMarkerOfTheList)
+{
+    // limit_max past the list's end: nothing beyond the end marker is read
+    // (the sanitizer build sees any read past this array).
+    static const char *two[] = {"One", "Two", nullptr};
+    int32_t v = 0;
+    Page p;
+    const int idx = p.add(itChoice, 2, 3, "Kind", &v, two);
+    workmenu w = on(p, idx);
+    w.item_open = 1;
+    w.limit_max = 5;
+    w.choicecols = 1;
+    w.choicew = 4;
+    Screen s(25, 80);
+    pass(w);
+    // 5 rows of list from row 10, column 38.
+    EXPECT_EQ(vscreen::text(10, 38, 4), "One ");
+    EXPECT_EQ(vscreen::text(11, 38, 4), "Two ");
+    EXPECT_EQ(vscreen::text(12, 38, 4), "    ");
+    EXPECT_EQ(vscreen::colours(12, 38, 4), "8888");
+}
+
+// ---- cost of a redraw ----
+
+TEST(DrawCost, AMoveSendsOnlyTheDifference)
+{
+    // A page of a title and 40 items, redrawn whole before every refresh as
+    // the main loop does.
+    std::vector<int32_t> values(40);
+    Page p("Creature variables");
+    for (int i = 0; i < 40; ++i) {
+        values[i] = 100 + i;
+        p.add(itNumeric, i < 20 ? 2 : 42, 2 + i % 20, "Value " + std::to_string(i), &values[i]);
+    }
+    Screen s(25, 80);
+    workmenu w = on(p, 0);
+    const auto refresh_cost = [&] {
+        const unsigned long before = SLtt_Num_Chars_Output;
+        pass(w);
+        screen_refresh();
+        return SLtt_Num_Chars_Output - before;
+    };
+    refresh_cost(); // the first frame sends everything
+    EXPECT_EQ(refresh_cost(), 0u) << "identical redraw";
+    w.citem = 1;
+    EXPECT_LE(refresh_cost(), 64u) << "highlight moved down";
+    w.citem = 21;
+    EXPECT_LE(refresh_cost(), 64u) << "highlight moved right";
+    values[21] = 12345;
+    EXPECT_LE(refresh_cost(), 64u) << "current value changed";
+}
+
+} // namespace
