@@ -19,9 +19,41 @@ _value menu_value_longptr(int32_t *longptr)
     return v;
 }
 
+namespace {
+
+// Items live until the program ends, so they come from large blocks rather
+// than one allocation each: start-up builds thousands of them.
+constexpr size_t ITEM_BLOCK = 1024;
+menuitem item_block = nullptr;
+size_t item_block_used = ITEM_BLOCK;
+
+menuitem alloc_item()
+{
+    if (item_block_used == ITEM_BLOCK) {
+        // menu_new_item sets every field, so the block need not be zeroed.
+        item_block = static_cast<menuitem>(malloc(ITEM_BLOCK * sizeof(_menuitem)));
+        if (item_block == nullptr)
+            return nullptr;
+        item_block_used = 0;
+    }
+    return &item_block[item_block_used++];
+}
+
+// The item array holds exactly nitems entries; its storage grows in powers
+// of two so that adding an item is not a reallocation each time.
+size_t items_capacity(int nitems)
+{
+    size_t cap = 8;
+    while (cap < static_cast<size_t>(nitems))
+        cap *= 2;
+    return cap;
+}
+
+}  // namespace
+
 menuitem menu_new_item(int x, int y, const char *label, int type, _value value, void *param)
 {
-    menuitem item = static_cast<menuitem>(calloc(1, sizeof(_menuitem)));
+    menuitem item = alloc_item();
     if (item == nullptr)
         die("menu_new_item: Out of memory");
     item->type = type;
@@ -69,51 +101,50 @@ menu new_menu(const char *title)
 namespace {
 
 // Column order: columns left to right, each from top to bottom.
-int column_key(const _menuitem *item) { return item->x * 256 + item->y; }
+struct column_ring {
+    static int key(const _menuitem *item) { return item->x * 256 + item->y; }
+    static int &back(_menuitem *item) { return item->up; }
+    static int &forward(_menuitem *item) { return item->down; }
+    static constexpr const char *no_link = "add_item_to_menu: This shouldn't happen - no up";
+    static constexpr bool check_same_place = true;
+};
+
 // Reading order: rows top to bottom, each from left to right.
-int row_key(const _menuitem *item) { return item->y * 256 + item->x; }
-
-// One ring of neighbour links: which pair of fields it uses and how it
-// orders the items. Both rings are inserted into by the same walk.
-struct ring {
-    int _menuitem::*back;     // up / left
-    int _menuitem::*forward;  // down / right
-    int (*key)(const _menuitem *);
-    const char *no_link;      // fatal message for a visited item without a back link
-    bool check_same_place;
+struct row_ring {
+    static int key(const _menuitem *item) { return item->y * 256 + item->x; }
+    static int &back(_menuitem *item) { return item->left; }
+    static int &forward(_menuitem *item) { return item->right; }
+    static constexpr const char *no_link = "add_item_to_menu: This shouldn't happen - no left";
+    static constexpr bool check_same_place = false;
 };
 
-const ring RINGS[] = {
-    {&_menuitem::up, &_menuitem::down, column_key,
-     "add_item_to_menu: This shouldn't happen - no up", true},
-    {&_menuitem::left, &_menuitem::right, row_key,
-     "add_item_to_menu: This shouldn't happen - no left", false},
-};
-
-// Puts item src into the ring between an earlier item j and its back
-// neighbour n, at the first gap whose keys enclose src's key.
-void insert_into_ring(menu dest, menuitem src, const ring &r)
+// Puts item src into ring R between an earlier item j and its back
+// neighbour n, at the first gap whose keys enclose src's key. Both rings use
+// the same walk; they differ only in their key and link fields.
+template <typename R>
+void insert_into_ring(menu dest, menuitem src)
 {
-    const int p = r.key(src);
-    for (int j = 0; src->*r.back == -1 && j < src->num; ++j) {
-        menuitem item_j = dest->items[j];
+    const int p = R::key(src);
+    menuitem *items = dest->items;
+    for (int j = 0; R::back(src) == -1 && j < src->num; ++j) {
+        menuitem item_j = items[j];
         if (item_j->type == itLabel)
             continue;
-        const int k = r.key(item_j);
-        if (r.check_same_place && k == p)
+        const int k = R::key(item_j);
+        if (R::check_same_place && k == p)
             die("add_item_to_menu: Two items at same place!");
-        const int n = item_j->*r.back;
+        const int n = R::back(item_j);
         if (n == -1)
-            die("%s", r.no_link);
-        menuitem item_n = dest->items[n];
-        const int u = r.key(item_n);
+            die("%s", R::no_link);
+        menuitem item_n = items[n];
+        const int u = R::key(item_n);
         const bool ordinary_gap = u < k && u < p && p < k;
         const bool wrap_gap = u > k && (p < k || p > u);
         if (ordinary_gap || wrap_gap) {
-            src->*r.back = n;
-            src->*r.forward = j;
-            item_j->*r.back = src->num;
-            item_n->*r.forward = src->num;
+            R::back(src) = n;
+            R::forward(src) = j;
+            R::back(item_j) = src->num;
+            R::forward(item_n) = src->num;
         }
     }
 }
@@ -127,12 +158,15 @@ void set_all_links(menuitem item, int to)
 
 void add_item_to_menu(menu dest, menuitem src)
 {
-    // Grows by exactly one entry per add; pages are built once at start-up.
+    // Grows by one entry per add; pages are built once at start-up.
     const int nitems = dest->nitems + 1;
-    menuitem *items = static_cast<menuitem *>(
-        realloc(dest->items, static_cast<size_t>(nitems) * sizeof(menuitem)));
-    if (items == nullptr)
-        die("add_item_to_menu: Out of memory");
+    menuitem *items = dest->items;
+    if (items == nullptr || items_capacity(nitems) != items_capacity(dest->nitems)) {
+        items = static_cast<menuitem *>(
+            realloc(dest->items, items_capacity(nitems) * sizeof(menuitem)));
+        if (items == nullptr)
+            die("add_item_to_menu: Out of memory");
+    }
     dest->items = items;
     dest->nitems = nitems;
 
@@ -152,7 +186,8 @@ void add_item_to_menu(menu dest, menuitem src)
 
     int earlier = 0;
     int only = -1;
-    for (int j = 0; j < src->num; ++j) {
+    // Only none, one, or more than one matters.
+    for (int j = 0; j < src->num && earlier < 2; ++j) {
         if (items[j]->type != itLabel) {
             ++earlier;
             only = j;
@@ -169,6 +204,6 @@ void add_item_to_menu(menu dest, menuitem src)
         return;
     }
 
-    for (const ring &r : RINGS)
-        insert_into_ring(dest, src, r);
+    insert_into_ring<column_ring>(dest, src);
+    insert_into_ring<row_ring>(dest, src);
 }
