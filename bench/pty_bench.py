@@ -144,16 +144,24 @@ class Session:
         self.quiet = quiet
         self.application_cursor = False
         self.terminal = Terminal()
-        self.start = time.perf_counter()
-        pid, fd = pty.fork()
-        if pid == 0:
-            try:
-                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
-                os.chdir(cwd)
-                os.execvpe(argv[0], argv, env)
-            finally:
-                os._exit(127)
-        self.pid, self.fd = pid, fd
+        path = shutil.which(argv[0])
+        master, slave = os.openpty()
+        fcntl.ioctl(master, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
+        # posix_spawn (vfork and exec) rather than fork: forking this Python
+        # process costs milliseconds that would be counted as the program's.
+        # The child opens the pty after setsid, which makes it its
+        # controlling terminal (S-Lang reads keys from /dev/tty).
+        actions = [(os.POSIX_SPAWN_OPEN, 0, os.ttyname(slave), os.O_RDWR, 0),
+                   (os.POSIX_SPAWN_DUP2, 0, 1), (os.POSIX_SPAWN_DUP2, 0, 2)]
+        here = os.getcwd()
+        os.chdir(cwd)
+        try:
+            self.start = time.perf_counter()
+            self.pid = os.posix_spawn(path, argv, env, file_actions=actions, setsid=True)
+        finally:
+            os.chdir(here)
+            os.close(slave)
+        self.fd = master
         self.eof = False
         self.peak_kib = None
         self.status = None
