@@ -1,0 +1,125 @@
+"""A save that cannot be written: the editor shows why in a popup and keeps
+running with every edit, the old creature.new stays as it was, no temporary
+file is left behind, and once the cause is gone the next save writes all
+the edits."""
+
+import errno
+import os
+import shutil
+import subprocess
+import unittest
+
+import harness
+from editor import STEP_TIMEOUT, EditorTest, editor_bin
+from harness import wait_until
+
+PREVIOUS = b"an earlier save\r\n"
+NOBODY = 65534
+
+
+def as_nobody(argv):
+    return ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups"] + argv
+
+
+class SaveFaults(EditorTest):
+    def edit(self, ed, y, digit):
+        """Append digit to the number at column 17 of row y on the basic
+        stats page (cursor on it) and commit; return the new value."""
+        ed.wait_highlight(17, y)
+        new = ed.word_at(17, y) + digit
+        ed.key("Enter")
+        ed.type(digit)
+        ed.key("Enter")
+        ed.wait_screen(lambda s: ed.word_at(17, y, s) == new and
+                       ed.pane_flag("cursor_flag") == "0")
+        return int(new)
+
+    def fails_then_recovers(self, argv, reason, remove_cause, old_new):
+        """old_new: what creature.new is before the first save (bytes, or
+        None for a directory of that name)."""
+        ed = self.editor(argv=argv)
+        ed.open_creature(0)
+        first = self.edit(ed, 2, "1")
+        listing = self.dir.listing()
+
+        ed.key("s")
+        screen = ed.wait_text("Save failed")
+        self.assertIn(" Save failed ", ed.row(10, screen))
+        self.assertIn(os.strerror(reason), ed.row(12, screen))
+        self.assertIsNone(ed.status(), "the editor ended on a failed save")
+        self.assertEqual(self.dir.listing(), listing, "a temporary file was left behind")
+        if old_new is None:
+            self.assertTrue(os.path.isdir(self.dir.file("creature.new")))
+        else:
+            self.assertEqual(self.dir.read("creature.new"), old_new)
+
+        # The popup stays until the next key, and that key does nothing else:
+        # not even q quits.
+        ed.key("q")
+        ed.wait_screen(lambda s: "Save failed" not in s and
+                       ed.title(s) == "Basic stats for Wizard")
+        self.assertTrue(harness.process_alive(ed.pid()))
+
+        ed.key("Down")
+        second = self.edit(ed, 3, "2")
+        remove_cause(ed)
+        ed.key("s")
+        path = self.dir.file("creature.new")
+
+        def written():
+            if not os.path.isfile(path):
+                return None
+            data = self.dir.read("creature.new")
+            return data if data != old_new else None
+
+        saved = wait_until(written, STEP_TIMEOUT)
+        self.assertIsNotNone(saved, "no save after the cause was removed: %s" % self.dir.listing())
+        self.assertOnlyChanged(saved, {5: first, 8: second})
+        self.assertEqual(self.dir.listing(), ["creature.new", "creature.txt"])
+        self.assertEqual(ed.quit(), 0)
+
+    def test_directory_named_creature_new(self):
+        os.mkdir(self.dir.file("creature.new"))
+        self.dir.write(os.path.join("creature.new", "keep"), PREVIOUS)
+
+        def remove(_):
+            self.assertEqual(os.listdir(self.dir.file("creature.new")), ["keep"])
+            shutil.rmtree(self.dir.file("creature.new"))
+
+        self.fails_then_recovers(None, errno.EISDIR, remove, None)
+
+    def test_read_only_directory(self):
+        self.dir.write("creature.new", PREVIOUS)
+        os.chmod(self.dir.path, 0o555)
+        argv = [editor_bin()]
+        if os.geteuid() == 0:
+            # Root writes into a read-only directory all the same: run the
+            # editor as an unprivileged user, where one can run it.
+            if shutil.which("setpriv") is None:
+                self.skipTest("running as root and setpriv is missing")
+            probe = subprocess.run(as_nobody(["test", "-x", editor_bin(), "-a",
+                                              "-r", self.dir.file("creature.txt")]))
+            if probe.returncode != 0:
+                self.skipTest("running as root and user %d cannot run the editor here" % NOBODY)
+            argv = as_nobody(argv)
+
+        def remove(_):
+            os.chmod(self.dir.path, 0o777)
+
+        self.fails_then_recovers(argv, errno.EACCES, remove, PREVIOUS)
+
+    def test_write_fails_part_way(self):
+        if shutil.which("prlimit") is None:
+            self.skipTest("prlimit is missing: the limit could not be lifted again")
+        self.dir.write("creature.new", PREVIOUS)
+        # Four blocks are far less than the file: the write stops part way.
+        argv = ["sh", "-c", 'trap "" XFSZ; ulimit -S -f 4; exec "$0"', editor_bin()]
+
+        def remove(ed):
+            subprocess.run(["prlimit", "--pid", str(ed.pid()), "--fsize=unlimited"], check=True)
+
+        self.fails_then_recovers(argv, errno.EFBIG, remove, PREVIOUS)
+
+
+if __name__ == "__main__":
+    unittest.main()
