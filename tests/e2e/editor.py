@@ -1,7 +1,7 @@
 """Editor-specific helpers over the tmux harness: fixtures made by our own
 sample generator, the number splitting of creature.txt (the oracle the saved
 files are checked against), and an Editor pane that reads titles, values,
-the highlight and popups off the screen.
+and the highlight off the screen.
 """
 
 import os
@@ -246,7 +246,6 @@ def parse_cells(text):
 
 
 BLUE = 4
-RED = 1
 
 
 class Editor(Pane):
@@ -266,6 +265,12 @@ class Editor(Pane):
         return self
 
     # -- reading the screen --
+
+    def wait_screen(self, predicate, timeout=STEP_TIMEOUT):
+        return super().wait_screen(predicate, timeout)
+
+    def wait_text(self, text, timeout=STEP_TIMEOUT):
+        return super().wait_text(text, timeout)
 
     def title(self, screen=None):
         rows = (screen if screen is not None else self.capture()).split("\n")
@@ -336,11 +341,6 @@ class Editor(Pane):
         if found is None:
             raise AssertionError("highlight not at (%d, %d): %r\n%s" % (x, y, last[0], self.capture()))
         return found
-
-    def popup(self):
-        """The popup's rows (red on white) as text, or [] if none is shown."""
-        return [text.strip() for _, _, text in self.runs(15)] + \
-               [text.strip() for _, _, text in self.runs(7)]
 
     # -- keys --
 

@@ -113,6 +113,7 @@ class SaveFaults(EditorTest):
             self.skipTest("prlimit is missing: the limit could not be lifted again")
         self.dir.write("creature.new", PREVIOUS)
         # Four blocks are far less than the file: the write stops part way.
+        # Only the soft limit, so that it can be lifted again without privilege.
         argv = ["sh", "-c", 'trap "" XFSZ; ulimit -S -f 4; exec "$0"', editor_bin()]
 
         def remove(ed):
