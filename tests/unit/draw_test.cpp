@@ -107,8 +107,16 @@ TEST(DrawTitle, CentredInColour4AndNeverLeftOfTheScreen)
 
 // ---- items and highlight ----
 
-const char *IMPS[] = {"Imp", "Troll", nullptr};
-const char *ROOMS_LIKE[] = {nullptr, "Lair", "Hatchery", nullptr}; // one leading null entry
+// Label lists followed in memory by entries that a read past the end marker
+// would show, so that such a read fails the test in every build.
+const char *IMPS_THEN_MORE[64] = {"Imp", "Troll", nullptr, "PAST", "PAST", "PAST", "PAST", "PAST", "PAST", "PAST",
+                                  "PAST", "PAST", "PAST", "PAST", "PAST", "PAST", "PAST", "PAST", "PAST", "PAST",
+                                  "PAST", "PAST", "PAST", "PAST", "PAST", "PAST", "PAST", "PAST", "PAST", "PAST",
+                                  "PAST", "PAST", "PAST", "PAST", "PAST", "PAST", "PAST", "PAST", "PAST", "PAST",
+                                  "PAST", "PAST", "PAST", "PAST", "PAST", "PAST", "PAST", "PAST", "PAST", "PAST",
+                                  "PAST", "PAST", "PAST", "PAST", "PAST", "PAST", "PAST", "PAST", "PAST", "PAST"};
+const char **const IMPS = IMPS_THEN_MORE;
+const char *ROOMS_LIKE[] = {nullptr, "Lair", "Hatchery", nullptr, "PAST"}; // one leading null entry
 
 TEST(DrawItems, LabelValueAndHighlight)
 {
@@ -161,7 +169,7 @@ TEST(DrawItems, LabelValueAndHighlight)
     }
 }
 
-TEST(DrawItems, OnlyTheCurrentItemIsHighlighted)
+TEST(DrawItems, OnlyTheCurrentItemIsHighlightedOrTypedInto)
 {
     int32_t a = 1, b = 2, c = 3;
     Page p("Two columns");
@@ -173,9 +181,18 @@ TEST(DrawItems, OnlyTheCurrentItemIsHighlighted)
     workmenu w = on(p, cur);
     pass(w);
     EXPECT_EQ(vscreen::text(2, 2, 6), "Stats ");
+    EXPECT_EQ(vscreen::text(4, 2, 4), "A 1 ");
+    EXPECT_EQ(vscreen::text(4, 20, 4), "C 3 ");
     EXPECT_EQ(vscreen::colours(4, 0, 24), std::string(24, '0'));
     EXPECT_EQ(vscreen::text(5, 2, 4), "B 2 ");
     EXPECT_EQ(vscreen::colours(5, 2, 4), "0020");
+
+    w.item_open = 1;
+    strcpy(w.edit_value, "97");
+    pass(w);
+    EXPECT_EQ(vscreen::text(5, 2, 5), "B 97 ");
+    EXPECT_EQ(vscreen::colours(5, 2, 5), "00220");
+    EXPECT_EQ(vscreen::text(4, 2, 4), "A 1 ");
     EXPECT_EQ(vscreen::text(4, 20, 4), "C 3 ");
 }
 
@@ -351,9 +368,8 @@ TEST(DrawList, ColumnsOfTenOnABackgroundOneCellLarger)
 
 TEST(DrawList, StopsAtTheEndMarkerOfTheList)
 {
-    // limit_max past the list's end: nothing beyond the end marker is read
-    // (the sanitizer build sees any read past this array).
-    static const char *two[] = {"One", "Two", nullptr};
+    // limit_max past the list's end: nothing beyond the end marker is read.
+    static const char *two[] = {"One", "Two", nullptr, "PAST", "PAST", "PAST"};
     int32_t v = 0;
     Page p;
     const int idx = p.add(itChoice, 2, 3, "Kind", &v, two);
@@ -367,8 +383,10 @@ TEST(DrawList, StopsAtTheEndMarkerOfTheList)
     // 5 rows of list from row 10, column 38.
     EXPECT_EQ(vscreen::text(10, 38, 4), "One ");
     EXPECT_EQ(vscreen::text(11, 38, 4), "Two ");
-    EXPECT_EQ(vscreen::text(12, 38, 4), "    ");
-    EXPECT_EQ(vscreen::colours(12, 38, 4), "8888");
+    for (int row = 12; row < 15; ++row) {
+        EXPECT_EQ(vscreen::text(row, 38, 4), "    ") << "row " << row;
+        EXPECT_EQ(vscreen::colours(row, 38, 4), "8888") << "row " << row;
+    }
 }
 
 // ---- cost of a redraw ----

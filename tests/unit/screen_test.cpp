@@ -476,7 +476,7 @@ TEST(Popup, Geometry)
         {"wider than the screen", 25, 80, "Note", m100, 78, 1, 10, 37},
         {"title wider than the screen", 25, 80, std::string(100, 't'), "x", 78, 1, 10, 1},
         {"300 characters cut to 159", 25, 200, "Long", m300, 161, 19, 10, 97},
-        {"tiny screen", 3, 10, "T", "hello", 7, 1, 0, 3},
+        {"two rows: the box stays at row 0", 2, 10, "T", "hello", 7, 1, 0, 3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -503,6 +503,8 @@ TEST(Popup, Geometry)
         EXPECT_EQ(vscreen::text(c.posy, c.title_col, static_cast<int>(title.size())),
                   title.substr(0, c.cols - c.title_col));
 
+        if (c.posy + 2 >= c.rows)
+            continue;
         const std::string shown = c.msg.substr(0, 159);
         EXPECT_EQ(vscreen::text(c.posy + 2, c.posx + 1, static_cast<int>(shown.size())),
                   shown.substr(0, c.cols - c.posx - 1));
