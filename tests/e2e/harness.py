@@ -132,11 +132,16 @@ class Pane:
             os.mkdir(self.cwd)
         self.target = "main"
         self._started = False
+        self._socket_path = None
 
     # -- life cycle -------------------------------------------------------
 
     def __enter__(self):
-        self.start()
+        try:
+            self.start()
+        except BaseException:
+            self.close()
+            raise
         return self
 
     def __exit__(self, *exc):
@@ -207,13 +212,13 @@ class Pane:
                   "-x", str(self.width), "-y", str(self.height),
                   "sh " + shlex.quote(script))
         self._started = True
+        self._socket_path = self.tmux("display", "-p", "#{socket_path}").strip()
 
     def close(self):
         """Kill the server and anything the pane left running; remove the
-        private directory (and the default working directory)."""
-        if self._started:
-            self.tmux("kill-server", check=False)
-            self._started = False
+        server's socket and the private directory (with the default working
+        directory)."""
+        self.kill_session()
         for name in ("pid", "shell_pid"):
             pid = (self._read(name) or "").strip()
             if not pid.isdigit():
@@ -229,8 +234,16 @@ class Pane:
     def kill_session(self):
         """End the pane as closing its window would: the program's terminal
         hangs up."""
-        self.tmux("kill-server", check=False)
-        self._started = False
+        if self._started:
+            self.tmux("kill-server", check=False)
+            self._started = False
+        if self._socket_path:
+            # tmux leaves the socket file of a killed server behind.
+            try:
+                os.unlink(self._socket_path)
+            except FileNotFoundError:
+                pass
+            self._socket_path = None
 
     # -- input -------------------------------------------------------------
 
