@@ -41,8 +41,8 @@ void store_save_buffer(std::string &out);
 size_t store_count();
 // Entries in crdata.values (at least VALUES_MIN).
 size_t store_capacity();
-// Bytes allocated for the template (txtfile); at most the file size rounded
-// up to the next 64 KiB step.
+// Bytes allocated for the template (txtfile): the file size rounded up to
+// whole 64 KiB steps, one step at least.
 size_t store_template_capacity();
 
 // Driver (cfg.cpp).

@@ -7,12 +7,14 @@
 #include <charconv>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <memory>
 #include <new>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -32,11 +34,16 @@ constexpr size_t FIELD_MAX = 19;
 constexpr const char *OUT_OF_MEMORY = "Out of memory";
 constexpr const char *TOO_LARGE = "file too large (more than 2147483647 bytes)";
 
+struct free_bytes {
+    void operator()(unsigned char *p) const { free(p); }
+};
+using byte_buffer = std::unique_ptr<unsigned char[], free_bytes>;
+
 // The pages point into these, so after load() they never move.
 std::vector<int32_t> store_values;
 std::vector<int32_t> store_notdo;
 std::vector<int32_t> store_anger;
-std::unique_ptr<unsigned char[]> template_buf;
+byte_buffer template_buf;
 size_t template_cap = 0;
 // Template offset of each number's marker. A byte 255 that was text in the
 // file is not in here, so it is written back as itself.
@@ -182,69 +189,108 @@ std::string write_output(const std::string &text)
     return ok ? std::string() : failed + strerror(err);
 }
 
-} // namespace
+size_t template_size_for(size_t len)
+{
+    return std::max(TEMPLATE_STEP, (len + TEMPLATE_STEP - 1) / TEMPLATE_STEP * TEMPLATE_STEP);
+}
 
-bool store_load_buffer(const unsigned char *data, size_t len, std::string &error)
+// Most of the time of a large load goes into faulting in fresh pages; huge
+// pages, where the system offers them, take 512 times fewer faults.
+byte_buffer new_bytes(size_t cap)
+{
+    constexpr size_t HUGE_PAGE = size_t{2} << 20;
+    void *p = nullptr;
+    if (cap >= HUGE_PAGE) {
+        if (posix_memalign(&p, HUGE_PAGE, cap) == 0)
+            madvise(p, cap / HUGE_PAGE * HUGE_PAGE, MADV_HUGEPAGE);
+        else
+            p = nullptr;
+    } else {
+        p = malloc(cap);
+    }
+    if (!p)
+        throw std::bad_alloc();
+    return byte_buffer(static_cast<unsigned char *>(p));
+}
+
+// Splits data into the template t and the numbers. t may be data itself: the
+// template never runs ahead of the input, so nothing is overwritten before
+// it is read. On success the store is replaced; on a refusal it is left as
+// it was. May throw std::bad_alloc before it changes anything.
+bool split_into_store(const unsigned char *data, size_t len, byte_buffer tpl, size_t cap, std::string &error)
 {
     if (len > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
         error = TOO_LARGE;
         return false;
     }
+    unsigned char *t = tpl.get();
+    std::vector<int32_t> values;
+    std::vector<uint32_t> markers;
     size_t out = 0;
-    try {
-        // The template is never longer than the file: size it once.
-        size_t cap = std::max(TEMPLATE_STEP, (len + TEMPLATE_STEP - 1) / TEMPLATE_STEP * TEMPLATE_STEP);
-        auto tpl = std::make_unique_for_overwrite<unsigned char[]>(cap);
-        std::vector<int32_t> values;
-        std::vector<uint32_t> markers;
-        size_t pos = 0;
-        while (pos < len) {
-            // Text up to and including the next TAB; only the byte right
-            // after a TAB can start a number.
-            const void *tab = memchr(data + pos, '\t', len - pos);
-            size_t end = tab ? static_cast<size_t>(static_cast<const unsigned char *>(tab) - data) + 1 : len;
-            memcpy(tpl.get() + out, data + pos, end - pos);
-            out += end - pos;
-            pos = end;
-            if (pos >= len || !(is_digit(data[pos]) || data[pos] == '-'))
-                continue;
-            // A number: a digit or '-', then digits. The byte that ends it is
-            // text again, and a TAB there may start the next number.
-            size_t field = pos;
-            bool negative = data[pos] == '-';
-            int64_t magnitude = negative ? 0 : data[pos] - '0';
-            for (++pos; pos < len && is_digit(data[pos]); ++pos) {
-                magnitude = magnitude * 10 + (data[pos] - '0');
-                if (pos - field >= FIELD_MAX || magnitude > int64_t{1} << 31) {
-                    error = out_of_range(data, field);
-                    return false;
-                }
-            }
-            if (!negative && magnitude > std::numeric_limits<int32_t>::max()) {
-                error = out_of_range(data, field);
-                return false;
-            }
-            markers.push_back(static_cast<uint32_t>(out));
-            tpl[out++] = MARKER;
-            values.push_back(static_cast<int32_t>(negative ? -magnitude : magnitude));
+    size_t pos = 0;
+    while (pos < len) {
+        // Text up to and including the next TAB; only the byte right after a
+        // TAB can start a number.
+        const void *tab = memchr(data + pos, '\t', len - pos);
+        size_t end = tab ? static_cast<size_t>(static_cast<const unsigned char *>(tab) - data) + 1 : len;
+        if (t + out != data + pos)
+            memmove(t + out, data + pos, end - pos);
+        out += end - pos;
+        pos = end;
+        if (pos >= len || !(is_digit(data[pos]) || data[pos] == '-'))
+            continue;
+        // A number: a digit or '-', then digits. The byte that ends it is
+        // text again, and a TAB there may start the next number.
+        size_t field = pos;
+        bool negative = data[pos] == '-';
+        // At most one character past the limit is read; 20 digits wrap
+        // harmlessly in 64 bits unsigned, and such a field is refused.
+        size_t stop = std::min(len, field + FIELD_MAX + 1);
+        uint64_t magnitude = negative ? 0 : data[pos] - '0';
+        for (++pos; pos < stop && is_digit(data[pos]); ++pos)
+            magnitude = magnitude * 10 + (data[pos] - '0');
+        if (pos - field > FIELD_MAX || magnitude > uint64_t{INT32_MAX} + negative) {
+            // The template so far has the line ends of the file before the field.
+            error = out_of_range(t, out);
+            return false;
         }
-        // The store grows to fit every number before any page points into it;
-        // entries that no number filled hold 0.
-        values.resize(std::max(values.size(), static_cast<size_t>(VALUES_MIN)), 0);
-        reserve_flags();
-        store_values = std::move(values);
-        marker_at = std::move(markers);
-        template_buf = std::move(tpl);
-        template_cap = cap;
-    } catch (const std::bad_alloc &) {
-        error = OUT_OF_MEMORY;
-        return false;
+        markers.push_back(static_cast<uint32_t>(out));
+        t[out++] = MARKER;
+        int64_t value = static_cast<int64_t>(magnitude);
+        values.push_back(static_cast<int32_t>(negative ? -value : value));
     }
+    // The store grows to fit every number before any page points into it;
+    // entries that no number filled hold 0.
+    values.resize(std::max(values.size(), static_cast<size_t>(VALUES_MIN)), 0);
+    reserve_flags();
+    store_values = std::move(values);
+    marker_at = std::move(markers);
+    template_buf = std::move(tpl);
+    template_cap = cap;
     crdata.values = store_values.data();
     txtfile = template_buf.get();
     size = static_cast<int32_t>(out);
     unpack_records();
     return true;
+}
+
+} // namespace
+
+bool store_load_buffer(const unsigned char *data, size_t len, std::string &error)
+{
+    // Refused before the template is allocated for it.
+    if (len > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+        error = TOO_LARGE;
+        return false;
+    }
+    try {
+        size_t cap = template_size_for(len);
+        byte_buffer tpl = new_bytes(cap);
+        return split_into_store(data, len, std::move(tpl), cap, error);
+    } catch (const std::bad_alloc &) {
+        error = OUT_OF_MEMORY;
+        return false;
+    }
 }
 
 void store_save_buffer(std::string &out)
@@ -254,17 +300,19 @@ void store_save_buffer(std::string &out)
         return;
     // Every allocation comes before the store is touched: room for the
     // template and the longest form of each number ("-2147483648").
-    out.reserve(static_cast<size_t>(size) + marker_at.size() * 11);
+    out.resize(static_cast<size_t>(size) + marker_at.size() * 10);
     std::vector<int32_t> indices = pack_records();
+    char *p = out.data();
     size_t from = 0;
-    char digits[16];
     for (size_t k = 0; k < marker_at.size(); ++k) {
-        out.append(reinterpret_cast<const char *>(txtfile) + from, marker_at[k] - from);
-        char *end = std::to_chars(digits, digits + sizeof digits, crdata.values[k]).ptr;
-        out.append(digits, end);
+        size_t text = marker_at[k] - from;
+        memcpy(p, txtfile + from, text);
+        p = std::to_chars(p + text, p + text + 11, crdata.values[k]).ptr;
         from = marker_at[k] + 1;
     }
-    out.append(reinterpret_cast<const char *>(txtfile) + from, static_cast<size_t>(size) - from);
+    memcpy(p, txtfile + from, static_cast<size_t>(size) - from);
+    p += static_cast<size_t>(size) - from;
+    out.resize(static_cast<size_t>(p - out.data()));
     restore_indices(indices);
 }
 
@@ -286,23 +334,30 @@ void load()
     int fd = open("creature.txt", O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         die("Can't open creature.txt. Aborting.\n");
-    // One read of the whole file; the size is only a hint (the file may be
-    // growing, or not be a regular file at all).
+    // One read of the whole file, into the buffer that becomes the template.
+    // The size is only a hint: the file may grow, or not be a regular file.
+    const size_t most = static_cast<size_t>(std::numeric_limits<int32_t>::max());
     struct stat st {};
-    size_t want = fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-    if (want > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+    size_t hint = fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    if (hint > most)
         die("creature.txt: %s", TOO_LARGE);
-    std::vector<unsigned char> data;
-    size_t have = 0;
+    std::string error;
+    bool taken = false;
     try {
-        data.resize(want + 1);
+        size_t cap = template_size_for(hint + 1);
+        byte_buffer buf = new_bytes(cap);
+        size_t have = 0;
         for (;;) {
-            if (have == data.size()) {
-                if (have > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+            if (have == cap) {
+                if (have > most)
                     die("creature.txt: %s", TOO_LARGE);
-                data.resize(have * 2 + TEMPLATE_STEP);
+                size_t bigger = template_size_for(have * 2);
+                byte_buffer grown = new_bytes(bigger);
+                memcpy(grown.get(), buf.get(), have);
+                buf = std::move(grown);
+                cap = bigger;
             }
-            ssize_t n = read(fd, data.data() + have, data.size() - have);
+            ssize_t n = read(fd, buf.get() + have, cap - have);
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
@@ -312,16 +367,14 @@ void load()
                 break;
             have += static_cast<size_t>(n);
         }
+        close(fd);
+        const unsigned char *data = buf.get();
+        taken = split_into_store(data, have, std::move(buf), cap, error);
     } catch (const std::bad_alloc &) {
         die("%s", OUT_OF_MEMORY);
     }
-    close(fd);
-    std::string error;
-    if (!store_load_buffer(data.data(), have, error)) {
-        if (error == OUT_OF_MEMORY)
-            die("%s", OUT_OF_MEMORY);
+    if (!taken)
         die("creature.txt:%s%s", is_digit(static_cast<unsigned char>(error[0])) ? "" : " ", error.c_str());
-    }
 }
 
 std::string save()
