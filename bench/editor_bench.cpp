@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <slang.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -61,6 +62,23 @@ std::string repeated_sample(int times)
     return out;
 }
 
+// Page faults per iteration: first touches of fresh memory cost more here
+// than the work on it, so they explain much of a figure.
+struct FaultCounter {
+    long start = minor_faults();
+    static long minor_faults()
+    {
+        rusage r{};
+        getrusage(RUSAGE_SELF, &r);
+        return r.ru_minflt;
+    }
+    void report(benchmark::State &state) const
+    {
+        state.counters["faults"] =
+            benchmark::Counter(static_cast<double>(minor_faults() - start), benchmark::Counter::kAvgIterations);
+    }
+};
+
 bool load_bytes(const std::string &bytes, benchmark::State &state)
 {
     std::string error;
@@ -110,11 +128,13 @@ constexpr int TREE_ITERATIONS = 40;
 void BM_LoadBuffer(benchmark::State &state)
 {
     const std::string bytes = repeated_sample(static_cast<int>(state.range(0)));
+    FaultCounter faults;
     for (auto _ : state) {
         if (!load_bytes(bytes, state))
             break;
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+    faults.report(state);
 }
 BENCHMARK(BM_LoadBuffer)->ArgName("x")->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -124,6 +144,7 @@ void BM_SaveBuffer(benchmark::State &state)
     if (!load_bytes(bytes, state))
         return;
     std::string out;
+    FaultCounter faults;
     for (auto _ : state) {
         out.clear();
         store_save_buffer(out);
@@ -132,6 +153,7 @@ void BM_SaveBuffer(benchmark::State &state)
     if (out != bytes)
         state.SkipWithError("store_save_buffer did not give the loaded bytes back");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+    faults.report(state);
 }
 BENCHMARK(BM_SaveBuffer)->ArgName("x")->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -140,9 +162,11 @@ void BM_LoadFile(benchmark::State &state)
     ScratchDir scratch;
     const std::string bytes = repeated_sample(static_cast<int>(state.range(0)));
     write_file("creature.txt", bytes);
+    FaultCounter faults;
     for (auto _ : state)
         load();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+    faults.report(state);
 }
 BENCHMARK(BM_LoadFile)->ArgName("x")->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -152,6 +176,7 @@ void BM_SaveFile(benchmark::State &state)
     const std::string bytes = repeated_sample(static_cast<int>(state.range(0)));
     if (!load_bytes(bytes, state))
         return;
+    FaultCounter faults;
     for (auto _ : state) {
         std::string reason = save();
         if (!reason.empty()) {
@@ -162,6 +187,7 @@ void BM_SaveFile(benchmark::State &state)
     if (fs::exists("creature.new") && fs::file_size("creature.new") != bytes.size())
         state.SkipWithError("creature.new differs in size from the loaded file");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+    faults.report(state);
 }
 BENCHMARK(BM_SaveFile)->ArgName("x")->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -169,8 +195,10 @@ void BM_InitMenus(benchmark::State &state)
 {
     if (!load_bytes(sample_bytes(), state))
         return;
+    FaultCounter faults;
     for (auto _ : state)
         benchmark::DoNotOptimize(init_menus(&crdata));
+    faults.report(state);
 }
 BENCHMARK(BM_InitMenus)->Iterations(TREE_ITERATIONS)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -179,10 +207,12 @@ void BM_LoadAndInitMenus(benchmark::State &state)
 {
     ScratchDir scratch;
     write_file("creature.txt", sample_bytes());
+    FaultCounter faults;
     for (auto _ : state) {
         load();
         benchmark::DoNotOptimize(init_menus(&crdata));
     }
+    faults.report(state);
 }
 BENCHMARK(BM_LoadAndInitMenus)->Iterations(TREE_ITERATIONS)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -70,11 +70,13 @@ def inproc_figures(path):
     for name, e in per_run.items():
         runs = [e["median"]] if e["median"] else e["iterations"]
         if not runs:
-            out[name] = {"us": None, "bps": None, "label": e["label"], "error": e["error"]}
+            out[name] = {"us": None, "bps": None, "faults": None, "label": e["label"], "error": e["error"]}
             continue
         us = statistics.median(r["real_time"] * UNIT_US[r.get("time_unit", "ns")] for r in runs)
         bps = [r["bytes_per_second"] for r in runs if "bytes_per_second" in r]
+        faults = [r["faults"] for r in runs if "faults" in r]
         out[name] = {"us": us, "bps": statistics.median(bps) if bps else None,
+                     "faults": statistics.median(faults) if faults else None,
                      "label": e["label"], "error": e["error"]}
     return out
 
@@ -84,11 +86,12 @@ def short_name(run_name):
 
 
 def inproc_table(figs):
-    rows = [["Benchmark", "time (us)", "MB/s", "note"]]
+    rows = [["Benchmark", "time (us)", "MB/s", "page faults", "note"]]
     for name, f in figs.items():
         us = "-" if f["us"] is None else f"{f['us']:.1f}"
         mbs = "-" if f["bps"] is None else f"{f['bps'] / 1e6:.0f}"
-        rows.append([short_name(name), us, mbs, f["error"] or f["label"]])
+        faults = "-" if f["faults"] is None else f"{f['faults']:.0f}"
+        rows.append([short_name(name), us, mbs, faults, f["error"] or f["label"]])
     return rows
 
 
