@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <slang.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -65,6 +66,10 @@ std::string repeated_sample(int times)
 // Page faults per iteration: first touches of fresh memory cost more here
 // than the work on it, so they explain much of a figure.
 struct FaultCounter {
+    // Memory that earlier benchmarks freed goes back to the system first, so
+    // a figure does not depend on what ran before it: at start-up every
+    // page is fresh.
+    bool trimmed = (malloc_trim(0), true);
     long start = minor_faults();
     static long minor_faults()
     {
