@@ -340,17 +340,17 @@ def one_run(name, argv, scenario, sample, quiet):
 FIGURES = [
     # key, label, unit
     ("start_ms", "Start to first settled frame", "ms"),
-    ("start_bytes", "  bytes of the first frame", "B"),
+    ("start_bytes", "  bytes written", "B"),
     ("move_ms", "Cursor move (Down / j)", "ms"),
-    ("move_bytes", "  bytes", "B"),
+    ("move_bytes", "  bytes written", "B"),
     ("enter_ms", "Enter a page (Creatures)", "ms"),
-    ("enter_bytes", "  bytes", "B"),
+    ("enter_bytes", "  bytes written", "B"),
     ("open_ms", "Enter on a number", "ms"),
-    ("open_bytes", "  bytes", "B"),
+    ("open_bytes", "  bytes written", "B"),
     ("digit_ms", "Type a digit", "ms"),
-    ("digit_bytes", "  bytes", "B"),
+    ("digit_bytes", "  bytes written", "B"),
     ("commit_ms", "Commit a number (Enter)", "ms"),
-    ("commit_bytes", "  bytes", "B"),
+    ("commit_bytes", "  bytes written", "B"),
     ("quit_ms", "Quit key to exit (reaped)", "ms"),
     ("peak_kib", "Peak memory (VmHWM before quit)", "KiB"),
 ]

@@ -40,12 +40,17 @@ def machine():
 
 
 def commit():
+    """The commit measured, marked when the work tree had changes beyond it."""
+    here = os.path.dirname(os.path.abspath(__file__))
     try:
-        here = os.path.dirname(os.path.abspath(__file__))
-        return subprocess.run(["git", "-C", here, "rev-parse", "--short", "HEAD"],
+        head = subprocess.run(["git", "-C", here, "rev-parse", "--short", "HEAD"],
                               capture_output=True, text=True, check=True).stdout.strip()
+        changes = subprocess.run(["git", "-C", here, "status", "--porcelain", "--untracked-files=no"],
+                                 capture_output=True, text=True, check=True).stdout.splitlines()
     except (OSError, subprocess.CalledProcessError):
         return "unknown"
+    changes = [c for c in changes if not c.endswith("bench/RESULTS.md")]
+    return head + (" with uncommitted changes" if changes else "")
 
 
 def inproc_figures(path):
@@ -127,22 +132,23 @@ def targets(figs, pty):
         out.append(("PASS" if f["us"] <= 1000.0 else "MISS",
                     f"load + init_menus of the sample <= 1 ms: {f['us'] / 1000.0:.3f} ms"))
 
-    for kind, what in (("File", "load()/save() of files"), ("Buffer", "store_load_buffer/store_save_buffer")):
-        for op in ("Load", "Save"):
-            per = [find(figs, f"BM_{op}{kind}/x:{x}/") for x in SCALES]
-            if any(p is None or p["bps"] is None for p in per):
-                out.append(("n/a", f"{op.lower()} {what}: not measured"))
-                continue
-            mbs = [p["bps"] / 1e6 for p in per]
-            # time for ten times the bytes, relative: factor = 10 * rate(small) / rate(big)
-            factors = [10.0 * a / b for a, b in zip(mbs, mbs[1:])]
-            linear = all(fct <= MAX_DECADE_FACTOR for fct in factors)
-            fast = all(m >= MIN_MB_PER_S for m in mbs)
-            rates = ", ".join(f"{x}x {m:.0f}" for x, m in zip(SCALES, mbs))
-            steps = ", ".join(f"{fct:.1f}" for fct in factors)
-            out.append(("PASS" if linear and fast else "MISS",
-                        f"{op.lower()} {what}, linear and >= {MIN_MB_PER_S:.0f} MB/s: {rates} MB/s; "
-                        f"time x{steps} per tenfold size"))
+    names = {("File", "Load"): "load() of files", ("File", "Save"): "save() of files",
+             ("Buffer", "Load"): "store_load_buffer", ("Buffer", "Save"): "store_save_buffer"}
+    for (kind, op), what in names.items():
+        per = [find(figs, f"BM_{op}{kind}/x:{x}/") for x in SCALES]
+        if any(p is None or p["bps"] is None for p in per):
+            out.append(("n/a", f"{what}: not measured"))
+            continue
+        mbs = [p["bps"] / 1e6 for p in per]
+        # How much longer ten times the bytes take: 10 for a cost linear in size.
+        factors = [10.0 * a / b for a, b in zip(mbs, mbs[1:])]
+        linear = all(fct <= MAX_DECADE_FACTOR for fct in factors)
+        fast = all(m >= MIN_MB_PER_S for m in mbs)
+        rates = ", ".join(f"{x}x {m:.0f}" for x, m in zip(SCALES, mbs))
+        steps = ", ".join(f"{fct:.1f}" for fct in factors)
+        out.append(("PASS" if linear and fast else "MISS",
+                    f"{what} linear in size and >= {MIN_MB_PER_S:.0f} MB/s: {rates} MB/s; "
+                    f"ten times the size takes x{steps} the time"))
     return out
 
 
