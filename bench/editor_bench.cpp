@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -126,6 +127,14 @@ struct ScratchDir {
     ScratchDir &operator=(const ScratchDir &) = delete;
 };
 
+// Wall-clock time in microseconds; besides the median of the repetitions the
+// least disturbed one, which shows how noisy the machine was.
+void timed(benchmark::internal::Benchmark *b)
+{
+    b->Unit(benchmark::kMicrosecond)->UseRealTime()->ComputeStatistics(
+        "min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); });
+}
+
 // The page tree leaks by design (nothing is ever freed), so the benchmarks
 // that build it run a fixed number of iterations to keep memory bounded.
 constexpr int TREE_ITERATIONS = 40;
@@ -141,7 +150,7 @@ void BM_LoadBuffer(benchmark::State &state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
     faults.report(state);
 }
-BENCHMARK(BM_LoadBuffer)->ArgName("x")->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_LoadBuffer)->ArgName("x")->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Apply(timed);
 
 void BM_SaveBuffer(benchmark::State &state)
 {
@@ -160,7 +169,7 @@ void BM_SaveBuffer(benchmark::State &state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
     faults.report(state);
 }
-BENCHMARK(BM_SaveBuffer)->ArgName("x")->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SaveBuffer)->ArgName("x")->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Apply(timed);
 
 void BM_LoadFile(benchmark::State &state)
 {
@@ -173,7 +182,7 @@ void BM_LoadFile(benchmark::State &state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
     faults.report(state);
 }
-BENCHMARK(BM_LoadFile)->ArgName("x")->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_LoadFile)->ArgName("x")->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Apply(timed);
 
 void BM_SaveFile(benchmark::State &state)
 {
@@ -194,7 +203,7 @@ void BM_SaveFile(benchmark::State &state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
     faults.report(state);
 }
-BENCHMARK(BM_SaveFile)->ArgName("x")->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SaveFile)->ArgName("x")->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Apply(timed);
 
 void BM_InitMenus(benchmark::State &state)
 {
@@ -205,7 +214,7 @@ void BM_InitMenus(benchmark::State &state)
         benchmark::DoNotOptimize(init_menus(&crdata));
     faults.report(state);
 }
-BENCHMARK(BM_InitMenus)->Iterations(TREE_ITERATIONS)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_InitMenus)->Iterations(TREE_ITERATIONS)->Apply(timed);
 
 // What the program does before it takes the terminal: load() then init_menus.
 void BM_LoadAndInitMenus(benchmark::State &state)
@@ -219,7 +228,7 @@ void BM_LoadAndInitMenus(benchmark::State &state)
     }
     faults.report(state);
 }
-BENCHMARK(BM_LoadAndInitMenus)->Iterations(TREE_ITERATIONS)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_LoadAndInitMenus)->Iterations(TREE_ITERATIONS)->Apply(timed);
 
 // The page with the most items, found by walking the tree from the root.
 menu largest_page(menu root)
@@ -296,7 +305,7 @@ void BM_DrawLargestPage(benchmark::State &state)
         draw_menuscr(&s.wm, 25, 80);
     }
 }
-BENCHMARK(BM_DrawLargestPage)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_DrawLargestPage)->Apply(timed);
 
 // One pass of the main loop's drawing, refresh included: an unchanged page,
 // so the refresh compares the whole screen and sends nothing.
@@ -313,7 +322,7 @@ void BM_FrameLargestPage(benchmark::State &state)
         screen_refresh();
     }
 }
-BENCHMARK(BM_FrameLargestPage)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FrameLargestPage)->Apply(timed);
 
 }  // namespace
 

@@ -60,27 +60,30 @@ def inproc_figures(path):
     per_run = {}
     for b in data["benchmarks"]:
         name = b.get("run_name", b["name"])
-        entry = per_run.setdefault(name, {"iterations": [], "median": None, "label": "", "error": None})
+        entry = per_run.setdefault(name, {"iterations": [], "median": None, "min": None, "label": "", "error": None})
         if b.get("error_occurred"):
             entry["error"] = b.get("error_message", "error")
             continue
         if b.get("label"):
             entry["label"] = b["label"]
         if b.get("run_type") == "aggregate":
-            if b.get("aggregate_name") == "median":
-                entry["median"] = b
+            if b.get("aggregate_name") in ("median", "min"):
+                entry[b["aggregate_name"]] = b
         else:
             entry["iterations"].append(b)
     out = {}
     for name, e in per_run.items():
         runs = [e["median"]] if e["median"] else e["iterations"]
         if not runs:
-            out[name] = {"us": None, "bps": None, "faults": None, "label": e["label"], "error": e["error"]}
+            out[name] = {"us": None, "best_us": None, "bps": None, "faults": None,
+                         "label": e["label"], "error": e["error"]}
             continue
         us = statistics.median(r["real_time"] * UNIT_US[r.get("time_unit", "ns")] for r in runs)
+        best = e["min"] or min(runs, key=lambda r: r["real_time"])
+        best_us = best["real_time"] * UNIT_US[best.get("time_unit", "ns")]
         bps = [r["bytes_per_second"] for r in runs if "bytes_per_second" in r]
         faults = [r["faults"] for r in runs if "faults" in r]
-        out[name] = {"us": us, "bps": statistics.median(bps) if bps else None,
+        out[name] = {"us": us, "best_us": best_us, "bps": statistics.median(bps) if bps else None,
                      "faults": statistics.median(faults) if faults else None,
                      "label": e["label"], "error": e["error"]}
     return out
@@ -91,12 +94,13 @@ def short_name(run_name):
 
 
 def inproc_table(figs):
-    rows = [["Benchmark", "time (us)", "MB/s", "page faults", "note"]]
+    rows = [["Benchmark", "time (us)", "best (us)", "MB/s", "page faults", "note"]]
     for name, f in figs.items():
         us = "-" if f["us"] is None else f"{f['us']:.1f}"
+        best = "-" if f["best_us"] is None else f"{f['best_us']:.1f}"
         mbs = "-" if f["bps"] is None else f"{f['bps'] / 1e6:.0f}"
         faults = "-" if f["faults"] is None else f"{f['faults']:.0f}"
-        rows.append([short_name(name), us, mbs, faults, f["error"] or f["label"]])
+        rows.append([short_name(name), us, best, mbs, faults, f["error"] or f["label"]])
     return rows
 
 
@@ -177,7 +181,7 @@ def main():
             f"{datetime.date.today().isoformat()}")
     print(head)
     print()
-    print("In process (median of the repetitions, wall-clock time):")
+    print("In process (wall-clock time, median and best of the repetitions):")
     pty_bench.print_table(in_rows)
     print()
     print(f"Whole program in a pty {pty_bench.COLS}x{pty_bench.ROWS}, TERM=xterm-256color, "
@@ -203,7 +207,8 @@ def main():
                     "their keys are j / Down, `i` then a digit, `:q!` Enter / Ctrl-X n.\n\n")
             f.write(md_table(pty_rows) + "\n\n")
             f.write("## In process\n\n")
-            f.write("Google Benchmark, Release build; the median of the repetitions; MB = 10^6 bytes. "
+            f.write("Google Benchmark, Release build, wall-clock time: the median of the repetitions "
+                    "and the best one; MB/s from the median, MB = 10^6 bytes; page faults per iteration. "
                     "`x:N` is the sample repeated N times.\n\n")
             f.write(md_table(in_rows) + "\n")
         print(f"\nwrote {args.out}")
