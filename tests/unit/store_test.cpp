@@ -204,6 +204,27 @@ TEST_P(StoreFileCases, LoadsAndSavesBack)
 INSTANTIATE_TEST_SUITE_P(Files, StoreFileCases, ::testing::ValuesIn(file_cases()),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// The template is the file with each number replaced by one marker byte;
+// a byte 255 of the text stays as it is beside the markers.
+TEST(StoreTemplate, HoldsOneMarkerPerNumber)
+{
+    const struct {
+        std::string input;
+        std::string template_bytes;
+    } cases[] = {
+        {"Health\t350\r\n", "Health\t\xff\r\n"},
+        {"a\t-12\t7x\t-", "a\t\xff\t\xffx\t\xff"},
+        {"\xff\t5\xff\t \xff", "\xff\t\xff\xff\t \xff"},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        std::string error;
+        ASSERT_TRUE(store_load_buffer(reinterpret_cast<const unsigned char *>(c.input.data()), c.input.size(), error));
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(txtfile), static_cast<size_t>(size)), c.template_bytes)
+            << "input \"" << c.input << "\"";
+    }
+}
+
 // A file of 5143 numbers, one per line, with the fields of the creature
 // records set from the given values and every other number its own index.
 std::string record_file(const std::vector<int32_t> &values)
