@@ -11,8 +11,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (KeyProbe, Pane, editor_bin, process_alive,  # noqa: E402
-                     repo_dir, stty_modes, wait_until)
+from harness import (KeyProbe, Pane, editor_bin, keyprobe_bin,  # noqa: E402
+                     process_alive, repo_dir, stty_modes, wait_until)
 
 TITLE = "Gravomir creatures.txt editor"
 # Terminal modes the editor changes while it runs and must give back.
@@ -189,6 +189,45 @@ class Resize(unittest.TestCase):
                 self.assertEqual(pane.wait_exit(), 0)
         finally:
             shutil.rmtree(work, ignore_errors=True)
+
+
+class FatalWithScreenOpen(unittest.TestCase):
+    """die while a page is shown closes the screen before it writes: the
+    message lands on the normal screen, not on the alternate one that
+    vanishes, and the shell gets its cursor and modes back."""
+
+    MESSAGE = "probe: fatal with the screen open"
+    SHOWN = "keyprobe: screen open, any key ends it"
+    # where the probe's stderr goes, the command line around the probe
+    CASES = [
+        ("a file", []),
+        ("the terminal", ["sh", "-c", 'exec "$0" --fatal 2>&1']),
+    ]
+
+    def test_message_on_the_normal_screen_and_terminal_given_back(self):
+        for where, wrapper in self.CASES:
+            with self.subTest(stderr=where):
+                argv = wrapper + [keyprobe_bin()] if wrapper else [keyprobe_bin(), "--fatal"]
+                with Pane(argv) as pane:
+                    pane.wait_text(self.SHOWN)
+                    # The screen is open: alternate screen on, cursor hidden.
+                    self.assertEqual(pane.pane_flag("alternate_on"), "1")
+                    self.assertEqual(pane.pane_flag("cursor_flag"), "0")
+                    pane.send("x")
+                    self.assertEqual(pane.wait_exit(), 1)
+                    self.assertEqual(pane.pane_flag("alternate_on"), "0")
+                    self.assertEqual(pane.pane_flag("cursor_flag"), "1")
+                    self.assertEqual(pane.pane_flag("keypad_flag"), "0")
+                    self.assertEqual(pane.stty_after(), pane.stty_before())
+                    screen = pane.capture()
+                    self.assertNotIn(self.SHOWN, screen)
+                    if where == "a file":
+                        self.assertEqual(pane.stderr(), self.MESSAGE + "\n")
+                    else:
+                        # Once, on a line of its own at the top of the normal screen.
+                        self.assertEqual(pane.stderr(), "")
+                        self.assertEqual(screen.split("\n")[0], self.MESSAGE)
+                        self.assertEqual(screen.strip(), self.MESSAGE)
 
 
 if __name__ == "__main__":

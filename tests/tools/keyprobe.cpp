@@ -3,18 +3,41 @@
 // (a resize among others) the line also holds the screen size S-Lang now has.
 // The log file appears only once the terminal is taken: keys sent after that
 // are read, not flushed.
+//
+// keyprobe --fatal opens the screen, shows one line, waits for a key and then
+// ends through die, as any fatal condition ends a run while a page is shown.
 #include <slang.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "input_kb.h"
 #include "output_scr.h"
 #include "var_utils.h"
 
+static const char FATAL_SCREEN_LINE[] = "keyprobe: screen open, any key ends it";
+
+[[noreturn]] static void fatal_with_screen_open()
+{
+    input_init();
+    screen_init();
+    screen_setcolor(0);
+    screen_clear();
+    set_cursor_pos(0, 0);
+    screen_printf("%s", FATAL_SCREEN_LINE);
+    // Hidden as the editor hides it, so that giving it back can be seen.
+    set_cursor_visibility(0);
+    screen_refresh();
+    get_key();
+    die("probe: fatal with the screen open");
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 2 && strcmp(argv[1], "--fatal") == 0)
+        fatal_with_screen_open();
     if (argc != 2) {
-        fprintf(stderr, "usage: keyprobe LOGFILE\n");
+        fprintf(stderr, "usage: keyprobe LOGFILE | keyprobe --fatal\n");
         return 2;
     }
     input_init();
