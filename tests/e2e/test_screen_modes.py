@@ -1,0 +1,391 @@
+"""The screen in other sizes and on other terminals: an open choice list
+redrawn and placed for every new window size, down to one smaller than the
+list itself; and the current item, the title and the list kept apart on a
+terminal without colours, while colour terminals get the colour table."""
+
+import os
+import re
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from editor import (CREATURES, HEIGHT, RECORD, ROOT_TITLE, START_TIMEOUT,  # noqa: E402
+                    STEP_TIMEOUT, WIDTH, EditorTest, Workdir, editor_bin)
+from harness import Pane, wait_until  # noqa: E402
+
+# -- the screen as cells with colours and attributes ---------------------------
+
+_ESCAPE = re.compile(r"\x1b(?:\[([0-9;:?]*)([ -/]*[@-~])|[()][0-9A-Za-z]|[=>])")
+_ATTR_ON = {1: "bold", 2: "dim", 3: "italic", 4: "underline", 5: "blink",
+            7: "reverse", 8: "hidden", 9: "strike"}
+_ATTR_OFF = {22: ("bold", "dim"), 23: ("italic",), 24: ("underline",),
+             25: ("blink",), 27: ("reverse",), 28: ("hidden",), 29: ("strike",)}
+
+
+class Cell:
+    __slots__ = ("ch", "fg", "bg", "attrs")
+
+    def __init__(self, ch=" ", fg=None, bg=None, attrs=frozenset()):
+        self.ch, self.fg, self.bg, self.attrs = ch, fg, bg, attrs
+
+    def look(self):
+        return (self.fg, self.bg, self.attrs)
+
+    def __repr__(self):
+        return "Cell(%r, fg=%s, bg=%s, %s)" % (self.ch, self.fg, self.bg, sorted(self.attrs))
+
+
+def _sgr(params, fg, bg, attrs):
+    codes = [int(p) if p else 0 for p in re.split("[;:]", params)] if params else [0]
+    attrs = set(attrs)
+    i = 0
+    while i < len(codes):
+        c = codes[i]
+        if c == 0:
+            fg, bg = None, None
+            attrs.clear()
+        elif c in _ATTR_ON:
+            attrs.add(_ATTR_ON[c])
+        elif c in _ATTR_OFF:
+            attrs.difference_update(_ATTR_OFF[c])
+        elif 30 <= c <= 37:
+            fg = c - 30
+        elif 90 <= c <= 97:
+            fg = c - 90 + 8
+        elif c == 39:
+            fg = None
+        elif 40 <= c <= 47:
+            bg = c - 40
+        elif 100 <= c <= 107:
+            bg = c - 100 + 8
+        elif c == 49:
+            bg = None
+        elif c in (38, 48) and i + 1 < len(codes):
+            # 256-colour (5;n) or direct colour (2;r;g;b).
+            n = 3 if codes[i + 1] == 5 else 5
+            value = codes[i + 2] if codes[i + 1] == 5 and i + 2 < len(codes) else tuple(codes[i + 2:i + 5])
+            if c == 38:
+                fg = value
+            else:
+                bg = value
+            i += n - 1
+        i += 1
+    return fg, bg, frozenset(attrs)
+
+
+def parse_screen(text):
+    """capture-pane -e output -> rows of Cells, as many rows and columns as
+    the capture holds. The attribute state carries over line ends, as tmux
+    writes only the changes from one cell to the next."""
+    rows = [[]]
+    fg = bg = None
+    attrs = frozenset()
+    pos = 0
+    for m in list(_ESCAPE.finditer(text)) + [None]:
+        end = m.start() if m else len(text)
+        for ch in text[pos:end]:
+            if ch == "\n":
+                rows.append([])
+            else:
+                rows[-1].append(Cell(ch, fg, bg, attrs))
+        if m is None:
+            break
+        if m.group(2) == "m":
+            fg, bg, attrs = _sgr(m.group(1), fg, bg, attrs)
+        pos = m.end()
+    if rows and not rows[-1]:
+        rows.pop()  # the newline after the last row
+    return rows
+
+
+def screen_cells(pane, cols, rows):
+    """The pane as rows x cols Cells, or None if the capture does not fit
+    that size (a screen of another size, or anything drawn outside it).
+    Written blanks are kept (-N), as a row of list background is all blanks;
+    cells the terminal only erased are missing and come back as default cells."""
+    captured = parse_screen(pane.tmux("capture-pane", "-p", "-e", "-N", "-t", pane.target))
+    if len(captured) != rows or any(len(r) > cols for r in captured):
+        return None
+    return [r + [Cell() for _ in range(cols - len(r))] for r in captured]
+
+
+def row_texts(cells):
+    return ["".join(c.ch for c in row).rstrip() for row in cells]
+
+
+# -- the open list's placement ----------------------------------------------------
+
+LIST_COLUMN_ROWS = 10
+RED, BLUE = 1, 4
+
+
+def list_geometry(labels, cols, rows):
+    """(top, left, height, width, label column width) of an open list of labels
+    on a cols x rows screen: centred, and one cell in from the top left edge
+    when it does not fit, so that its margin stays on the screen and labels are
+    cut only at the right and bottom. (Python's // floors where C truncates;
+    the two differ only for negative values, which the clamp replaces.)"""
+    h = min(len(labels), LIST_COLUMN_ROWS)
+    choicew = max(len(l) for l in labels) + 1
+    width = (len(labels) + LIST_COLUMN_ROWS - 1) // LIST_COLUMN_ROWS * choicew
+    top = max((rows - h) // 2, 1)
+    left = max((cols - width) // 2, 1)
+    return top, left, h, width, choicew
+
+
+def label_place(i, top, left, choicew):
+    return top + i % LIST_COLUMN_ROWS, left + i // LIST_COLUMN_ROWS * choicew
+
+
+def expected_screen(page, title, labels, cols, rows):
+    """The rows of text a cols x rows screen must show: the page as drawn at
+    80 x 25 (page, without its title) cut or padded to the new size, the title
+    centred for the new width (cut at column 0 when it is wider), and the
+    open list of labels, if any, over it."""
+    grid = [list(page[y].ljust(cols)[:cols]) if y < len(page) else [" "] * cols
+            for y in range(rows)]
+    head = " " * max((cols - len(title) - 2) // 2, 0) + " " + title + " "
+    grid[0] = list(head.ljust(cols)[:cols])
+    if labels is None:
+        return ["".join(r).rstrip() for r in grid]
+    top, left, h, width, choicew = list_geometry(labels, cols, rows)
+    for y in range(max(top - 1, 0), min(top + h + 1, rows)):
+        for x in range(max(left - 1, 0), min(left + width + 1, cols)):
+            grid[y][x] = " "
+    for i, label in enumerate(labels):
+        y, x = label_place(i, top, left, choicew)
+        for k, ch in enumerate(label):
+            if y < rows and x + k < cols:
+                grid[y][x + k] = ch
+    return ["".join(r).rstrip() for r in grid]
+
+
+def list_colour_faults(cells, labels, choice):
+    """Cells whose background is wrong for the open list: the list's area is
+    red but for the chosen label, which is blue; nothing outside it is red.
+    Without a list (labels None) nothing is red."""
+    rows, cols = len(cells), len(cells[0])
+    if labels is None:
+        return [(x, y, c) for y, row in enumerate(cells) for x, c in enumerate(row) if c.bg == RED]
+    top, left, h, width, choicew = list_geometry(labels, cols, rows)
+    cy, cx = label_place(choice, top, left, choicew)
+    chosen = {(cy, cx + k) for k in range(len(labels[choice]))}
+    faults = []
+    for y in range(rows):
+        for x in range(cols):
+            inside = top - 1 <= y <= top + h and left - 1 <= x <= left + width
+            want = (BLUE if (y, x) in chosen else RED) if inside else None
+            bg = cells[y][x].bg
+            if (want is None and bg == RED) or (want is not None and bg != want):
+                faults.append((x, y, cells[y][x]))
+    return faults
+
+
+LAIR_LABELS = ["None"] + CREATURES
+EYE_LABELS = ["Normal", "Wibble", "Fish eye", "Compound", "Water", "Double Water",
+              "Dark Water", "Blob", "2xSmoke", "Edge smoke", "2xshit", "Quake",
+              "Smoke", "Dog", "Vampire"]
+
+C = 4  # Dwarf
+
+
+def to_lair_enemy(ed):
+    ed.open_creature(C)
+    ed.sibling(C, "Daily life")
+    ed.key("Right", "Down", "Down", "Down", "Down")
+    ed.wait_highlight(63, 6)
+
+
+def to_eye_effect(ed):
+    ed.open_creature(C)
+    ed.key("Right", "Right", "Down")
+    ed.wait_highlight(67, 3)
+
+
+# name, route to the item, its page title, the list's labels, the record
+# offset of its number, the item's value cell
+LIST_CASES = [
+    ("Lair enemy: 32 labels, wider than 60 columns", to_lair_enemy,
+     "Daily life for %s" % CREATURES[C], LAIR_LABELS, 109, (63, 6)),
+    ("Eye Effect: 15 labels, two columns", to_eye_effect,
+     "Basic stats for %s" % CREATURES[C], EYE_LABELS, 110, (67, 3)),
+]
+# With the list open each new size is drawn before any key; one Down follows
+# at each. 20 x 6 is smaller than either list in both directions.
+SIZES = [(60, 20), (40, 12), (20, 6), (100, 30)]
+# Narrower than the page titles: seen first with the list closed, as an
+# open list there covers the title row.
+NARROW = (20, 6)
+
+
+class ResizeWithOpenList(EditorTest):
+    """The editor's pane has TERM=tmux-256color: without bce, the list's
+    background reaches the pane as blanks written in its colour, which the
+    capture keeps, so every cell of the list's area can be checked."""
+
+    maxDiff = None
+
+    def wait_drawn(self, ed, page, title, labels, choice, cols, rows):
+        """Wait for the page (and the list of labels with choice highlighted,
+        unless labels is None) as drawn for cols x rows."""
+        want = expected_screen(page, title, labels, cols, rows)
+        last = [None]
+
+        def drawn():
+            cells = screen_cells(ed, cols, rows)
+            last[0] = cells
+            return (cells is not None and row_texts(cells) == want
+                    and not list_colour_faults(cells, labels, choice))
+
+        if wait_until(drawn, STEP_TIMEOUT) is None:
+            cells = last[0]
+            if cells is None:
+                self.fail("capture is not %d x %d:\n%s" % (cols, rows, ed.capture()))
+            self.assertEqual(row_texts(cells), want, "screen at %d x %d" % (cols, rows))
+            self.assertEqual(list_colour_faults(cells, labels, choice), [],
+                             "list colours at %d x %d" % (cols, rows))
+
+    def resize(self, ed, cols, rows):
+        ed.resize(cols, rows)
+        size = "%d %d" % (cols, rows)
+        self.assertTrue(wait_until(lambda: ed.pane_flag("pane_width") + " "
+                                   + ed.pane_flag("pane_height") == size, STEP_TIMEOUT),
+                        "tmux did not resize the pane to %s" % size)
+
+    def test_open_list_follows_every_size_and_commits(self):
+        for name, route, title, labels, offset, (vx, vy) in LIST_CASES:
+            with self.subTest(list=name):
+                ed = self.editor()
+                route(ed)
+                page = ed.lines()
+                for cols, rows in (NARROW, (WIDTH, HEIGHT)):
+                    self.resize(ed, cols, rows)
+                    self.wait_drawn(ed, page, title, None, None, cols, rows)
+                ed.key("Enter")
+                choice = 0
+                self.wait_drawn(ed, page, title, labels, choice, WIDTH, HEIGHT)
+                for cols, rows in SIZES:
+                    self.resize(ed, cols, rows)
+                    self.wait_drawn(ed, page, title, labels, choice, cols, rows)
+                    ed.key("Down")
+                    choice += 1
+                    self.wait_drawn(ed, page, title, labels, choice, cols, rows)
+                old = self.dir.numbers()[RECORD * C + offset]
+                if choice == old:
+                    ed.key("Down")
+                    choice += 1
+                    self.wait_drawn(ed, page, title, labels, choice, cols, rows)
+                ed.key("Enter")
+
+                def committed():
+                    cells = screen_cells(ed, cols, rows)
+                    return (cells is not None
+                            and row_texts(cells)[vy][vx:] == labels[choice]
+                            and not any(c.bg == RED for row in cells for c in row))
+
+                self.assertTrue(wait_until(committed, STEP_TIMEOUT),
+                                "list still open or value not %r:\n%s" % (labels[choice], ed.capture()))
+                self.assertOnlyChanged(ed.save(), {RECORD * C + offset: choice})
+                self.assertEqual(ed.quit(), 0)
+                self.assertEqual(ed.stderr(), "")
+                ed.close()
+                os.remove(self.dir.file("creature.new"))
+
+
+# -- attributes by terminal --------------------------------------------------------
+
+BLACK, LIGHTGRAY = 0, 7
+
+
+def colour_objects(yellow, bold):
+    """{colour object: (fg, bg, attrs)} of the colour table, with bright
+    yellow as the terminal shows it: bold + 33 on 8 colours, 93 on 16 or more."""
+    y = frozenset({"bold"}) if bold else frozenset()
+    return {0: (LIGHTGRAY, BLACK, frozenset()), 2: (yellow, BLUE, y),
+            4: (yellow, BLACK, y), 8: (yellow, RED, y)}
+
+
+# TERM, the colour objects it shows; None: no colours, attributes only.
+TERMINALS = [
+    ("vt100", None),
+    ("xterm", colour_objects(3, bold=True)),
+    ("xterm-256color", colour_objects(11, bold=False)),
+]
+DAILY_TITLE = "Daily life for %s" % CREATURES[0]
+JOB_LIST_AT = (23, 7)  # 16 job labels: two columns of 17 from row 7, column 23
+
+
+class TerminalAttributes(unittest.TestCase):
+    def setUp(self):
+        self.dir = Workdir()
+        self.addCleanup(self.dir.cleanup)
+
+    def start(self, term):
+        # COLORTERM would tell S-Lang the terminal has colours whatever TERM says.
+        pane = Pane(["env", "-u", "COLORTERM", editor_bin()], width=WIDTH, height=HEIGHT,
+                    term=term, cwd=self.dir.path, env={"ASAN_OPTIONS": "detect_leaks=0"})
+        self.addCleanup(pane.close)
+        pane.start()
+        pane.wait_text(ROOT_TITLE, timeout=START_TIMEOUT)
+        return pane
+
+    def wait_cells(self, pane, predicate):
+        last = [None]
+
+        def check():
+            last[0] = screen_cells(pane, WIDTH, HEIGHT)
+            return last[0] is not None and predicate(last[0])
+
+        if wait_until(check, STEP_TIMEOUT) is None:
+            self.fail("screen state not reached:\n%s" % pane.capture(attrs=True))
+        return last[0]
+
+    def text_at(self, cells, x, y, n):
+        return "".join(c.ch for c in cells[y][x:x + n])
+
+    def test_item_title_and_list_apart(self):
+        for term, colours in TERMINALS:
+            with self.subTest(term=term):
+                pane = self.start(term)
+                # Highlights cannot be read where there is no colour: follow the titles.
+                pane.send("Enter")
+                pane.wait_text("Creature variables", timeout=STEP_TIMEOUT)
+                pane.send("Enter")
+                pane.wait_text("Basic stats for %s" % CREATURES[0], timeout=STEP_TIMEOUT)
+                pane.send("End", "Left", "Left", "Enter")
+                cells = self.wait_cells(pane, lambda c: DAILY_TITLE in row_texts(c)[0])
+                tx = row_texts(cells)[0].index(DAILY_TITLE)
+                title = cells[0][tx]
+                plain = cells[2][0]  # the label "Primary job"
+                value = cells[2][23]  # its value, the current item
+                self.assertEqual(self.text_at(cells, 0, 2, 11), "Primary job")
+
+                pane.send("Enter")
+                x, y = JOB_LIST_AT
+                cells = self.wait_cells(pane, lambda c: self.text_at(c, x, y, 4) == "None"
+                                        and self.text_at(c, x, y + 1, 6) == "Tunnel")
+                chosen, other = cells[y][x], cells[y + 1][x]
+                background = cells[y - 1][x - 1]  # the list's margin
+                looks = {"title": title, "current value": value, "chosen label": chosen,
+                         "other label": other, "list margin": background, "plain text": plain}
+                if colours is None:
+                    # What a monochrome terminal can show: attributes.
+                    shown = {k: c.attrs for k, c in looks.items()}
+                    for a, b in [("title", "plain text"), ("current value", "plain text"),
+                                 ("chosen label", "other label"), ("chosen label", "plain text"),
+                                 ("other label", "plain text")]:
+                        self.assertNotEqual(shown[a], shown[b], "%s looks like %s: %r" % (a, b, shown))
+                else:
+                    objects = {"title": 4, "current value": 2, "chosen label": 2,
+                               "other label": 8, "list margin": 8, "plain text": 0}
+                    for k, obj in objects.items():
+                        self.assertEqual(looks[k].look(), colours[obj], k)
+                pane.send("Escape")
+                self.wait_cells(pane, lambda c: self.text_at(c, x, y, 4) != "None")
+                pane.send("q")
+                self.assertEqual(pane.wait_exit(timeout=STEP_TIMEOUT), 0)
+                self.assertEqual(pane.stderr(), "")
+
+
+if __name__ == "__main__":
+    unittest.main()
