@@ -127,6 +127,46 @@ TEST(RootPage, ListsTheTenSectionsDownColumnTwo)
     EXPECT_STREQ(last_item(r)->label, "Research");
 }
 
+TEST(PageBuilders, EachAddsItsOneRootEntryAndReturnsThePageItOpens)
+{
+    struct Builder {
+        menu (*build)(menu, gv_creature_data *);
+        const char *label;
+        int row;
+        const char *returns;
+    };
+    const Builder builders[] = {
+        {init_creatures_menu, "Creatures", 2, "Creature variables"},
+        {init_rooms_menu, "Rooms", 3, "Room costs and health values"},
+        {init_powers_menu, "Keeper powers", 4, "Keeper spells (page 1)"},
+        {init_misc_menu, "Miscellaneous", 5, "Miscellaneous options (page 1)"},
+        {init_spelldur_menu, "Spell durations", 6, "Spell durations"},
+        {init_shots_menu, "Shots", 7, "Keeper Shot data"},
+        {init_trapdoor_menu, "Traps and Doors", 8, "Traps and Doors"},
+        {init_health_menu, "Health / blocks", 9, "Health and block tables"},
+        {init_instances_menu, "Instances", 10, "Instance data (page 1)"},
+        {init_research_menu, "Research", 11, "Research models (?) and costs"},
+    };
+    // Kept reachable, as the editor keeps its one tree.
+    static std::vector<menu> roots;
+    for (const Builder &b : builders) {
+        SCOPED_TRACE(b.label);
+        menu r = new_menu("root");
+        roots.push_back(r);
+        menu first = b.build(r, &store().data);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(title_of(first), b.returns);
+        EXPECT_EQ(first->back, r);
+        ASSERT_EQ(r->nitems, 1);
+        const _menuitem *it = r->items[0];
+        EXPECT_STREQ(it->label, b.label);
+        EXPECT_EQ(it->type, itSubmenu);
+        EXPECT_EQ(it->x, 2);
+        EXPECT_EQ(it->y, b.row);
+        EXPECT_EQ(it->param, first);
+    }
+}
+
 TEST(PageTree, EveryPageGoesBackToItsParent)
 {
     const char *const creature_titles[] = {"Basic stats for %s", "Daily life for %s",

@@ -164,3 +164,28 @@ TEST(PageTreeWalk, TextsFitTheScreenAndNeverRunIntoTheNextItem)
         }
     }
 }
+
+TEST(PageTreeWalk, EveryItemKeepsTheDefaultLimitsOfItsType)
+{
+    // No page narrows a range: any signed 32-bit number can be typed.
+    struct Range {
+        int type;
+        int32_t min, max;
+    };
+    const Range ranges[] = {
+        {itNumeric, INT32_MIN, INT32_MAX}, {itYesNo, 0, 1},   {itChoice, 0, INT32_MAX},
+        {itSubmenu, 0, INT32_MAX},         {itLabel, 0, INT32_MAX},
+    };
+    for (menu m : all_pages())
+        for (int k = 0; k < m->nitems; k++) {
+            const _menuitem *it = m->items[k];
+            const Range *want = nullptr;
+            for (const Range &r : ranges)
+                if (r.type == it->type)
+                    want = &r;
+            ASSERT_NE(want, nullptr) << title_of(m) << ": " << describe(it) << " has type "
+                                     << it->type;
+            EXPECT_EQ(it->limit.min, want->min) << title_of(m) << ": " << describe(it);
+            EXPECT_EQ(it->limit.max, want->max) << title_of(m) << ": " << describe(it);
+        }
+}
