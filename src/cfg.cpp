@@ -8,9 +8,11 @@
 int finished = 0;
 workmenu currmnu{};
 
-// Set while a popup is shown: the loop must not redraw over it, and the key
-// that dismisses it does nothing else (a 'q' meant to close it must not quit).
+// Set while a popup is shown: every redraw puts it back over the page, and
+// the key that dismisses it does nothing else (a 'q' meant to close it must
+// not quit).
 static bool popup_open = false;
+static std::string popup_text;
 
 int16_t process_special(_value val, void *param)
 {
@@ -21,22 +23,26 @@ int16_t process_special(_value val, void *param)
 
 void draw_scr()
 {
-    if (popup_open)
-        return;
     unsigned rows = static_cast<unsigned>(get_screen_rows());
     unsigned cols = static_cast<unsigned>(get_screen_cols());
     screen_setcolor(0);
     screen_clear();
     draw_menuscr(&currmnu, rows, cols);
     draw_menu_cursor(&currmnu, rows, cols);
-    screen_refresh();
+    if (popup_open)
+        popup_show("Save failed", "%s", popup_text.c_str()); // refreshes
+    else
+        screen_refresh();
 }
 
 void proc_key()
 {
+    const unsigned resizes = resize_count;
     int key = static_cast<int>(get_key());
     if (popup_open) {
-        popup_open = false;
+        // A resized window is no key: the popup stays, drawn for the new size.
+        if (resize_count == resizes)
+            popup_open = false;
         return;
     }
     action_key(key);
@@ -56,7 +62,8 @@ int16_t action_key(int key)
         std::string reason = save();
         if (!reason.empty()) {
             // The user keeps every edit; the popup waits for the next key.
-            popup_show("Save failed", "%s", reason.c_str());
+            popup_text = reason;
+            popup_show("Save failed", "%s", popup_text.c_str());
             popup_open = true;
         }
         return 1;

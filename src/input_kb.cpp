@@ -13,6 +13,7 @@
 
 int16_t input_initied = 0;
 unsigned beep_count = 0;
+unsigned resize_count = 0;
 
 // Set by the SIGWINCH handler, cleared by get_key once the screen is
 // re-measured.
@@ -152,6 +153,7 @@ int16_t input_done()
 static unsigned take_resize()
 {
     resize_pending = 0;
+    ++resize_count;
     screen_resize();
     return SL_KEY_ERR;
 }

@@ -121,6 +121,31 @@ class SaveFaults(EditorTest):
 
         self.fails_then_recovers(argv, errno.EFBIG, remove, PREVIOUS)
 
+    def test_resized_window_keeps_the_popup(self):
+        # A resize is no key: the reason must not vanish unseen. The popup is
+        # drawn again, centred for each new size, until a real key comes.
+        os.mkdir(self.dir.file("creature.new"))
+        ed = self.editor()
+        ed.key("s")
+        ed.wait_text("Save failed")
+        reason = os.strerror(errno.EISDIR)
+        for cols, rows in ((100, 30), (60, 16)):
+            with self.subTest(size="%dx%d" % (cols, rows)):
+                ed.resize(cols, rows)
+                top = (rows - 4) // 2
+                screen = ed.wait_screen(
+                    lambda s: " Save failed " in ed.row(top, s) and reason in ed.row(top + 2, s))
+                row = ed.row(top, screen)
+                self.assertEqual(row.index(" Save failed "), (cols - len("Save failed") - 2) // 2, row)
+                self.assertEqual(screen.count("Save failed"), 1, screen)
+                self.assertEqual(ed.title(screen), "Gravomir creatures.txt editor")
+        # The first real key only closes it; q then quits.
+        ed.key("q")
+        ed.wait_screen(lambda s: "Save failed" not in s and
+                       ed.title(s) == "Gravomir creatures.txt editor")
+        self.assertTrue(harness.process_alive(ed.pid()))
+        self.assertEqual(ed.quit(), 0)
+
 
 if __name__ == "__main__":
     unittest.main()
