@@ -7,6 +7,9 @@
 #include <csignal>
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
+#include <clocale>
+#include <langinfo.h>
 
 #include "output_scr.h"
 #include "var_utils.h"
@@ -120,8 +123,12 @@ static int read_byte()
 int16_t input_init()
 {
     // Before any terminal set-up: the screen layer picks UTF-8 or 8-bit
-    // output when it starts and cannot switch later.
-    SLutf8_enable(-1);
+    // output when it starts and cannot switch later. Only the character
+    // type matters; SLutf8_enable(-1) would set every locale category and
+    // load a dozen locale files at each start.
+    setlocale(LC_CTYPE, "");
+    const char *codeset = nl_langinfo(CODESET);
+    SLutf8_enable(codeset != nullptr && strcmp(codeset, "UTF-8") == 0 ? 1 : 0);
     SLang_Exit_Error_Hook = bad_terminal;
     SLtt_get_terminfo();
     SLang_Exit_Error_Hook = nullptr;
