@@ -190,17 +190,39 @@ class Workdir:
 
 # -- the screen with colours -------------------------------------------------------
 
-_SGR = re.compile(r"\x1b\[([0-9;:]*)m")
-_OTHER_ESC = re.compile(r"\x1b[()][0-9A-Za-z]|\x1b[=>]|\x1b\[[0-9;?]*[A-Za-ln-z]")
+_ESCAPE = re.compile(r"\x1b(?:\[([0-9;:?]*)([ -/]*[@-~])|[()][0-9A-Za-z]|[=>])")
+_ATTR_ON = {1: "bold", 2: "dim", 3: "italic", 4: "underline", 5: "blink",
+            7: "reverse", 8: "hidden", 9: "strike"}
+_ATTR_OFF = {22: ("bold", "dim"), 23: ("italic",), 24: ("underline",),
+             25: ("blink",), 27: ("reverse",), 28: ("hidden",), 29: ("strike",)}
 
 
-def _apply_sgr(params, fg, bg):
-    codes = [int(p) if p else 0 for p in params.replace(":", ";").split(";")] if params else [0]
+class Cell:
+    __slots__ = ("ch", "fg", "bg", "attrs")
+
+    def __init__(self, ch=" ", fg=None, bg=None, attrs=frozenset()):
+        self.ch, self.fg, self.bg, self.attrs = ch, fg, bg, attrs
+
+    def look(self):
+        return (self.fg, self.bg, self.attrs)
+
+    def __repr__(self):
+        return "Cell(%r, fg=%s, bg=%s, %s)" % (self.ch, self.fg, self.bg, sorted(self.attrs))
+
+
+def _sgr(params, fg, bg, attrs):
+    codes = [int(p) if p else 0 for p in re.split("[;:]", params)] if params else [0]
+    attrs = set(attrs)
     i = 0
     while i < len(codes):
         c = codes[i]
         if c == 0:
             fg, bg = None, None
+            attrs.clear()
+        elif c in _ATTR_ON:
+            attrs.add(_ATTR_ON[c])
+        elif c in _ATTR_OFF:
+            attrs.difference_update(_ATTR_OFF[c])
         elif 30 <= c <= 37:
             fg = c - 30
         elif 90 <= c <= 97:
@@ -213,33 +235,48 @@ def _apply_sgr(params, fg, bg):
             bg = c - 100 + 8
         elif c == 49:
             bg = None
-        elif c in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
+        elif c in (38, 48) and i + 1 < len(codes):
+            # 256-colour (5;n) or direct colour (2;r;g;b).
+            n = 3 if codes[i + 1] == 5 else 5
+            value = codes[i + 2] if codes[i + 1] == 5 and i + 2 < len(codes) else tuple(codes[i + 2:i + 5])
             if c == 38:
-                fg = codes[i + 2]
+                fg = value
             else:
-                bg = codes[i + 2]
-            i += 2
+                bg = value
+            i += n - 1
         i += 1
-    return fg, bg
+    return fg, bg, frozenset(attrs)
+
+
+def parse_screen(text):
+    """capture-pane -e output -> rows of Cells, as many rows and columns as
+    the capture holds. The attribute state carries over line ends, as tmux
+    writes only the changes from one cell to the next."""
+    rows = [[]]
+    fg = bg = None
+    attrs = frozenset()
+    pos = 0
+    for m in list(_ESCAPE.finditer(text)) + [None]:
+        end = m.start() if m else len(text)
+        for ch in text[pos:end]:
+            if ch == "\n":
+                rows.append([])
+            else:
+                rows[-1].append(Cell(ch, fg, bg, attrs))
+        if m is None:
+            break
+        if m.group(2) == "m":
+            fg, bg, attrs = _sgr(m.group(1), fg, bg, attrs)
+        pos = m.end()
+    if rows and not rows[-1]:
+        rows.pop()  # the newline after the last row
+    return rows
 
 
 def parse_cells(text):
-    """capture-pane -e output -> rows of (char, fg, bg) cells. Colours are
-    palette numbers (0..15, or None for the default)."""
-    rows = []
-    for line in text.split("\n")[:HEIGHT]:
-        line = _OTHER_ESC.sub("", line)
-        cells = []
-        fg = bg = None
-        pos = 0
-        for m in _SGR.finditer(line):
-            for ch in line[pos:m.start()]:
-                cells.append((ch, fg, bg))
-            fg, bg = _apply_sgr(m.group(1), fg, bg)
-            pos = m.end()
-        for ch in line[pos:]:
-            cells.append((ch, fg, bg))
-        rows.append(cells)
+    """capture-pane -e output -> rows of (char, fg, bg) cells, HEIGHT rows.
+    Colours are palette numbers (0..15, or None for the default)."""
+    rows = [[(c.ch, c.fg, c.bg) for c in r] for r in parse_screen(text)[:HEIGHT]]
     while len(rows) < HEIGHT:
         rows.append([])
     return rows

@@ -4,98 +4,15 @@ list itself; and the current item, the title and the list kept apart on a
 terminal without colours, while colour terminals get the colour table."""
 
 import os
-import re
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from editor import (CREATURES, HEIGHT, RECORD, ROOT_TITLE, START_TIMEOUT,  # noqa: E402
-                    STEP_TIMEOUT, WIDTH, EditorTest, Workdir, editor_bin)
+                    STEP_TIMEOUT, WIDTH, Cell, EditorTest, Workdir, editor_bin, parse_screen)
 from harness import Pane, wait_until  # noqa: E402
 
 # -- the screen as cells with colours and attributes ---------------------------
-
-_ESCAPE = re.compile(r"\x1b(?:\[([0-9;:?]*)([ -/]*[@-~])|[()][0-9A-Za-z]|[=>])")
-_ATTR_ON = {1: "bold", 2: "dim", 3: "italic", 4: "underline", 5: "blink",
-            7: "reverse", 8: "hidden", 9: "strike"}
-_ATTR_OFF = {22: ("bold", "dim"), 23: ("italic",), 24: ("underline",),
-             25: ("blink",), 27: ("reverse",), 28: ("hidden",), 29: ("strike",)}
-
-
-class Cell:
-    __slots__ = ("ch", "fg", "bg", "attrs")
-
-    def __init__(self, ch=" ", fg=None, bg=None, attrs=frozenset()):
-        self.ch, self.fg, self.bg, self.attrs = ch, fg, bg, attrs
-
-    def look(self):
-        return (self.fg, self.bg, self.attrs)
-
-    def __repr__(self):
-        return "Cell(%r, fg=%s, bg=%s, %s)" % (self.ch, self.fg, self.bg, sorted(self.attrs))
-
-
-def _sgr(params, fg, bg, attrs):
-    codes = [int(p) if p else 0 for p in re.split("[;:]", params)] if params else [0]
-    attrs = set(attrs)
-    i = 0
-    while i < len(codes):
-        c = codes[i]
-        if c == 0:
-            fg, bg = None, None
-            attrs.clear()
-        elif c in _ATTR_ON:
-            attrs.add(_ATTR_ON[c])
-        elif c in _ATTR_OFF:
-            attrs.difference_update(_ATTR_OFF[c])
-        elif 30 <= c <= 37:
-            fg = c - 30
-        elif 90 <= c <= 97:
-            fg = c - 90 + 8
-        elif c == 39:
-            fg = None
-        elif 40 <= c <= 47:
-            bg = c - 40
-        elif 100 <= c <= 107:
-            bg = c - 100 + 8
-        elif c == 49:
-            bg = None
-        elif c in (38, 48) and i + 1 < len(codes):
-            # 256-colour (5;n) or direct colour (2;r;g;b).
-            n = 3 if codes[i + 1] == 5 else 5
-            value = codes[i + 2] if codes[i + 1] == 5 and i + 2 < len(codes) else tuple(codes[i + 2:i + 5])
-            if c == 38:
-                fg = value
-            else:
-                bg = value
-            i += n - 1
-        i += 1
-    return fg, bg, frozenset(attrs)
-
-
-def parse_screen(text):
-    """capture-pane -e output -> rows of Cells, as many rows and columns as
-    the capture holds. The attribute state carries over line ends, as tmux
-    writes only the changes from one cell to the next."""
-    rows = [[]]
-    fg = bg = None
-    attrs = frozenset()
-    pos = 0
-    for m in list(_ESCAPE.finditer(text)) + [None]:
-        end = m.start() if m else len(text)
-        for ch in text[pos:end]:
-            if ch == "\n":
-                rows.append([])
-            else:
-                rows[-1].append(Cell(ch, fg, bg, attrs))
-        if m is None:
-            break
-        if m.group(2) == "m":
-            fg, bg, attrs = _sgr(m.group(1), fg, bg, attrs)
-        pos = m.end()
-    if rows and not rows[-1]:
-        rows.pop()  # the newline after the last row
-    return rows
 
 
 def screen_cells(pane, cols, rows):
