@@ -135,6 +135,19 @@ void timed(benchmark::internal::Benchmark *b)
         "min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); });
 }
 
+// The sample repeated 1, 10, 100 and 1000 times, to show how the cost grows.
+void sample_sizes(benchmark::internal::Benchmark *b)
+{
+    b->ArgName("x")->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Apply(timed);
+}
+
+// Bytes per second of the file's size, and the page faults beside the time.
+void report_throughput(benchmark::State &state, size_t bytes, FaultCounter &faults)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+    faults.report(state);
+}
+
 // The page tree leaks by design (nothing is ever freed), so the benchmarks
 // that build it run a fixed number of iterations to keep memory bounded.
 constexpr int TREE_ITERATIONS = 40;
@@ -147,10 +160,9 @@ void BM_LoadBuffer(benchmark::State &state)
         if (!load_bytes(bytes, state))
             break;
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
-    faults.report(state);
+    report_throughput(state, bytes.size(), faults);
 }
-BENCHMARK(BM_LoadBuffer)->ArgName("x")->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Apply(timed);
+BENCHMARK(BM_LoadBuffer)->Apply(sample_sizes);
 
 void BM_SaveBuffer(benchmark::State &state)
 {
@@ -166,10 +178,9 @@ void BM_SaveBuffer(benchmark::State &state)
     }
     if (out != bytes)
         state.SkipWithError("store_save_buffer did not give the loaded bytes back");
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
-    faults.report(state);
+    report_throughput(state, bytes.size(), faults);
 }
-BENCHMARK(BM_SaveBuffer)->ArgName("x")->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Apply(timed);
+BENCHMARK(BM_SaveBuffer)->Apply(sample_sizes);
 
 void BM_LoadFile(benchmark::State &state)
 {
@@ -179,10 +190,9 @@ void BM_LoadFile(benchmark::State &state)
     FaultCounter faults;
     for (auto _ : state)
         load();
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
-    faults.report(state);
+    report_throughput(state, bytes.size(), faults);
 }
-BENCHMARK(BM_LoadFile)->ArgName("x")->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Apply(timed);
+BENCHMARK(BM_LoadFile)->Apply(sample_sizes);
 
 void BM_SaveFile(benchmark::State &state)
 {
@@ -200,10 +210,9 @@ void BM_SaveFile(benchmark::State &state)
     }
     if (fs::exists("creature.new") && fs::file_size("creature.new") != bytes.size())
         state.SkipWithError("creature.new differs in size from the loaded file");
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
-    faults.report(state);
+    report_throughput(state, bytes.size(), faults);
 }
-BENCHMARK(BM_SaveFile)->ArgName("x")->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Apply(timed);
+BENCHMARK(BM_SaveFile)->Apply(sample_sizes);
 
 void BM_InitMenus(benchmark::State &state)
 {

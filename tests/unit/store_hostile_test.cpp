@@ -18,23 +18,14 @@
 
 #include "../../fuzz/store_reference.h"
 #include "cfg.h"
+#include "store_test_util.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 namespace {
 
-// "" when equal; else where the bytes part, without dumping large files.
-std::string first_difference(const std::string &got, const std::string &want)
-{
-    if (got == want)
-        return "";
-    size_t at = 0;
-    while (at < got.size() && at < want.size() && got[at] == want[at])
-        ++at;
-    return "differ at byte " + std::to_string(at) + " of " + std::to_string(got.size()) + "/" +
-           std::to_string(want.size());
-}
+using store_test::first_difference;
 
 const unsigned char *bytes(const std::string &s) { return reinterpret_cast<const unsigned char *>(s.data()); }
 

@@ -19,11 +19,14 @@
 #include <vector>
 
 #include "cfg.h"
+#include "store_test_util.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 namespace {
+
+using store_test::first_difference;
 
 std::string read_file(const std::string &path)
 {
@@ -109,20 +112,6 @@ std::string one_per_line(const std::vector<int32_t> &numbers)
     for (size_t k = 0; k < numbers.size(); ++k)
         text += "n" + std::to_string(k) + "\t" + std::to_string(numbers[k]) + "\n";
     return text;
-}
-
-// "" when equal; else where the bytes part, without dumping large files.
-std::string first_difference(const std::string &got, const std::string &want)
-{
-    if (got == want)
-        return "";
-    size_t at = 0;
-    while (at < got.size() && at < want.size() && got[at] == want[at])
-        ++at;
-    size_t from = at < 20 ? 0 : at - 20;
-    return "differ at byte " + std::to_string(at) + " of " + std::to_string(got.size()) + "/" +
-           std::to_string(want.size()) + ": got \"" + got.substr(from, 40) + "\", want \"" +
-           want.substr(from, 40) + "\"";
 }
 
 struct FileCase {
