@@ -303,7 +303,10 @@ DrawSetup draw_setup(benchmark::State &state)
     return s;
 }
 
-void BM_DrawLargestPage(benchmark::State &state)
+// Clears and draws the largest page per iteration; with the cursor and the
+// refresh, it is one pass of the main loop's drawing on an unchanged page,
+// so the refresh compares the whole screen and sends nothing.
+void draw_largest_page(benchmark::State &state, bool whole_frame)
 {
     DrawSetup s = draw_setup(state);
     if (!s.ok)
@@ -312,25 +315,17 @@ void BM_DrawLargestPage(benchmark::State &state)
         screen_setcolor(0);
         screen_clear();
         draw_menuscr(&s.wm, 25, 80);
+        if (whole_frame) {
+            draw_menu_cursor(&s.wm, 25, 80);
+            screen_refresh();
+        }
     }
 }
+
+void BM_DrawLargestPage(benchmark::State &state) { draw_largest_page(state, false); }
 BENCHMARK(BM_DrawLargestPage)->Apply(timed);
 
-// One pass of the main loop's drawing, refresh included: an unchanged page,
-// so the refresh compares the whole screen and sends nothing.
-void BM_FrameLargestPage(benchmark::State &state)
-{
-    DrawSetup s = draw_setup(state);
-    if (!s.ok)
-        return;
-    for (auto _ : state) {
-        screen_setcolor(0);
-        screen_clear();
-        draw_menuscr(&s.wm, 25, 80);
-        draw_menu_cursor(&s.wm, 25, 80);
-        screen_refresh();
-    }
-}
+void BM_FrameLargestPage(benchmark::State &state) { draw_largest_page(state, true); }
 BENCHMARK(BM_FrameLargestPage)->Apply(timed);
 
 }  // namespace
