@@ -19,6 +19,9 @@ struct gv_creature_data {
     int32_t *values;
     int32_t *jobanger;
     int32_t *jobnotdo;
+    // How many numbers the file held: entries from here on stand for no
+    // number of the file (a short file), and the pages show them as absent.
+    size_t held = VALUES_MIN;
 };
 
 extern gv_creature_data crdata;

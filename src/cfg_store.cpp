@@ -268,6 +268,7 @@ bool split_into_store(const unsigned char *data, size_t len, byte_buffer tpl, si
     template_buf = std::move(tpl);
     template_cap = cap;
     crdata.values = store_values.data();
+    crdata.held = marker_at.size();
     txtfile = template_buf.get();
     size = static_cast<int32_t>(out);
     unpack_records();

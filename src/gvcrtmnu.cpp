@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -277,7 +279,52 @@ menu init_menus(gv_creature_data *crdata)
     };
     for (auto build : builders)
         build(root, crdata);
+    if (crdata->held < VALUES_MIN) {
+        // A short file: every page is visited once and its items that stand
+        // for numbers past the end of the file are marked.
+        std::vector<menu> pages{root};
+        for (size_t i = 0; i < pages.size(); ++i) {
+            mark_missing_items(pages[i], crdata);
+            for (int k = 0; k < pages[i]->nitems; ++k) {
+                const _menuitem *it = pages[i]->items[k];
+                menu target = static_cast<menu>(it->param);
+                if (it->type == itSubmenu && target &&
+                    std::find(pages.begin(), pages.end(), target) == pages.end())
+                    pages.push_back(target);
+            }
+        }
+    }
     return root;
+}
+
+long file_index(const gv_creature_data *crdata, const int32_t *slot)
+{
+    // Addresses compared as integers: the three arrays are unrelated objects.
+    const auto at = reinterpret_cast<uintptr_t>(slot);
+    const auto in = [at](const int32_t *base, size_t n) {
+        const auto b = reinterpret_cast<uintptr_t>(base);
+        return base && at >= b && at < b + n * sizeof(int32_t) ? static_cast<long>((at - b) / sizeof(int32_t)) : -1L;
+    };
+    const size_t entries = std::max(crdata->held, static_cast<size_t>(VALUES_MIN));
+    if (long k = in(crdata->values, entries); k >= 0)
+        return k;
+    // A flag is one bit of its creature's mask at record offset 3 or 4.
+    if (long k = in(crdata->jobnotdo, CREATURE_COUNT * JOBNOTDO_FLAGS); k >= 0)
+        return CREATURE_RECORD * (k / JOBNOTDO_FLAGS) + 3;
+    if (long k = in(crdata->jobanger, CREATURE_COUNT * JOBANGER_FLAGS); k >= 0)
+        return CREATURE_RECORD * (k / JOBANGER_FLAGS) + 4;
+    return -1;
+}
+
+void mark_missing_items(menu page, const gv_creature_data *crdata)
+{
+    for (int k = 0; k < page->nitems; ++k) {
+        menuitem it = page->items[k];
+        if (it->type != itNumeric && it->type != itYesNo && it->type != itChoice)
+            continue;
+        const long index = file_index(crdata, it->value.longptr);
+        it->missing = index >= 0 && static_cast<size_t>(index) >= crdata->held;
+    }
 }
 
 // ---------------------------------------------------------------------------

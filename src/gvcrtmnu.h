@@ -47,6 +47,12 @@ extern const int ANNOY_OFF[];
 
 menu init_menus(gv_creature_data *crdata);
 
+// The index of the file's number behind a value slot: the number itself, or
+// for a job flag the mask it is a bit of; -1 for a slot outside the store.
+long file_index(const gv_creature_data *crdata, const int32_t *slot);
+// Marks the page's value items whose number the file does not hold.
+void mark_missing_items(menu page, const gv_creature_data *crdata);
+
 menu init_creatures_menu(menu root, gv_creature_data *crdata);
 menu init_rooms_menu(menu root, gv_creature_data *crdata);
 menu init_powers_menu(menu root, gv_creature_data *crdata);

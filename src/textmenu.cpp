@@ -79,6 +79,7 @@ menuitem menu_new_item(int x, int y, const char *label, int type, _value value, 
         menu_item_limits(item, 0, INT32_MAX);
         break;
     }
+    item->missing = false;
     item->num = -1;
     item->up = item->down = item->left = item->right = -1;
     return item;

@@ -50,6 +50,9 @@ struct _menuitem {
     int down;
     int left;
     int right;
+    // The value stands for a number the file does not hold (a short file):
+    // it is shown as "--" and cannot be edited, since no save would keep it.
+    bool missing;
 };
 typedef _menuitem *menuitem;
 

@@ -58,6 +58,10 @@ void draw_title(const char *title, int cols)
 void draw_value(const workmenu *w, const _menuitem *it, bool current)
 {
     const int32_t *v = it->value.longptr;
+    if (it->missing && (it->type == itNumeric || it->type == itYesNo || it->type == itChoice)) {
+        screen_printf("--");
+        return;
+    }
     switch (it->type) {
     case itNumeric:
         if (current && w->item_open)

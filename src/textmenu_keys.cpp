@@ -75,6 +75,10 @@ bool open_choice(workmenu *currmnu, const char *const *list)
 void enter_item(workmenu *currmnu)
 {
     menuitem item = current_item(currmnu);
+    if (item->missing) {
+        speaker_beep();
+        return;
+    }
     switch (item->type) {
     case itNumeric:
         currmnu->item_open = 1;
@@ -83,13 +87,12 @@ void enter_item(workmenu *currmnu)
         snprintf(currmnu->edit_value, sizeof currmnu->edit_value, "%ld",
                  static_cast<long>(*item->value.longptr));
         break;
-    case itYesNo: {
-        // In 64 bits, so a flag holding the smallest integer cannot overflow;
-        // the result stays non-zero ("Yes") like the value it replaces.
-        const int64_t flipped = 1 - static_cast<int64_t>(*item->value.longptr);
-        *item->value.longptr = static_cast<int32_t>(std::min<int64_t>(flipped, INT32_MAX));
+    case itYesNo:
+        // Yes becomes No whatever non-zero value the file held: 1 minus a
+        // flag of 2 would be -1, still Yes, and the flag could never be
+        // switched off.
+        *item->value.longptr = *item->value.longptr != 0 ? 0 : 1;
         break;
-    }
     case itChoice:
         if (!open_choice(currmnu, static_cast<const char *const *>(item->param)))
             speaker_beep();

@@ -131,8 +131,12 @@ TEST(DrawItems, LabelValueAndHighlight)
         bool current;
         std::string text;
         std::string colours;
+        bool missing = false; // the file holds no number for it
     };
     const Case cases[] = {
+        {"number past the end of a short file", itNumeric, "Health", 250, nullptr, true, "Health -- ", "0000000220", true},
+        {"flag past the end", itYesNo, "Flies", 1, nullptr, false, "Flies -- ", "000000000", true},
+        {"choice past the end", itChoice, "Kind", 1, IMPS, true, "Kind -- ", "00000220", true},
         {"number", itNumeric, "Health", 250, nullptr, false, "Health 250 ", "00000000000"},
         {"current number: value highlighted", itNumeric, "Health", 250, nullptr, true, "Health 250 ", "00000002220"},
         {"negative number", itNumeric, "Gold", -42, nullptr, false, "Gold -42 ", "000000000"},
@@ -160,6 +164,7 @@ TEST(DrawItems, LabelValueAndHighlight)
         Page p;
         const bool has_value = c.type == itNumeric || c.type == itYesNo || c.type == itChoice;
         const int idx = p.add(c.type, 2, 3, c.label, has_value ? &value : nullptr, c.list);
+        p.items.back().missing = c.missing;
         workmenu w = on(p, c.current ? idx : -1);
         pass(w);
         const int n = static_cast<int>(c.text.size());

@@ -189,3 +189,48 @@ TEST(PageTreeWalk, EveryItemKeepsTheDefaultLimitsOfItsType)
             EXPECT_EQ(it->limit.max, want->max) << title_of(m) << ": " << describe(it);
         }
 }
+
+// A short file: exactly the items whose number lies past the file's last one
+// are marked, a job flag by the mask at offset 3 or 4 of its record.
+TEST(PageTreeWalk, ItemsPastTheEndOfAShortFileAreMarkedMissing)
+{
+    for (size_t held : {size_t{0}, size_t{126}, size_t{127}, size_t{200}, size_t{5142}, size_t{5143}}) {
+        SCOPED_TRACE("the file holds " + std::to_string(held) + " numbers");
+        static Store short_store; // the tree points into it for the rest of the run
+        gv_creature_data data = short_store.data;
+        data.held = held;
+        std::vector<menu> pages{init_menus(&data)};
+        size_t missing = 0, present = 0;
+        for (size_t i = 0; i < pages.size(); i++)
+            for (int k = 0; k < pages[i]->nitems; k++) {
+                const _menuitem *it = pages[i]->items[k];
+                if (it->type == itSubmenu) {
+                    menu target = static_cast<menu>(it->param);
+                    if (std::find(pages.begin(), pages.end(), target) == pages.end())
+                        pages.push_back(target);
+                }
+                if (it->type != itNumeric && it->type != itYesNo && it->type != itChoice) {
+                    EXPECT_FALSE(it->missing);
+                    continue;
+                }
+                const int32_t *p = it->value.longptr;
+                long index = -1;
+                if (p >= short_store.values.data() && p < short_store.values.data() + VALUES)
+                    index = p - short_store.values.data();
+                else if (p >= short_store.jobnotdo.data() && p < short_store.jobnotdo.data() + NOTDO)
+                    index = 123 * ((p - short_store.jobnotdo.data()) / 15) + 3;
+                else if (p >= short_store.jobanger.data() && p < short_store.jobanger.data() + ANGER)
+                    index = 123 * ((p - short_store.jobanger.data()) / 8) + 4;
+                ASSERT_GE(index, 0) << title_of(pages[i]) << ": " << describe(it);
+                EXPECT_EQ(it->missing, static_cast<size_t>(index) >= held)
+                    << title_of(pages[i]) << ": " << describe(it) << " shows number " << index;
+                (it->missing ? missing : present)++;
+            }
+        if (held == 5143) {
+            EXPECT_EQ(missing, 0u);
+        }
+        if (held == 0) {
+            EXPECT_EQ(present, 0u);
+        }
+    }
+}

@@ -98,7 +98,7 @@ TEST(NumberTyping, EnterCopiesTheItemLimits)
     EXPECT_EQ(p.m.limit_max, 40);
 }
 
-TEST(YesNoFlags, EnterStoresOneMinusTheValue)
+TEST(YesNoFlags, EnterSwitchesAnyYesToNoAndNoToYes)
 {
     struct {
         const char *name;
@@ -107,9 +107,10 @@ TEST(YesNoFlags, EnterStoresOneMinusTheValue)
     } const cases[] = {
         {"No becomes Yes", 0, 1},
         {"Yes becomes No", 1, 0},
-        {"a flag of 2 stays Yes as -1", 2, -1},
-        {"a flag of -1 becomes 2", -1, 2},
-        {"the smallest integer stays Yes without overflow", INT32_MIN, INT32_MAX},
+        {"a flag of 2 is Yes and becomes No", 2, 0},
+        {"a flag of -1 is Yes and becomes No", -1, 0},
+        {"the smallest integer becomes No", INT32_MIN, 0},
+        {"the largest integer becomes No", INT32_MAX, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,10 +119,37 @@ TEST(YesNoFlags, EnterStoresOneMinusTheValue)
         EXPECT_EQ(p.value, c.after);
         EXPECT_EQ(p.m.item_open, 0);
         EXPECT_EQ(beep_count, 0u);
+        press(p.m, "<Enter>");
+        EXPECT_EQ(p.value, c.after == 0 ? 1 : 0) << "a second Enter switches back";
     }
-    one_item_page p(itYesNo, 0);
-    press(p.m, "<Enter><Enter>");
-    EXPECT_EQ(p.value, 0);
+}
+
+// An item whose number the file does not hold cannot be opened or changed:
+// no save could write it.
+TEST(MissingValues, EnterBeepsAndChangesNothing)
+{
+    static const char *const list[] = {"None", "Melee", "Ranged", nullptr};
+    struct {
+        const char *name;
+        int type;
+        void *param;
+    } const cases[] = {
+        {"number", itNumeric, nullptr},
+        {"yes/no flag", itYesNo, nullptr},
+        {"choice", itChoice, const_cast<char **>(list)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        one_item_page p(c.type, 0, c.param);
+        p.item()->missing = true;
+        EXPECT_EQ(press(p.m, "<Enter>"), 1);
+        EXPECT_EQ(p.m.item_open, 0);
+        EXPECT_EQ(p.value, 0);
+        EXPECT_EQ(beep_count, 1u);
+        press(p.m, "7<Enter>");
+        EXPECT_EQ(p.value, 0);
+        EXPECT_EQ(p.m.item_open, 0);
+    }
 }
 
 // A label list of n generated labels after `leading` null entries.
