@@ -229,9 +229,32 @@ __attribute__((format(printf, 1, 2))) const char *format_copy(const char *format
     return pool_copy(temp);
 }
 
-void add(menu page, int x, int y, const char *label, int type, int32_t *slot, void *param)
+menuitem add(menu page, int x, int y, const char *label, int type, int32_t *slot, void *param)
 {
-    add_item_to_menu(page, menu_new_item(x, y, label, type, menu_value_longptr(slot), param));
+    menuitem item = menu_new_item(x, y, label, type, menu_value_longptr(slot), param);
+    add_item_to_menu(page, item);
+    return item;
+}
+
+// A label without the padding that aligns the values after it; the text
+// itself where it has none.
+const char *trimmed(const char *label)
+{
+    size_t n = strlen(label);
+    while (n > 0 && label[n - 1] == ' ')
+        --n;
+    if (label[n] == '\0')
+        return label;
+    snprintf(temp, sizeof temp, "%.*s", static_cast<int>(n), label);
+    return pool_copy(temp);
+}
+
+// A value item with its name: the label beside it and, where its row holds
+// several values, the column's heading.
+void add_value(menu page, int x, int y, const char *label, int type, int32_t *slot, void *param,
+               const char *name, const char *heading = nullptr)
+{
+    menu_item_name(add(page, x, y, label, type, slot, param), trimmed(name), heading ? trimmed(heading) : nullptr);
 }
 
 void add_label(menu page, int x, int y, const char *label)
@@ -239,9 +262,9 @@ void add_label(menu page, int x, int y, const char *label)
     add(page, x, y, label, itLabel, nullptr, nullptr);
 }
 
-void add_number(menu page, int x, int y, int32_t *slot)
+void add_number(menu page, int x, int y, int32_t *slot, const char *name, const char *heading = nullptr)
 {
-    add(page, x, y, "", itNumeric, slot, nullptr);
+    add_value(page, x, y, "", itNumeric, slot, nullptr, name, heading);
 }
 
 void add_link(menu page, int x, int y, const char *label, menu target)
@@ -295,6 +318,53 @@ menu init_menus(gv_creature_data *crdata)
         }
     }
     return root;
+}
+
+std::vector<menu> list_pages(menu root)
+{
+    std::vector<menu> order;
+    if (!root)
+        return order;
+    // An explicit stack of (page, next item) keeps deep trees off the call stack.
+    std::vector<std::pair<menu, int>> stack{{root, 0}};
+    order.push_back(root);
+    while (!stack.empty()) {
+        auto &[page, next] = stack.back();
+        if (next >= page->nitems) {
+            stack.pop_back();
+            continue;
+        }
+        const _menuitem *it = page->items[next++];
+        menu target = static_cast<menu>(it->param);
+        if (it->type == itSubmenu && target && std::find(order.begin(), order.end(), target) == order.end()) {
+            order.push_back(target);
+            stack.emplace_back(target, 0);
+        }
+    }
+    return order;
+}
+
+std::vector<value_location> list_values(menu root)
+{
+    std::vector<value_location> values;
+    for (menu page : list_pages(root))
+        for (int k = 0; k < page->nitems; ++k) {
+            menuitem it = page->items[k];
+            if (it->type == itNumeric || it->type == itYesNo || it->type == itChoice)
+                values.push_back({page, it});
+        }
+    return values;
+}
+
+std::vector<const char *> page_trail(menu page)
+{
+    std::vector<const char *> titles;
+    // The root itself is not part of a location; a cycle of back links ends
+    // the walk rather than the program.
+    for (menu m = page; m && m->back && titles.size() < 64; m = m->back)
+        titles.push_back(m->title ? m->title : "");
+    std::reverse(titles.begin(), titles.end());
+    return titles;
 }
 
 long file_index(const gv_creature_data *crdata, const int32_t *slot)
@@ -366,47 +436,51 @@ menu init_creatures_menu(menu root, gv_creature_data *crdata)
         for (int j = 0; j <= BASIC_STATS_LEN; j++) {
             int y = (j % 15) + 2;
             add_label(basic, lx[j / 15], y, BASIC_STATS[j]);
-            add(basic, sx[j / 15], y, "", STAT_TYPE[j], rec + STAT_OFF[j], STAT_PARAM[j]);
+            add_value(basic, sx[j / 15], y, "", STAT_TYPE[j], rec + STAT_OFF[j], STAT_PARAM[j], BASIC_STATS[j]);
         }
 
         menu annoy = page[ANNOYANCE];
         for (int j = 0; j <= ANNOY_LEN; j++) {
             int x = 40 * (j / 12), y = (j % 12) + 2;
             add_label(annoy, x, y, ANNOY[j]);
-            add_number(annoy, x + 30, y, rec + ANNOY_OFF[j]);
+            add_number(annoy, x + 30, y, rec + ANNOY_OFF[j], ANNOY[j]);
         }
         add_label(annoy, 0, 15, "Behaviour when angry");
         for (int j = 0; j < JOBANGER_FLAGS; j++) {
             int x = 40 * (j / 4), y = (j % 4) + 17;
             add_label(annoy, x, y, ANGER_JOBS[j]);
-            add(annoy, x + 30, y, "", itYesNo, anger + j, nullptr);
+            add_value(annoy, x + 30, y, "", itYesNo, anger + j, nullptr, ANGER_JOBS[j]);
         }
 
         menu daily = page[DAILY];
         for (int j = 0; j <= LIVING_LEN; j++) {
             int x = 40 * (j / 11), y = (j % 11) + 2;
             add_label(daily, x, y, LIVING[j]);
-            add(daily, x + 22, y, "", LIVING_TYPE[j], rec + LIVING_OFF[j], LIVING_PARAM[j]);
+            add_value(daily, x + 22, y, "", LIVING_TYPE[j], rec + LIVING_OFF[j], LIVING_PARAM[j], LIVING[j]);
         }
         add_label(daily, 0, 14, "\"Not do\" jobs");
         for (int j = 0; j < JOBNOTDO_FLAGS; j++)
-            add(daily, 26 * (j / 5), (j % 5) + 16, ALIGN_JOBS[j + 1], itYesNo, notdo + j, nullptr);
+            add_value(daily, 26 * (j / 5), (j % 5) + 16, ALIGN_JOBS[j + 1], itYesNo, notdo + j, nullptr,
+                      ALIGN_JOBS[j + 1]);
 
         menu level = page[LEVEL];
         add_label(level, 0, 2, "Level");
         add_label(level, 5, 2, "Exp");
         for (int k = 0; k < 10; k++) {
             int y = k + 4;
-            add_label(level, 0, y, k < 9 ? format_copy("%d", k + 2) : "Grow");
-            add_label(level, 15, y, format_copy("Power %d", k + 1));
-            add_label(level, 40, y, format_copy("Level req. for power %d", k + 1));
-            add_number(level, 6, y, rec + 31 + k);
-            add(level, 25, y, "", itChoice, rec + 52 + k, INSTANCE);
-            add_number(level, 65, y, rec + 62 + k);
+            const char *row = k < 9 ? format_copy("%d", k + 2) : "Grow";
+            const char *power = format_copy("Power %d", k + 1);
+            const char *requirement = format_copy("Level req. for power %d", k + 1);
+            add_label(level, 0, y, row);
+            add_label(level, 15, y, power);
+            add_label(level, 40, y, requirement);
+            add_number(level, 6, y, rec + 31 + k, row, "Exp");
+            add_value(level, 25, y, "", itChoice, rec + 52 + k, INSTANCE, power);
+            add_number(level, 65, y, rec + 62 + k, requirement);
         }
         // "Grow up" is padded to the width of "Grow level" so both values align.
-        add(level, 0, 15, "Grow up   ", itChoice, rec + 41, CREATURES);
-        add(level, 0, 16, "Grow level", itNumeric, rec + 42, nullptr);
+        add_value(level, 0, 15, "Grow up   ", itChoice, rec + 41, CREATURES, "Grow up   ");
+        add_value(level, 0, 16, "Grow level", itNumeric, rec + 42, nullptr, "Grow level");
 
         for (menu m : page)
             m->back = list;
@@ -426,8 +500,8 @@ menu init_rooms_menu(menu root, gv_creature_data *crdata)
     add_labels(page, headings);
     for (int r = 0; ROOMS[r + 1]; r++) {
         add_label(page, 2, r + 4, ROOMS[r + 1]);
-        add_number(page, 21, r + 4, crdata->values + 3814 + 3 * r);
-        add_number(page, 41, r + 4, crdata->values + 3815 + 3 * r);
+        add_number(page, 21, r + 4, crdata->values + 3814 + 3 * r, ROOMS[r + 1], "Cost");
+        add_number(page, 41, r + 4, crdata->values + 3815 + 3 * r, ROOMS[r + 1], "Health");
     }
     add_link(root, 2, 3, "Rooms", page);
     page->back = root;
@@ -439,26 +513,27 @@ menu init_powers_menu(menu root, gv_creature_data *crdata)
     int32_t *v = crdata->values;
 
     menu page1 = new_menu("Keeper spells (page 1)");
+    const char *level[9];
     add_label(page1, 0, 2, "Spell: Cost:");
     for (int k = 0; k <= 8; k++)
-        add_label(page1, 7 * k + 15, 2, format_copy("%d", k));
+        add_label(page1, 7 * k + 15, 2, level[k] = format_copy("%d", k));
     for (int p = 0; POWERS[p]; p++) {
         add_label(page1, 0, p + 3, POWERS[p]);
         for (int k = 0; k <= 8; k++)
-            add_number(page1, 7 * k + 14, p + 3, v + 3862 + 20 * p + k);
+            add_number(page1, 7 * k + 14, p + 3, v + 3862 + 20 * p + k, POWERS[p], level[k]);
     }
 
     // Six columns per level here, so the time fits at the right edge.
     menu page2 = new_menu("Keeper spells (page 2)");
     add_label(page2, 0, 2, "Spell: Power:");
     for (int k = 0; k <= 8; k++)
-        add_label(page2, 6 * k + 15, 2, format_copy("%d", k));
+        add_label(page2, 6 * k + 15, 2, level[k] = format_copy("%d", k));
     add_label(page2, 69, 2, "Time");
     for (int p = 0; POWERS[p]; p++) {
         add_label(page2, 0, p + 3, POWERS[p]);
         for (int k = 0; k <= 8; k++)
-            add_number(page2, 6 * k + 14, p + 3, v + 3872 + 20 * p + k);
-        add_number(page2, 70, p + 3, v + 3871 + 20 * p);
+            add_number(page2, 6 * k + 14, p + 3, v + 3872 + 20 * p + k, POWERS[p], level[k]);
+        add_number(page2, 70, p + 3, v + 3871 + 20 * p, POWERS[p], "Time");
     }
 
     add_link(page1, 0, 23, "Page 2", page2);
@@ -565,7 +640,7 @@ menu init_misc_menu(menu root, gv_creature_data *crdata)
     page[0] = new_menu("Miscellaneous options (page 1)");
     page[1] = new_menu("Miscellaneous options (page 2)");
     for (const option &o : MISC_OPTIONS)
-        add(page[o.page], o.x, o.y, o.label, itNumeric, crdata->values + o.index, nullptr);
+        add_value(page[o.page], o.x, o.y, o.label, itNumeric, crdata->values + o.index, nullptr, o.label);
     add_link(page[0], 0, 23, "Page 2", page[1]);
     add_link(page[1], 0, 23, "Page 1", page[0]);
     add_link(root, 2, 5, "Miscellaneous", page[0]);
@@ -586,7 +661,7 @@ menu init_spelldur_menu(menu root, gv_creature_data *crdata)
     for (int s = 0; s < SPELLS_LEN; s++) {
         int x = (s / 14) * 40, y = (s % 14) + 4;
         add_label(page, x, y, SPELLS[s]);
-        add_number(page, x + 19, y, crdata->values + 4419 + 2 * s);
+        add_number(page, x + 19, y, crdata->values + 4419 + 2 * s, SPELLS[s]);
     }
     add_link(root, 2, 6, "Spell durations", page);
     page->back = root;
@@ -598,14 +673,15 @@ menu init_shots_menu(menu root, gv_creature_data *crdata)
     static const place headings[] = {
         {0, 2, "Description"},  {18, 2, "Health"}, {25, 2, "Damage"}, {32, 2, "Speed"},
         {40, 2, "Description"}, {58, 2, "Health"}, {65, 2, "Damage"}, {72, 2, "Speed"}};
-    static const int column_dx[] = {17, 24, 31}; // health, damage, speed
+    static const int column_dx[] = {17, 24, 31};
+    static const char *const column[] = {"Health", "Damage", "Speed"};
     menu page = new_menu("Keeper Shot data");
     add_labels(page, headings);
     for (int t = 0; t < SHOTS_LEN; t++) {
         int x = (t / 15) * 40, y = (t % 15) + 4;
         add_label(page, x, y, SHOTS[t]);
         for (int k = 0; k < 3; k++)
-            add_number(page, x + column_dx[k], y, crdata->values + 4479 + 4 * t + k);
+            add_number(page, x + column_dx[k], y, crdata->values + 4479 + 4 * t + k, SHOTS[t], column[k]);
     }
     add_link(root, 2, 7, "Shots", page);
     page->back = root;
@@ -629,6 +705,9 @@ menu init_trapdoor_menu(menu root, gv_creature_data *crdata)
     // Record offsets of the shown numbers, one per column from x 19 on.
     static const int trap_off[] = {0, 2, 3, 4, 5}; // offset 1 is not shown
     static const int door_off[] = {0, 1, 2, 3};
+    // The headings over those columns, for the values' names.
+    static const char *const trap_heading[] = {"Man. Lvl", "Man. Req", "Shots", "Reload", "Resale value"};
+    static const char *const door_heading[] = {"Man. Lvl", "Man. Req", "Resale", "Health"};
 
     menu page = new_menu("Traps and Doors");
     add_labels(page, headings);
@@ -638,10 +717,12 @@ menu init_trapdoor_menu(menu root, gv_creature_data *crdata)
         add_label(page, 0, d + 13, doors[d]);
     for (int t = 0; t < 6; t++)
         for (int k = 0; k < 5; k++)
-            add_number(page, 19 + 10 * k, t + 4, crdata->values + 4600 + 6 * t + trap_off[k]);
+            add_number(page, 19 + 10 * k, t + 4, crdata->values + 4600 + 6 * t + trap_off[k], traps[t],
+                       trap_heading[k]);
     for (int d = 0; d < 4; d++)
         for (int k = 0; k < 4; k++)
-            add_number(page, 19 + 10 * k, d + 13, crdata->values + 4637 + 5 * d + door_off[k]);
+            add_number(page, 19 + 10 * k, d + 13, crdata->values + 4637 + 5 * d + door_off[k], doors[d],
+                       door_heading[k]);
     add_link(root, 2, 8, "Traps and Doors", page);
     page->back = root;
     return page;
@@ -669,12 +750,12 @@ menu init_health_menu(menu root, gv_creature_data *crdata)
     add_label(page, 2, 2, "Health crdata->values");
     int32_t *slot = crdata->values + 4661;
     for (const place &p : rules) {
-        add(page, p.x, p.y, p.label, itNumeric, slot, nullptr);
+        add_value(page, p.x, p.y, p.label, itNumeric, slot, nullptr, p.label);
         slot += 2;
     }
     add_labels(page, headings);
     for (const place &p : blocks) {
-        add(page, p.x, p.y, p.label, itNumeric, slot, nullptr);
+        add_value(page, p.x, p.y, p.label, itNumeric, slot, nullptr, p.label);
         slot += 2;
     }
     add_link(root, 2, 9, "Health / blocks", page);
@@ -694,6 +775,9 @@ menu init_instances_menu(menu root, gv_creature_data *crdata)
         {69, 2, "Force"},  {69, 3, "Visibility"},
     };
     constexpr int PAGES = 3, ROWS = 15, SHOWN = 7, RECORD = 8;
+    // The two-line headings over the value columns, read as one.
+    static const char *const column[SHOWN] = {"Time", "Action Time", "Reset Time", "FP Time",
+                                              "FP Act Time", "FP Reset Time", "Force Visibility"};
 
     menu page[PAGES];
     page[0] = new_menu("Instance data (page 1)");
@@ -708,7 +792,8 @@ menu init_instances_menu(menu root, gv_creature_data *crdata)
         for (int c = 0; c < SHOWN; c++)
             for (int p = 0; p < PAGES; p++) {
                 int k = ROWS * p + i + 1; // the row's INSTANCE entry
-                add_number(page[p], 14 + 9 * c, i + 5, crdata->values + 4689 + RECORD * k + c);
+                add_number(page[p], 14 + 9 * c, i + 5, crdata->values + 4689 + RECORD * k + c, INSTANCE[k],
+                           column[c]);
             }
     add_link(page[0], 0, 23, "Page 2", page[1]);
     add_link(page[1], 0, 23, "Page 1", page[0]);
@@ -744,8 +829,8 @@ menu init_research_menu(menu root, gv_creature_data *crdata)
         add_label(page, (r / 16) * 40, (r % 16) + 4, entries[r]);
     for (int r = 0; r < N; r++) {
         int x = (r / 16) * 40, y = (r % 16) + 4;
-        add_number(page, x + 19, y, crdata->values + 5079 + 2 * r);
-        add_number(page, x + 29, y, crdata->values + 5080 + 2 * r);
+        add_number(page, x + 19, y, crdata->values + 5079 + 2 * r, entries[r], "Model");
+        add_number(page, x + 29, y, crdata->values + 5080 + 2 * r, entries[r], "Amount");
     }
     add_link(root, 2, 11, "Research", page);
     page->back = root;

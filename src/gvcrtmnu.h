@@ -4,6 +4,8 @@
 #include "cfg.h"
 #include "textmenu.h"
 
+#include <vector>
+
 // Named lists: LEN texts followed by a null end marker.
 extern const int ROOMS_LEN;
 extern const char *ROOMS[];
@@ -50,6 +52,23 @@ menu init_menus(gv_creature_data *crdata);
 // The index of the file's number behind a value slot: the number itself, or
 // for a job flag the mask it is a bit of; -1 for a slot outside the store.
 long file_index(const gv_creature_data *crdata, const int32_t *slot);
+// Every page reachable from root, in page order: depth first from the root,
+// each page's items in the order they were added, a linked page visited
+// where its first link stands.
+std::vector<menu> list_pages(menu root);
+
+// A value item and the page that holds it. Its location is the titles of
+// the pages from below the root down to that page (following `back`), then
+// its name and heading.
+struct value_location {
+    menu page;
+    menuitem item;
+};
+// Every value item of the tree, in page order.
+std::vector<value_location> list_values(menu root);
+// The titles of the pages from below the root down to page.
+std::vector<const char *> page_trail(menu page);
+
 // Marks the page's value items whose number the file does not hold.
 void mark_missing_items(menu page, const gv_creature_data *crdata);
 

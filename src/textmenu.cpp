@@ -80,6 +80,8 @@ menuitem menu_new_item(int x, int y, const char *label, int type, _value value, 
         break;
     }
     item->missing = false;
+    item->name = nullptr;
+    item->heading = nullptr;
     item->num = -1;
     item->up = item->down = item->left = item->right = -1;
     return item;
@@ -89,6 +91,12 @@ void menu_item_limits(menuitem dest, int32_t min, int32_t max)
 {
     dest->limit.min = min;
     dest->limit.max = max;
+}
+
+void menu_item_name(menuitem dest, const char *name, const char *heading)
+{
+    dest->name = name;
+    dest->heading = heading;
 }
 
 menu new_menu(const char *title)

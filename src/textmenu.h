@@ -53,6 +53,11 @@ struct _menuitem {
     // The value stands for a number the file does not hold (a short file):
     // it is shown as "--" and cannot be edited, since no save would keep it.
     bool missing;
+    // The value's name, from the labels the user sees: the one beside it
+    // and, where its row holds several values, the heading above it (null
+    // for none). Labels and links have no name.
+    const char *name;
+    const char *heading;
 };
 typedef _menuitem *menuitem;
 
@@ -82,6 +87,7 @@ _value menu_value_num(int32_t num);
 _value menu_value_longptr(int32_t *longptr);
 menuitem menu_new_item(int x, int y, const char *label, int type, _value value, void *param);
 void menu_item_limits(menuitem dest, int32_t min, int32_t max);
+void menu_item_name(menuitem dest, const char *name, const char *heading);
 menu new_menu(const char *title);
 void add_item_to_menu(menu dest, menuitem src);
 

@@ -234,3 +234,74 @@ TEST(PageTreeWalk, ItemsPastTheEndOfAShortFileAreMarkedMissing)
         }
     }
 }
+
+namespace {
+
+std::string location_of(const value_location &v)
+{
+    std::string text;
+    for (const char *title : page_trail(v.page))
+        text += std::string(title) + " > ";
+    text += v.item->name ? v.item->name : "";
+    if (v.item->heading)
+        text += std::string(" > ") + v.item->heading;
+    return text;
+}
+
+} // namespace
+
+// Every value has a location of its own, made from what the user sees.
+TEST(ValueLocations, EveryShownNumberIsListedOnceUnderANameOfItsOwn)
+{
+    const std::vector<value_location> values = list_values(root());
+    std::map<std::string, int> seen_location;
+    std::set<const _menuitem *> seen_item;
+    size_t selectable_values = 0;
+    for (menu m : all_pages())
+        for (int k = 0; k < m->nitems; k++) {
+            const _menuitem *it = m->items[k];
+            if (it->type == itNumeric || it->type == itYesNo || it->type == itChoice)
+                ++selectable_values;
+            else
+                EXPECT_EQ(it->name, nullptr) << title_of(m) << ": " << describe(it);
+        }
+    EXPECT_EQ(values.size(), selectable_values);
+    for (const value_location &v : values) {
+        ASSERT_NE(v.item->name, nullptr) << title_of(v.page) << ": " << describe(v.item);
+        EXPECT_STRNE(v.item->name, "") << title_of(v.page) << ": " << describe(v.item);
+        EXPECT_NE(v.item->name[strlen(v.item->name) - 1], ' ') << "padding kept in " << location_of(v);
+        EXPECT_TRUE(seen_item.insert(v.item).second) << location_of(v) << " listed twice";
+        EXPECT_EQ(++seen_location[location_of(v)], 1) << location_of(v) << " is not unique";
+    }
+
+    struct {
+        const char *location;
+        Slot slot;
+    } const spots[] = {
+        {"Keeper spells (page 1) > Slap > 3", V(3925)},
+        {"Keeper spells (page 2) > Possess > Time", V(3871 + 20 * 17)},
+        {"Creature variables > Basic stats for Wizard > Health", V(5)},
+        {"Creature variables > Basic stats for Imp > Flying", V(123 * 22 + 47)},
+        {"Creature variables > Level stats for Wizard > Power 3", V(54)},
+        {"Creature variables > Level stats for Wizard > 4 > Exp", V(33)},
+        {"Creature variables > Level stats for Wizard > Grow up", V(41)},
+        {"Creature variables > Daily life for Barbarian > Freeze prisoners", NotDo(15 + 13)},
+        {"Creature variables > Annoyance levels for Wizard > Join enemy", Anger(7)},
+        {"Room costs and health values > Portal > Health", V(3815)},
+        {"Miscellaneous options (page 2) > Disease transfer %", V(4368)},
+        {"Instance data (page 1) > Swing sword > Action Time", V(4689 + 8 + 1)},
+        {"Traps and Doors > Boulder > Man. Lvl", V(4600)},
+        {"Health and block tables > Rock", V(4671)},
+        {"Research models (?) and costs > Destroy walls > Amount", V(5080 + 2 * 31)},
+    };
+    for (const auto &spot : spots) {
+        auto found = std::find_if(values.begin(), values.end(),
+                                  [&](const value_location &v) { return location_of(v) == spot.location; });
+        ASSERT_NE(found, values.end()) << spot.location;
+        EXPECT_EQ(slot_of(found->item), spot.slot) << spot.location;
+    }
+    // Page order: the root's sections in turn, a creature's four pages together.
+    EXPECT_EQ(location_of(values.front()), "Creature variables > Basic stats for Wizard > Health");
+    EXPECT_EQ(location_of(values[43]), "Creature variables > Daily life for Wizard > Primary job");
+    EXPECT_EQ(location_of(values.back()), "Research models (?) and costs > Destroy walls > Amount");
+}
