@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 enum itemType {
     itNumeric = 0,
@@ -90,6 +92,24 @@ void menu_item_limits(menuitem dest, int32_t min, int32_t max);
 void menu_item_name(menuitem dest, const char *name, const char *heading);
 menu new_menu(const char *title);
 void add_item_to_menu(menu dest, menuitem src);
+
+// Values (textmenu_value.cpp): the one rule of what an item accepts.
+// The label at index in a label list, or null when index names none; reads
+// no entry past index or the end marker.
+const char *menu_choice_label(const char *const *list, int32_t index);
+// "" when the item takes v, else why not ("99999999999 is outside
+// -2147483648..2147483647", "a yes/no takes yes, no, 1 or 0", "not one of:
+// None, Melee, Ranged").
+std::string menu_check_value(const _menuitem *it, int64_t v);
+// Reads text as the item's value: a number; yes, no, 1 or 0; a label unique
+// in its list (case ignored) or an index. "" and out set, or the reason.
+std::string menu_parse_value(const _menuitem *it, std::string_view text, int32_t &out);
+// Stores v unless the item already shows it (a flag holding 2 set to 1
+// stays 2). Returns whether the value changed.
+bool menu_set_value(menuitem it, int32_t v);
+// The value as text: a number, "yes" or "no", a choice's label without its
+// padding, or its index where it names no label or one that is not unique.
+std::string menu_value_text(const _menuitem *it);
 
 // Keys (textmenu_keys.cpp)
 int16_t action_menukey(workmenu *currmnu, int key);

@@ -23,21 +23,6 @@ const char *or_empty(const char *s) { return s ? s : ""; }
 
 size_t edit_len(const workmenu *w) { return strnlen(w->edit_value, sizeof w->edit_value); }
 
-// The label at index in a label list, or null when index names none: a
-// negative index, a leading null entry, the end marker or past it. Reads no
-// entry beyond index or the end marker, whichever comes first.
-const char *choice_label(const char *const *list, int32_t index)
-{
-    if (!list || index < 0)
-        return nullptr;
-    int32_t i = 0;
-    while (i < index && list[i] == nullptr)
-        ++i;
-    while (i < index && list[i] != nullptr)
-        ++i;
-    return i == index ? list[i] : nullptr;
-}
-
 bool names_item(const workmenu *w, int idx) { return idx >= 0 && idx < w->cmenu->nitems; }
 
 bool list_is_open(const workmenu *w)
@@ -77,7 +62,7 @@ void draw_value(const workmenu *w, const _menuitem *it, bool current)
         if (v) {
             // A loaded file may hold a value that names no label: show the
             // number itself so the user sees it and can pick a valid one.
-            const char *label = choice_label(static_cast<const char *const *>(it->param), *v);
+            const char *label = menu_choice_label(static_cast<const char *const *>(it->param), *v);
             if (label)
                 screen_printf("%s", label);
             else

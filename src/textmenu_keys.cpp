@@ -91,7 +91,7 @@ void enter_item(workmenu *currmnu)
         // Yes becomes No whatever non-zero value the file held: 1 minus a
         // flag of 2 would be -1, still Yes, and the flag could never be
         // switched off.
-        *item->value.longptr = *item->value.longptr != 0 ? 0 : 1;
+        menu_set_value(item, *item->value.longptr != 0 ? 0 : 1);
         break;
     case itChoice:
         if (!open_choice(currmnu, static_cast<const char *const *>(item->param)))
@@ -189,7 +189,7 @@ int16_t action_menukey_numeric(workmenu *currmnu, int key)
     switch (key) {
     case KEY_ENTER:
         if (len > 0)
-            *current_item(currmnu)->value.longptr = static_cast<int32_t>(edit_text_value(text));
+            menu_set_value(current_item(currmnu), static_cast<int32_t>(edit_text_value(text)));
         currmnu->item_open = 0;
         return 1;
     case KEY_ESC:
@@ -231,7 +231,7 @@ int16_t action_menukey_choice(workmenu *currmnu, int key)
     int c = currmnu->choicen;
     switch (key) {
     case KEY_ENTER:
-        *current_item(currmnu)->value.longptr = c + currmnu->limit_min;
+        menu_set_value(current_item(currmnu), c + currmnu->limit_min);
         currmnu->item_open = 0;
         return 1;
     case KEY_ESC:

@@ -1,0 +1,211 @@
+// The one rule for a valid value, shared by the key handlers and every other
+// front end: what an item accepts, why it refuses, and its value as text.
+#include <algorithm>
+#include <cctype>
+#include <cinttypes>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "textmenu.h"
+
+namespace {
+
+bool same_text(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string_view trimmed(const char *label)
+{
+    std::string_view s(label);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+// The labels of a list with their indices; empty for a list without one.
+struct labels {
+    int first = 0;
+    std::vector<std::string_view> texts;
+};
+
+labels labels_of(const _menuitem *it)
+{
+    labels out;
+    const auto *list = static_cast<const char *const *>(it->param);
+    if (!list)
+        return out;
+    while (out.first < MENU_LEADING_NULLS_MAX && list[out.first] == nullptr)
+        ++out.first;
+    for (int i = out.first; list[i] != nullptr; ++i)
+        out.texts.push_back(trimmed(list[i]));
+    return out;
+}
+
+// "-" and digits only: no '+', spaces or other bases, so that what is read
+// is what a user would read. Returns false for anything else.
+bool parse_integer(std::string_view text, bool &negative, uint64_t &magnitude, bool &overflow)
+{
+    negative = !text.empty() && text[0] == '-';
+    if (negative)
+        text.remove_prefix(1);
+    if (text.empty())
+        return false;
+    magnitude = 0;
+    overflow = false;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        if (magnitude > (UINT64_MAX - 9) / 10)
+            overflow = true;
+        else
+            magnitude = magnitude * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return true;
+}
+
+std::string quoted(std::string_view text)
+{
+    constexpr size_t MAX = 40;
+    std::string q = "'";
+    q.append(text.substr(0, MAX));
+    if (text.size() > MAX)
+        q += "...";
+    return q + "'";
+}
+
+} // namespace
+
+const char *menu_choice_label(const char *const *list, int32_t index)
+{
+    if (!list || index < 0)
+        return nullptr;
+    int32_t i = 0;
+    while (i < index && list[i] == nullptr)
+        ++i;
+    while (i < index && list[i] != nullptr)
+        ++i;
+    return i == index ? list[i] : nullptr;
+}
+
+std::string menu_check_value(const _menuitem *it, int64_t v)
+{
+    switch (it->type) {
+    case itNumeric:
+        if (v < it->limit.min || v > it->limit.max)
+            return std::to_string(v) + " is outside " + std::to_string(it->limit.min) + ".." +
+                   std::to_string(it->limit.max);
+        return "";
+    case itYesNo:
+        return v == 0 || v == 1 ? "" : "a yes/no takes yes, no, 1 or 0";
+    case itChoice: {
+        const labels l = labels_of(it);
+        if (v >= l.first && v < l.first + static_cast<int64_t>(l.texts.size()))
+            return "";
+        std::string why = "not one of:";
+        std::vector<std::string_view> listed;
+        for (std::string_view t : l.texts)
+            if (std::find(listed.begin(), listed.end(), t) == listed.end()) {
+                why += listed.empty() ? " " : ", ";
+                why += t;
+                listed.push_back(t);
+            }
+        return why;
+    }
+    default:
+        return "not a value";
+    }
+}
+
+std::string menu_parse_value(const _menuitem *it, std::string_view text, int32_t &out)
+{
+    bool negative = false, overflow = false;
+    uint64_t magnitude = 0;
+    const bool integer = parse_integer(text, negative, magnitude, overflow);
+    const bool fits = integer && !overflow && magnitude <= uint64_t{INT32_MAX} + (negative ? 1 : 0);
+    const int64_t v = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+    switch (it->type) {
+    case itNumeric:
+        if (!integer)
+            return "not a number: " + quoted(text);
+        if (!fits)
+            return std::string(text) + " is outside " + std::to_string(it->limit.min) + ".." +
+                   std::to_string(it->limit.max);
+        break;
+    case itYesNo:
+        if (same_text(text, "yes") || text == "1")
+            out = 1;
+        else if (same_text(text, "no") || text == "0")
+            out = 0;
+        else
+            return "a yes/no takes yes, no, 1 or 0";
+        return "";
+    case itChoice:
+        if (!integer) {
+            // A label names a value only where no other label of the list reads the same.
+            const labels l = labels_of(it);
+            int found = -1, matches = 0;
+            for (size_t i = 0; i < l.texts.size(); ++i)
+                if (same_text(l.texts[i], text)) {
+                    found = l.first + static_cast<int>(i);
+                    ++matches;
+                }
+            if (matches == 1) {
+                out = found;
+                return "";
+            }
+            if (matches > 1)
+                return quoted(text) + " names several entries; give the index";
+            return menu_check_value(it, -1);
+        }
+        if (!fits)
+            return menu_check_value(it, -1);
+        break;
+    default:
+        return "not a value";
+    }
+    if (std::string why = menu_check_value(it, v); !why.empty())
+        return why;
+    out = static_cast<int32_t>(v);
+    return "";
+}
+
+bool menu_set_value(menuitem it, int32_t v)
+{
+    int32_t *slot = it->value.longptr;
+    if (!slot)
+        return false;
+    // A flag holding 2 already shows Yes: setting it to 1 changes nothing.
+    const bool same = it->type == itYesNo ? (*slot != 0) == (v != 0) : *slot == v;
+    if (same)
+        return false;
+    *slot = v;
+    return true;
+}
+
+std::string menu_value_text(const _menuitem *it)
+{
+    const int32_t *slot = it->value.longptr;
+    if (!slot)
+        return "";
+    switch (it->type) {
+    case itYesNo:
+        return *slot ? "yes" : "no";
+    case itChoice: {
+        // The label, unless the value names none or the label is not unique.
+        const char *label = menu_choice_label(static_cast<const char *const *>(it->param), *slot);
+        if (label) {
+            const labels l = labels_of(it);
+            if (std::count(l.texts.begin(), l.texts.end(), trimmed(label)) == 1)
+                return std::string(trimmed(label));
+        }
+        return std::to_string(*slot);
+    }
+    default:
+        return std::to_string(*slot);
+    }
+}
