@@ -284,6 +284,65 @@ template <size_t N> void add_labels(menu page, const place (&table)[N])
         add_label(page, p.x, p.y, p.label);
 }
 
+
+// The pages of one topic, created when first linked to and filled when first
+// entered. A creature's four pages are one topic and are filled together.
+struct topic {
+    gv_creature_data *crdata;
+    menu back;                  // the parent of every page of the topic
+    const char *const *titles;  // one per page, or null: titles made by the filler
+    void (*filler)(menu page);  // fills one page (or, for a creature, all four)
+    int pages;
+    menu page[4];
+    int index; // the creature, for a creature's pages
+};
+
+// Page k of the topic, created empty the first time it is asked for.
+menu topic_page(topic *t, int k, const char *title = nullptr)
+{
+    if (!t->page[k]) {
+        menu m = new_menu(title ? title : t->titles[k]);
+        m->back = t->back;
+        m->fill = t->filler;
+        m->fill_data = t;
+        t->page[k] = m;
+    }
+    return t->page[k];
+}
+
+topic *new_topic(gv_creature_data *crdata, menu back, const char *const *titles, int pages, void (*filler)(menu))
+{
+    topic *t = new topic{crdata, back, titles, filler, pages, {}, 0};
+    return t;
+}
+
+topic *topic_of(menu page) { return static_cast<topic *>(page->fill_data); }
+
+int page_number(menu page)
+{
+    const topic *t = topic_of(page);
+    for (int k = 0; k < t->pages; ++k)
+        if (t->page[k] == page)
+            return k;
+    return 0;
+}
+
+// A section's entry page, linked from the root at row y; filled when entered.
+menu section(menu root, gv_creature_data *crdata, int y, const char *label, const char *const *titles,
+             int pages, void (*filler)(menu))
+{
+    menu first = topic_page(new_topic(crdata, root, titles, pages, filler), 0);
+    add_link(root, 2, y, label, first);
+    return first;
+}
+
+// Marks the values of a short file's missing numbers on a page just filled.
+void finish(menu page, const gv_creature_data *crdata)
+{
+    if (crdata->held < VALUES_MIN)
+        mark_missing_items(page, crdata);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -302,22 +361,12 @@ menu init_menus(gv_creature_data *crdata)
     };
     for (auto build : builders)
         build(root, crdata);
-    if (crdata->held < VALUES_MIN) {
-        // A short file: every page is visited once and its items that stand
-        // for numbers past the end of the file are marked.
-        std::vector<menu> pages{root};
-        for (size_t i = 0; i < pages.size(); ++i) {
-            mark_missing_items(pages[i], crdata);
-            for (int k = 0; k < pages[i]->nitems; ++k) {
-                const _menuitem *it = pages[i]->items[k];
-                menu target = static_cast<menu>(it->param);
-                if (it->type == itSubmenu && target &&
-                    std::find(pages.begin(), pages.end(), target) == pages.end())
-                    pages.push_back(target);
-            }
-        }
-    }
     return root;
+}
+
+void fill_all_pages(menu root)
+{
+    list_pages(root);
 }
 
 std::vector<menu> list_pages(menu root)
@@ -326,6 +375,7 @@ std::vector<menu> list_pages(menu root)
     if (!root)
         return order;
     // An explicit stack of (page, next item) keeps deep trees off the call stack.
+    menu_fill(root);
     std::vector<std::pair<menu, int>> stack{{root, 0}};
     order.push_back(root);
     while (!stack.empty()) {
@@ -337,6 +387,7 @@ std::vector<menu> list_pages(menu root)
         const _menuitem *it = page->items[next++];
         menu target = static_cast<menu>(it->param);
         if (it->type == itSubmenu && target && std::find(order.begin(), order.end(), target) == order.end()) {
+            menu_fill(target);
             order.push_back(target);
             stack.emplace_back(target, 0);
         }
@@ -400,148 +451,171 @@ void mark_missing_items(menu page, const gv_creature_data *crdata)
 // ---------------------------------------------------------------------------
 // Creatures
 
-menu init_creatures_menu(menu root, gv_creature_data *crdata)
+namespace {
+
+// The sibling row: every page offers the other three in this order.
+enum { BASIC, DAILY, LEVEL, ANNOYANCE, CREATURE_PAGES };
+
+// The four pages of one creature, filled together.
+void fill_creature(menu any)
 {
     static const int lx[] = {0, 23, 47};
     static const int sx[] = {16, 40, 66};
-    // The sibling row: every page offers the other three in this order.
-    enum { BASIC, DAILY, LEVEL, ANNOYANCE, PAGES };
-    static const char *const sibling_label[PAGES] = {
+    static const char *const sibling_label[CREATURE_PAGES] = {
         "Basic stats", "Daily life", "Level stats", "Annoyance levels"};
     static const int sibling_x[] = {0, 26, 52};
 
-    menu list = new_menu("Creature variables");
+    topic *t = topic_of(any);
+    menu *page = t->page;
+    for (int p = 0; p < CREATURE_PAGES; p++)
+        page[p]->fill = nullptr;
+    const int c = t->index;
+    int32_t *rec = t->crdata->values + CREATURE_RECORD * c;
+    int32_t *notdo = t->crdata->jobnotdo + JOBNOTDO_FLAGS * c;
+    int32_t *anger = t->crdata->jobanger + JOBANGER_FLAGS * c;
+
+    for (int p = 0; p < CREATURE_PAGES; p++) {
+        int col = 0;
+        for (int q = 0; q < CREATURE_PAGES; q++)
+            if (q != p)
+                add_link(page[p], sibling_x[col++], 23, sibling_label[q], page[q]);
+    }
+
+    menu basic = page[BASIC];
+    for (int j = 0; j <= BASIC_STATS_LEN; j++) {
+        int y = (j % 15) + 2;
+        add_label(basic, lx[j / 15], y, BASIC_STATS[j]);
+        add_value(basic, sx[j / 15], y, "", STAT_TYPE[j], rec + STAT_OFF[j], STAT_PARAM[j], BASIC_STATS[j]);
+    }
+
+    menu annoy = page[ANNOYANCE];
+    for (int j = 0; j <= ANNOY_LEN; j++) {
+        int x = 40 * (j / 12), y = (j % 12) + 2;
+        add_label(annoy, x, y, ANNOY[j]);
+        add_number(annoy, x + 30, y, rec + ANNOY_OFF[j], ANNOY[j]);
+    }
+    add_label(annoy, 0, 15, "Behaviour when angry");
+    for (int j = 0; j < JOBANGER_FLAGS; j++) {
+        int x = 40 * (j / 4), y = (j % 4) + 17;
+        add_label(annoy, x, y, ANGER_JOBS[j]);
+        add_value(annoy, x + 30, y, "", itYesNo, anger + j, nullptr, ANGER_JOBS[j]);
+    }
+
+    menu daily = page[DAILY];
+    for (int j = 0; j <= LIVING_LEN; j++) {
+        int x = 40 * (j / 11), y = (j % 11) + 2;
+        add_label(daily, x, y, LIVING[j]);
+        add_value(daily, x + 22, y, "", LIVING_TYPE[j], rec + LIVING_OFF[j], LIVING_PARAM[j], LIVING[j]);
+    }
+    add_label(daily, 0, 14, "\"Not do\" jobs");
+    for (int j = 0; j < JOBNOTDO_FLAGS; j++)
+        add_value(daily, 26 * (j / 5), (j % 5) + 16, ALIGN_JOBS[j + 1], itYesNo, notdo + j, nullptr,
+                  ALIGN_JOBS[j + 1]);
+
+    menu level = page[LEVEL];
+    add_label(level, 0, 2, "Level");
+    add_label(level, 5, 2, "Exp");
+    for (int k = 0; k < 10; k++) {
+        int y = k + 4;
+        const char *row = k < 9 ? format_copy("%d", k + 2) : "Grow";
+        const char *power = format_copy("Power %d", k + 1);
+        const char *requirement = format_copy("Level req. for power %d", k + 1);
+        add_label(level, 0, y, row);
+        add_label(level, 15, y, power);
+        add_label(level, 40, y, requirement);
+        add_number(level, 6, y, rec + 31 + k, row, "Exp");
+        add_value(level, 25, y, "", itChoice, rec + 52 + k, INSTANCE, power);
+        add_number(level, 65, y, rec + 62 + k, requirement);
+    }
+    // "Grow up" is padded to the width of "Grow level" so both values align.
+    add_value(level, 0, 15, "Grow up   ", itChoice, rec + 41, CREATURES, "Grow up   ");
+    add_value(level, 0, 16, "Grow level", itNumeric, rec + 42, nullptr, "Grow level");
+
+    for (menu m : t->page)
+        finish(m, t->crdata);
+}
+
+// The list of creatures: one link per creature to its basic stats, the four
+// pages of each created here, still empty.
+void fill_creature_list(menu list)
+{
+    gv_creature_data *crdata = topic_of(list)->crdata;
     for (int c = 0; CREATURES[c + 1]; c++) {
         const char *name = CREATURES[c + 1];
-        int32_t *rec = crdata->values + CREATURE_RECORD * c;
-        int32_t *notdo = crdata->jobnotdo + JOBNOTDO_FLAGS * c;
-        int32_t *anger = crdata->jobanger + JOBANGER_FLAGS * c;
-
-        menu page[PAGES];
-        page[BASIC] = new_menu(format_copy("Basic stats for %s", name));
-        page[ANNOYANCE] = new_menu(format_copy("Annoyance levels for %s", name));
-        page[LEVEL] = new_menu(format_copy("Level stats for %s", name));
-        page[DAILY] = new_menu(format_copy("Daily life for %s", name));
-
-        add_link(list, 40 * (c / 16) + 2, (c % 16) + 2, name, page[BASIC]);
-
-        for (int p = 0; p < PAGES; p++) {
-            int col = 0;
-            for (int q = 0; q < PAGES; q++)
-                if (q != p)
-                    add_link(page[p], sibling_x[col++], 23, sibling_label[q], page[q]);
-        }
-
-        menu basic = page[BASIC];
-        for (int j = 0; j <= BASIC_STATS_LEN; j++) {
-            int y = (j % 15) + 2;
-            add_label(basic, lx[j / 15], y, BASIC_STATS[j]);
-            add_value(basic, sx[j / 15], y, "", STAT_TYPE[j], rec + STAT_OFF[j], STAT_PARAM[j], BASIC_STATS[j]);
-        }
-
-        menu annoy = page[ANNOYANCE];
-        for (int j = 0; j <= ANNOY_LEN; j++) {
-            int x = 40 * (j / 12), y = (j % 12) + 2;
-            add_label(annoy, x, y, ANNOY[j]);
-            add_number(annoy, x + 30, y, rec + ANNOY_OFF[j], ANNOY[j]);
-        }
-        add_label(annoy, 0, 15, "Behaviour when angry");
-        for (int j = 0; j < JOBANGER_FLAGS; j++) {
-            int x = 40 * (j / 4), y = (j % 4) + 17;
-            add_label(annoy, x, y, ANGER_JOBS[j]);
-            add_value(annoy, x + 30, y, "", itYesNo, anger + j, nullptr, ANGER_JOBS[j]);
-        }
-
-        menu daily = page[DAILY];
-        for (int j = 0; j <= LIVING_LEN; j++) {
-            int x = 40 * (j / 11), y = (j % 11) + 2;
-            add_label(daily, x, y, LIVING[j]);
-            add_value(daily, x + 22, y, "", LIVING_TYPE[j], rec + LIVING_OFF[j], LIVING_PARAM[j], LIVING[j]);
-        }
-        add_label(daily, 0, 14, "\"Not do\" jobs");
-        for (int j = 0; j < JOBNOTDO_FLAGS; j++)
-            add_value(daily, 26 * (j / 5), (j % 5) + 16, ALIGN_JOBS[j + 1], itYesNo, notdo + j, nullptr,
-                      ALIGN_JOBS[j + 1]);
-
-        menu level = page[LEVEL];
-        add_label(level, 0, 2, "Level");
-        add_label(level, 5, 2, "Exp");
-        for (int k = 0; k < 10; k++) {
-            int y = k + 4;
-            const char *row = k < 9 ? format_copy("%d", k + 2) : "Grow";
-            const char *power = format_copy("Power %d", k + 1);
-            const char *requirement = format_copy("Level req. for power %d", k + 1);
-            add_label(level, 0, y, row);
-            add_label(level, 15, y, power);
-            add_label(level, 40, y, requirement);
-            add_number(level, 6, y, rec + 31 + k, row, "Exp");
-            add_value(level, 25, y, "", itChoice, rec + 52 + k, INSTANCE, power);
-            add_number(level, 65, y, rec + 62 + k, requirement);
-        }
-        // "Grow up" is padded to the width of "Grow level" so both values align.
-        add_value(level, 0, 15, "Grow up   ", itChoice, rec + 41, CREATURES, "Grow up   ");
-        add_value(level, 0, 16, "Grow level", itNumeric, rec + 42, nullptr, "Grow level");
-
-        for (menu m : page)
-            m->back = list;
+        topic *t = new_topic(crdata, list, nullptr, CREATURE_PAGES, fill_creature);
+        t->index = c;
+        // Made in the order the titles were always made in.
+        topic_page(t, BASIC, format_copy("Basic stats for %s", name));
+        topic_page(t, ANNOYANCE, format_copy("Annoyance levels for %s", name));
+        topic_page(t, LEVEL, format_copy("Level stats for %s", name));
+        topic_page(t, DAILY, format_copy("Daily life for %s", name));
+        add_link(list, 40 * (c / 16) + 2, (c % 16) + 2, name, t->page[BASIC]);
     }
-    add_link(root, 2, 2, "Creatures", list);
-    list->back = root;
-    return list;
+}
+
+} // namespace
+
+menu init_creatures_menu(menu root, gv_creature_data *crdata)
+{
+    static const char *const titles[] = {"Creature variables"};
+    return section(root, crdata, 2, "Creatures", titles, 1, fill_creature_list);
 }
 
 // ---------------------------------------------------------------------------
 // Rooms and keeper powers
 
-menu init_rooms_menu(menu root, gv_creature_data *crdata)
+namespace {
+
+void fill_rooms(menu page)
 {
     static const place headings[] = {{2, 2, "Room"}, {22, 2, "Cost"}, {42, 2, "Health"}};
-    menu page = new_menu("Room costs and health values");
+    gv_creature_data *crdata = topic_of(page)->crdata;
     add_labels(page, headings);
     for (int r = 0; ROOMS[r + 1]; r++) {
         add_label(page, 2, r + 4, ROOMS[r + 1]);
         add_number(page, 21, r + 4, crdata->values + 3814 + 3 * r, ROOMS[r + 1], "Cost");
         add_number(page, 41, r + 4, crdata->values + 3815 + 3 * r, ROOMS[r + 1], "Health");
     }
-    add_link(root, 2, 3, "Rooms", page);
-    page->back = root;
-    return page;
+    finish(page, crdata);
+}
+
+// Page 1 holds the costs, page 2 the powers and, since six columns per level
+// leave room at the right edge, the time.
+void fill_powers(menu page)
+{
+    topic *t = topic_of(page);
+    const int n = page_number(page);
+    int32_t *v = t->crdata->values;
+    const int step = n == 0 ? 7 : 6;
+    const char *level[9];
+    add_label(page, 0, 2, n == 0 ? "Spell: Cost:" : "Spell: Power:");
+    for (int k = 0; k <= 8; k++)
+        add_label(page, step * k + 15, 2, level[k] = format_copy("%d", k));
+    if (n == 1)
+        add_label(page, 69, 2, "Time");
+    for (int p = 0; POWERS[p]; p++) {
+        add_label(page, 0, p + 3, POWERS[p]);
+        for (int k = 0; k <= 8; k++)
+            add_number(page, step * k + 14, p + 3, v + (n == 0 ? 3862 : 3872) + 20 * p + k, POWERS[p], level[k]);
+        if (n == 1)
+            add_number(page, 70, p + 3, v + 3871 + 20 * p, POWERS[p], "Time");
+    }
+    add_link(page, 0, 23, n == 0 ? "Page 2" : "Page 1", topic_page(t, 1 - n));
+    finish(page, t->crdata);
+}
+
+} // namespace
+
+menu init_rooms_menu(menu root, gv_creature_data *crdata)
+{
+    static const char *const titles[] = {"Room costs and health values"};
+    return section(root, crdata, 3, "Rooms", titles, 1, fill_rooms);
 }
 
 menu init_powers_menu(menu root, gv_creature_data *crdata)
 {
-    int32_t *v = crdata->values;
-
-    menu page1 = new_menu("Keeper spells (page 1)");
-    const char *level[9];
-    add_label(page1, 0, 2, "Spell: Cost:");
-    for (int k = 0; k <= 8; k++)
-        add_label(page1, 7 * k + 15, 2, level[k] = format_copy("%d", k));
-    for (int p = 0; POWERS[p]; p++) {
-        add_label(page1, 0, p + 3, POWERS[p]);
-        for (int k = 0; k <= 8; k++)
-            add_number(page1, 7 * k + 14, p + 3, v + 3862 + 20 * p + k, POWERS[p], level[k]);
-    }
-
-    // Six columns per level here, so the time fits at the right edge.
-    menu page2 = new_menu("Keeper spells (page 2)");
-    add_label(page2, 0, 2, "Spell: Power:");
-    for (int k = 0; k <= 8; k++)
-        add_label(page2, 6 * k + 15, 2, level[k] = format_copy("%d", k));
-    add_label(page2, 69, 2, "Time");
-    for (int p = 0; POWERS[p]; p++) {
-        add_label(page2, 0, p + 3, POWERS[p]);
-        for (int k = 0; k <= 8; k++)
-            add_number(page2, 6 * k + 14, p + 3, v + 3872 + 20 * p + k, POWERS[p], level[k]);
-        add_number(page2, 70, p + 3, v + 3871 + 20 * p, POWERS[p], "Time");
-    }
-
-    add_link(page1, 0, 23, "Page 2", page2);
-    add_link(page2, 0, 23, "Page 1", page1);
-    add_link(root, 2, 4, "Keeper powers", page1);
-    page1->back = root;
-    page2->back = root;
-    return page1;
+    static const char *const titles[] = {"Keeper spells (page 1)", "Keeper spells (page 2)"};
+    return section(root, crdata, 4, "Keeper powers", titles, 2, fill_powers);
 }
 
 // ---------------------------------------------------------------------------
@@ -632,50 +706,53 @@ const option MISC_OPTIONS[] = {
     {1, 40, 16, "Grave min dist for teleport    ", 4390},
 };
 
+
+void fill_misc(menu page)
+{
+    topic *t = topic_of(page);
+    const int n = page_number(page);
+    for (const option &o : MISC_OPTIONS)
+        if (o.page == n)
+            add_value(page, o.x, o.y, o.label, itNumeric, t->crdata->values + o.index, nullptr, o.label);
+    add_link(page, 0, 23, n == 0 ? "Page 2" : "Page 1", topic_page(t, 1 - n));
+    finish(page, t->crdata);
+}
+
 } // namespace
 
 menu init_misc_menu(menu root, gv_creature_data *crdata)
 {
-    menu page[2];
-    page[0] = new_menu("Miscellaneous options (page 1)");
-    page[1] = new_menu("Miscellaneous options (page 2)");
-    for (const option &o : MISC_OPTIONS)
-        add_value(page[o.page], o.x, o.y, o.label, itNumeric, crdata->values + o.index, nullptr, o.label);
-    add_link(page[0], 0, 23, "Page 2", page[1]);
-    add_link(page[1], 0, 23, "Page 1", page[0]);
-    add_link(root, 2, 5, "Miscellaneous", page[0]);
-    page[0]->back = root;
-    page[1]->back = root;
-    return page[0];
+    static const char *const titles[] = {"Miscellaneous options (page 1)", "Miscellaneous options (page 2)"};
+    return section(root, crdata, 5, "Miscellaneous", titles, 2, fill_misc);
 }
 
 // ---------------------------------------------------------------------------
 // Spell durations and shots
 
-menu init_spelldur_menu(menu root, gv_creature_data *crdata)
+namespace {
+
+void fill_spelldur(menu page)
 {
     static const place headings[] = {
         {0, 2, "Spell"}, {20, 2, "Duration"}, {40, 2, "Spell"}, {60, 2, "Duration"}};
-    menu page = new_menu("Spell durations");
+    gv_creature_data *crdata = topic_of(page)->crdata;
     add_labels(page, headings);
     for (int s = 0; s < SPELLS_LEN; s++) {
         int x = (s / 14) * 40, y = (s % 14) + 4;
         add_label(page, x, y, SPELLS[s]);
         add_number(page, x + 19, y, crdata->values + 4419 + 2 * s, SPELLS[s]);
     }
-    add_link(root, 2, 6, "Spell durations", page);
-    page->back = root;
-    return page;
+    finish(page, crdata);
 }
 
-menu init_shots_menu(menu root, gv_creature_data *crdata)
+void fill_shots(menu page)
 {
     static const place headings[] = {
         {0, 2, "Description"},  {18, 2, "Health"}, {25, 2, "Damage"}, {32, 2, "Speed"},
         {40, 2, "Description"}, {58, 2, "Health"}, {65, 2, "Damage"}, {72, 2, "Speed"}};
     static const int column_dx[] = {17, 24, 31};
     static const char *const column[] = {"Health", "Damage", "Speed"};
-    menu page = new_menu("Keeper Shot data");
+    gv_creature_data *crdata = topic_of(page)->crdata;
     add_labels(page, headings);
     for (int t = 0; t < SHOTS_LEN; t++) {
         int x = (t / 15) * 40, y = (t % 15) + 4;
@@ -683,15 +760,29 @@ menu init_shots_menu(menu root, gv_creature_data *crdata)
         for (int k = 0; k < 3; k++)
             add_number(page, x + column_dx[k], y, crdata->values + 4479 + 4 * t + k, SHOTS[t], column[k]);
     }
-    add_link(root, 2, 7, "Shots", page);
-    page->back = root;
-    return page;
+    finish(page, crdata);
+}
+
+} // namespace
+
+menu init_spelldur_menu(menu root, gv_creature_data *crdata)
+{
+    static const char *const titles[] = {"Spell durations"};
+    return section(root, crdata, 6, "Spell durations", titles, 1, fill_spelldur);
+}
+
+menu init_shots_menu(menu root, gv_creature_data *crdata)
+{
+    static const char *const titles[] = {"Keeper Shot data"};
+    return section(root, crdata, 7, "Shots", titles, 1, fill_shots);
 }
 
 // ---------------------------------------------------------------------------
 // Traps, doors and health
 
-menu init_trapdoor_menu(menu root, gv_creature_data *crdata)
+namespace {
+
+void fill_trapdoor(menu page)
 {
     static const place headings[] = {
         {0, 2, "Description"}, {20, 2, "Man. Lvl "}, {30, 2, "Man. Req"},
@@ -709,7 +800,7 @@ menu init_trapdoor_menu(menu root, gv_creature_data *crdata)
     static const char *const trap_heading[] = {"Man. Lvl", "Man. Req", "Shots", "Reload", "Resale value"};
     static const char *const door_heading[] = {"Man. Lvl", "Man. Req", "Resale", "Health"};
 
-    menu page = new_menu("Traps and Doors");
+    gv_creature_data *crdata = topic_of(page)->crdata;
     add_labels(page, headings);
     for (int t = 0; t < 6; t++)
         add_label(page, 0, t + 4, traps[t]);
@@ -723,12 +814,10 @@ menu init_trapdoor_menu(menu root, gv_creature_data *crdata)
         for (int k = 0; k < 4; k++)
             add_number(page, 19 + 10 * k, d + 13, crdata->values + 4637 + 5 * d + door_off[k], doors[d],
                        door_heading[k]);
-    add_link(root, 2, 8, "Traps and Doors", page);
-    page->back = root;
-    return page;
+    finish(page, crdata);
 }
 
-menu init_health_menu(menu root, gv_creature_data *crdata)
+void fill_health(menu page)
 {
     // Rule labels are 34 characters and block labels 12, so that each
     // group's numbers start in one column (37, and 15 under "Health").
@@ -746,7 +835,7 @@ menu init_health_menu(menu root, gv_creature_data *crdata)
         {2, 18, "Braced door "}, {2, 19, "Steel door  "}, {2, 20, "Magic door  "},
     };
 
-    menu page = new_menu("Health and block tables");
+    gv_creature_data *crdata = topic_of(page)->crdata;
     add_label(page, 2, 2, "Health crdata->values");
     int32_t *slot = crdata->values + 4661;
     for (const place &p : rules) {
@@ -758,15 +847,29 @@ menu init_health_menu(menu root, gv_creature_data *crdata)
         add_value(page, p.x, p.y, p.label, itNumeric, slot, nullptr, p.label);
         slot += 2;
     }
-    add_link(root, 2, 9, "Health / blocks", page);
-    page->back = root;
-    return page;
+    finish(page, crdata);
+}
+
+} // namespace
+
+menu init_trapdoor_menu(menu root, gv_creature_data *crdata)
+{
+    static const char *const titles[] = {"Traps and Doors"};
+    return section(root, crdata, 8, "Traps and Doors", titles, 1, fill_trapdoor);
+}
+
+menu init_health_menu(menu root, gv_creature_data *crdata)
+{
+    static const char *const titles[] = {"Health and block tables"};
+    return section(root, crdata, 9, "Health / blocks", titles, 1, fill_health);
 }
 
 // ---------------------------------------------------------------------------
 // Instances
 
-menu init_instances_menu(menu root, gv_creature_data *crdata)
+namespace {
+
+void fill_instances(menu page)
 {
     static const place headings[] = {
         {0, 3, "Name"},    {15, 3, "Time"},     {24, 2, "Action"},  {24, 3, "Time"},
@@ -774,41 +877,41 @@ menu init_instances_menu(menu root, gv_creature_data *crdata)
         {51, 2, "FP Act"}, {51, 3, "Time"},     {60, 2, "FP Reset"}, {60, 3, "Time"},
         {69, 2, "Force"},  {69, 3, "Visibility"},
     };
-    constexpr int PAGES = 3, ROWS = 15, SHOWN = 7, RECORD = 8;
+    constexpr int ROWS = 15, SHOWN = 7, RECORD = 8;
     // The two-line headings over the value columns, read as one.
     static const char *const column[SHOWN] = {"Time", "Action Time", "Reset Time", "FP Time",
                                               "FP Act Time", "FP Reset Time", "Force Visibility"};
+    // The links at the foot of each page: to the page before and after.
+    static const struct {
+        int x;
+        const char *label;
+        int to;
+    } links[3][2] = {
+        {{0, "Page 2", 1}, {-1, nullptr, 0}},
+        {{0, "Page 1", 0}, {8, "Page 3", 2}},
+        {{0, "Page 2", 1}, {-1, nullptr, 0}},
+    };
 
-    menu page[PAGES];
-    page[0] = new_menu("Instance data (page 1)");
-    page[1] = new_menu("Instance data (page 2)");
-    page[2] = new_menu("Instance data (page 3)");
-    for (menu m : page)
-        add_labels(m, headings);
+    topic *t = topic_of(page);
+    const int p = page_number(page);
+    add_labels(page, headings);
     for (int i = 0; i < ROWS; i++)
-        for (int p = 0; p < PAGES; p++)
-            add_label(page[p], 0, i + 5, INSTANCE[ROWS * p + i + 1]);
+        add_label(page, 0, i + 5, INSTANCE[ROWS * p + i + 1]);
     for (int i = 0; i < ROWS; i++)
-        for (int c = 0; c < SHOWN; c++)
-            for (int p = 0; p < PAGES; p++) {
-                int k = ROWS * p + i + 1; // the row's INSTANCE entry
-                add_number(page[p], 14 + 9 * c, i + 5, crdata->values + 4689 + RECORD * k + c, INSTANCE[k],
-                           column[c]);
-            }
-    add_link(page[0], 0, 23, "Page 2", page[1]);
-    add_link(page[1], 0, 23, "Page 1", page[0]);
-    add_link(page[1], 8, 23, "Page 3", page[2]);
-    add_link(page[2], 0, 23, "Page 2", page[1]);
-    add_link(root, 2, 10, "Instances", page[0]);
-    for (menu m : page)
-        m->back = root;
-    return page[0];
+        for (int c = 0; c < SHOWN; c++) {
+            int k = ROWS * p + i + 1; // the row's INSTANCE entry
+            add_number(page, 14 + 9 * c, i + 5, t->crdata->values + 4689 + RECORD * k + c, INSTANCE[k], column[c]);
+        }
+    for (const auto &l : links[p])
+        if (l.label)
+            add_link(page, l.x, 23, l.label, topic_page(t, l.to));
+    finish(page, t->crdata);
 }
 
 // ---------------------------------------------------------------------------
 // Research
 
-menu init_research_menu(menu root, gv_creature_data *crdata)
+void fill_research(menu page)
 {
     static const place headings[] = {
         {0, 2, "Description"},  {20, 2, "Model"}, {30, 2, "Amount"},
@@ -823,7 +926,7 @@ menu init_research_menu(menu root, gv_creature_data *crdata)
         "Chicken", "Disease", "Armageddon", "Destroy walls"};
     constexpr int N = sizeof entries / sizeof *entries;
 
-    menu page = new_menu("Research models (?) and costs");
+    gv_creature_data *crdata = topic_of(page)->crdata;
     add_labels(page, headings);
     for (int r = 0; r < N; r++)
         add_label(page, (r / 16) * 40, (r % 16) + 4, entries[r]);
@@ -832,7 +935,19 @@ menu init_research_menu(menu root, gv_creature_data *crdata)
         add_number(page, x + 19, y, crdata->values + 5079 + 2 * r, entries[r], "Model");
         add_number(page, x + 29, y, crdata->values + 5080 + 2 * r, entries[r], "Amount");
     }
-    add_link(root, 2, 11, "Research", page);
-    page->back = root;
-    return page;
+    finish(page, crdata);
+}
+
+} // namespace
+
+menu init_instances_menu(menu root, gv_creature_data *crdata)
+{
+    static const char *const titles[] = {"Instance data (page 1)", "Instance data (page 2)", "Instance data (page 3)"};
+    return section(root, crdata, 10, "Instances", titles, 3, fill_instances);
+}
+
+menu init_research_menu(menu root, gv_creature_data *crdata)
+{
+    static const char *const titles[] = {"Research models (?) and costs"};
+    return section(root, crdata, 11, "Research", titles, 1, fill_research);
 }

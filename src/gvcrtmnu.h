@@ -52,7 +52,11 @@ menu init_menus(gv_creature_data *crdata);
 // The index of the file's number behind a value slot: the number itself, or
 // for a job flag the mask it is a bit of; -1 for a slot outside the store.
 long file_index(const gv_creature_data *crdata, const int32_t *slot);
-// Every page reachable from root, in page order: depth first from the root,
+// Fills every page of the tree: pages are filled only when first entered,
+// so whatever walks the whole tree calls this (or list_pages) first.
+void fill_all_pages(menu root);
+
+// Every page reachable from root, filled, in page order: depth first from the root,
 // each page's items in the order they were added, a linked page visited
 // where its first link stands.
 std::vector<menu> list_pages(menu root);

@@ -110,7 +110,27 @@ menu new_menu(const char *title)
     page->title = title;
     page->first = -1;
     page->last = -1;
+    page->fill = nullptr;
+    page->fill_data = nullptr;
     return page;
+}
+
+void menu_fill(menu page)
+{
+    if (!page || !page->fill)
+        return;
+    // Cleared first: a filler that fills its sibling pages meets this one
+    // again and must find it done.
+    void (*fill)(menu) = page->fill;
+    page->fill = nullptr;
+    fill(page);
+}
+
+void menu_enter_page(workmenu *currmnu, menu page)
+{
+    menu_fill(page);
+    currmnu->cmenu = page;
+    currmnu->citem = page->first;
 }
 
 namespace {

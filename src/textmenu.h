@@ -70,6 +70,11 @@ struct _menu {
     const char *title;
     int first;
     int last;
+    // A page is filled the first time it is entered: fill adds its items
+    // (and may create, still empty, the pages it links to). Null once the
+    // page is filled, or for a page built whole.
+    void (*fill)(menu page);
+    void *fill_data;
 };
 
 struct workmenu {
@@ -92,6 +97,11 @@ void menu_item_limits(menuitem dest, int32_t min, int32_t max);
 void menu_item_name(menuitem dest, const char *name, const char *heading);
 menu new_menu(const char *title);
 void add_item_to_menu(menu dest, menuitem src);
+// Fills page if it is not yet filled. Every path that enters a page calls it
+// before the page is drawn; drawing only reads the tree.
+void menu_fill(menu page);
+// Makes page the current one, filled, with the cursor on its first item.
+void menu_enter_page(workmenu *currmnu, menu page);
 
 // Values (textmenu_value.cpp): the one rule of what an item accepts.
 // The label at index in a label list, or null when index names none; reads

@@ -26,8 +26,7 @@ menuitem current_item(workmenu *currmnu)
 
 void show_page(workmenu *currmnu, menu page)
 {
-    currmnu->cmenu = page;
-    currmnu->citem = page->first;
+    menu_enter_page(currmnu, page);
 }
 
 // Cursor moves: the link followed and how many times.

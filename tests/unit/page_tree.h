@@ -36,7 +36,12 @@ inline Store &store()
 // The tree is built once per test program, as the editor builds it once.
 inline menu root()
 {
-    static menu r = init_menus(&store().data);
+    // Pages are filled when first entered; the tests look at all of them.
+    static menu r = [] {
+        menu m = init_menus(&store().data);
+        fill_all_pages(m);
+        return m;
+    }();
     return r;
 }
 

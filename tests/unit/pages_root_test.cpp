@@ -214,3 +214,42 @@ TEST(PageTree, EveryPageGoesBackToItsParent)
     for (const std::string &t : section_pages)
         EXPECT_TRUE(met.count(t)) << "missing page \"" << t << "\"";
 }
+
+// Start-up builds only the root and the empty pages it links to; a page is
+// filled when it is first entered, a creature's four pages together.
+TEST(PageTree, PagesAreFilledWhenFirstEntered)
+{
+    static page_tree::Store fresh; // the tree points into it for the rest of the run
+    menu r = init_menus(&fresh.data);
+    ASSERT_EQ(r->nitems, 10);
+    for (int k = 0; k < r->nitems; k++) {
+        menu section = static_cast<menu>(r->items[k]->param);
+        EXPECT_EQ(section->nitems, 0) << title_of(section);
+        EXPECT_NE(section->fill, nullptr) << title_of(section);
+    }
+    workmenu w{};
+    w.cmenu = r;
+    w.citem = r->first;
+    ASSERT_EQ(action_menukey(&w, 13), 1); // Enter on "Creatures"
+    menu list = w.cmenu;
+    EXPECT_EQ(title_of(list), "Creature variables");
+    ASSERT_EQ(list->nitems, 31);
+    EXPECT_EQ(w.citem, list->first);
+    menu barbarian = static_cast<menu>(list->items[1]->param);
+    EXPECT_EQ(barbarian->nitems, 0);
+
+    ASSERT_EQ(action_menukey(&w, 13), 1); // Enter on "Wizard"
+    EXPECT_EQ(title_of(w.cmenu), "Basic stats for Wizard");
+    EXPECT_EQ(w.citem, w.cmenu->first);
+    for (int k = 0; k < 3; k++) {
+        menu sibling = static_cast<menu>(w.cmenu->items[k]->param);
+        EXPECT_GT(sibling->nitems, 3) << title_of(sibling) << " is filled with the basic stats";
+        EXPECT_EQ(sibling->fill, nullptr) << title_of(sibling);
+    }
+    EXPECT_EQ(barbarian->nitems, 0) << "another creature's pages wait for their turn";
+
+    // A page filled later is the same page a whole-tree walk fills.
+    fill_all_pages(r);
+    EXPECT_GT(barbarian->nitems, 3);
+    EXPECT_EQ(list_pages(r).size(), all_pages().size());
+}

@@ -200,6 +200,7 @@ TEST(PageTreeWalk, ItemsPastTheEndOfAShortFileAreMarkedMissing)
         gv_creature_data data = short_store.data;
         data.held = held;
         std::vector<menu> pages{init_menus(&data)};
+        fill_all_pages(pages[0]);
         size_t missing = 0, present = 0;
         for (size_t i = 0; i < pages.size(); i++)
             for (int k = 0; k < pages[i]->nitems; k++) {
