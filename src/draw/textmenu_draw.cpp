@@ -4,16 +4,16 @@
 #include <cinttypes>
 #include <cstring>
 
+#include "codes.h"
 #include "output_scr.h"
 #include "textmenu.h"
 
 namespace {
 
-// Colour objects of the screen layer.
-constexpr int COLOUR_PLAIN = 0;
-constexpr int COLOUR_HIGHLIGHT = 2;
-constexpr int COLOUR_TITLE = 4;
-constexpr int COLOUR_LIST = 8;
+constexpr int COLOUR_PLAIN = colour::PLAIN;
+constexpr int COLOUR_HIGHLIGHT = colour::HIGHLIGHT;
+constexpr int COLOUR_TITLE = colour::TITLE;
+constexpr int COLOUR_LIST = colour::LIST;
 
 constexpr int LIST_COLUMN_ROWS = 10;
 

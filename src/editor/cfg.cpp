@@ -3,6 +3,7 @@
 
 #include "input_kb.h"
 #include "output_scr.h"
+#include "popup.h"
 #include "var_utils.h"
 
 int finished = 0;

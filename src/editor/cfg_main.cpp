@@ -3,6 +3,7 @@
 #include "gvcrtmnu.h"
 #include "input_kb.h"
 #include "output_scr.h"
+#include "popup.h"
 #include "var_utils.h"
 
 int main(int argc, char **argv)
@@ -14,6 +15,8 @@ int main(int argc, char **argv)
     currmnu.cmenu = root;
     currmnu.citem = root->first;
     currmnu.item_open = 0;
+    menu_bell = speaker_beep;
+    menu_special = process_special;
     input_init();
     screen_init();
     while (!finished) {

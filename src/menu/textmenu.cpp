@@ -6,6 +6,17 @@
 
 #include "var_utils.h"
 
+unsigned menu_beeps = 0;
+void (*menu_bell)() = nullptr;
+int16_t (*menu_special)(_value, void *) = nullptr;
+
+void menu_beep()
+{
+    ++menu_beeps;
+    if (menu_bell)
+        menu_bell();
+}
+
 _value menu_value_num(int32_t num)
 {
     _value v;

@@ -89,6 +89,12 @@ struct workmenu {
     char edit_value[160];
 };
 
+// A refused key: counted, and the bell rung through menu_bell, which the
+// program points at the terminal's bell (the engine knows no terminal).
+extern unsigned menu_beeps;
+extern void (*menu_bell)();
+void menu_beep();
+
 // Model (textmenu.cpp)
 _value menu_value_num(int32_t num);
 _value menu_value_longptr(int32_t *longptr);
@@ -131,5 +137,6 @@ int16_t action_menukey_choice(workmenu *currmnu, int key);
 void draw_menuscr(workmenu *currmnu, unsigned rows, unsigned cols);
 void draw_menu_cursor(workmenu *currmnu, unsigned rows, unsigned cols);
 
-// Hook for itSpecial items; defined beside the driver (cfg.cpp).
-int16_t process_special(_value val, void *param);
+// What Enter on an itSpecial item calls: the driver's process_special,
+// set by the program (the engine knows no driver); null does nothing.
+extern int16_t (*menu_special)(_value val, void *param);

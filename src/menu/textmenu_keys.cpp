@@ -1,20 +1,18 @@
 // Menu key handling: moving over the rings, entering and leaving pages,
 // typing numbers and choosing from lists.
-#include <slang.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "input_kb.h"
+#include "codes.h"
 #include "textmenu.h"
 
 namespace {
 
-constexpr int KEY_ENTER = 13;
-constexpr int KEY_ESC = 27;
-constexpr int KEY_DEL = 127;
+constexpr int KEY_ENTER = key::ENTER;
+constexpr int KEY_ESC = key::ESC;
+constexpr int KEY_DEL = key::DEL;
 
 // Longest text the number editor holds: a sign and ten digits.
 constexpr size_t EDIT_MAX_LEN = 11;
@@ -38,12 +36,12 @@ struct move_key {
 
 // Page up and down walk six items along the column ring, not a screenful.
 const move_key MOVE_KEYS[] = {
-    {SL_KEY_UP, &_menuitem::up, 1},
-    {SL_KEY_DOWN, &_menuitem::down, 1},
-    {SL_KEY_LEFT, &_menuitem::left, 1},
-    {SL_KEY_RIGHT, &_menuitem::right, 1},
-    {SL_KEY_PPAGE, &_menuitem::up, 6},
-    {SL_KEY_NPAGE, &_menuitem::down, 6},
+    {key::UP, &_menuitem::up, 1},
+    {key::DOWN, &_menuitem::down, 1},
+    {key::LEFT, &_menuitem::left, 1},
+    {key::RIGHT, &_menuitem::right, 1},
+    {key::PPAGE, &_menuitem::up, 6},
+    {key::NPAGE, &_menuitem::down, 6},
 };
 
 // A list may open only if it has a label; otherwise there is nothing to
@@ -75,7 +73,7 @@ void enter_item(workmenu *currmnu)
 {
     menuitem item = current_item(currmnu);
     if (item->missing) {
-        speaker_beep();
+        menu_beep();
         return;
     }
     switch (item->type) {
@@ -94,14 +92,15 @@ void enter_item(workmenu *currmnu)
         break;
     case itChoice:
         if (!open_choice(currmnu, static_cast<const char *const *>(item->param)))
-            speaker_beep();
+            menu_beep();
         break;
     case itSubmenu:
         if (item->param != nullptr)
             show_page(currmnu, static_cast<menu>(item->param));
         break;
     case itSpecial:
-        process_special(item->value, item->param);
+        if (menu_special)
+            menu_special(item->value, item->param);
         break;
     default:
         break;
@@ -133,7 +132,7 @@ int16_t action_menukey(workmenu *currmnu, int key)
         currmnu->item_open = 0;
         if (page->back != nullptr)
             show_page(currmnu, page->back);
-        speaker_beep();
+        menu_beep();
         return 1;
     }
     if (currmnu->item_open == 0)
@@ -166,14 +165,14 @@ int16_t action_menukey_treemove(workmenu *currmnu, int key)
         return 1;
     case KEY_ESC:
     case KEY_DEL:
-    case SL_KEY_DELETE:
+    case key::DELETE:
         if (page->back != nullptr)
             show_page(currmnu, page->back);
         return 1;
-    case SL_KEY_HOME:
+    case key::HOME:
         currmnu->citem = page->first;
         return 1;
-    case SL_KEY_END:
+    case key::END:
         currmnu->citem = page->last;
         return 1;
     default:
@@ -199,7 +198,7 @@ int16_t action_menukey_numeric(workmenu *currmnu, int key)
             strcpy(text, "-");
         return 1;
     case KEY_DEL:
-    case SL_KEY_DELETE:
+    case key::DELETE:
         if (len > 0)
             text[len - 1] = '\0';
         return 1;
@@ -209,7 +208,7 @@ int16_t action_menukey_numeric(workmenu *currmnu, int key)
     if (key < '0' || key > '9')
         return 0;
     if (len >= EDIT_MAX_LEN) {
-        speaker_beep();
+        menu_beep();
         return 1;
     }
     text[len] = static_cast<char>(key);
@@ -219,7 +218,7 @@ int16_t action_menukey_numeric(workmenu *currmnu, int key)
     const int64_t v = edit_text_value(text);
     if (v > currmnu->limit_max || v < INT32_MIN) {
         text[len] = '\0';
-        speaker_beep();
+        menu_beep();
     }
     return 1;
 }
@@ -235,41 +234,41 @@ int16_t action_menukey_choice(workmenu *currmnu, int key)
         return 1;
     case KEY_ESC:
     case KEY_DEL:
-    case SL_KEY_DELETE:
+    case key::DELETE:
         currmnu->item_open = 0;
         return 1;
-    case SL_KEY_UP:
+    case key::UP:
         c = c == 0 ? n - 1 : c - 1;
         break;
-    case SL_KEY_DOWN:
+    case key::DOWN:
         c = c == n - 1 ? 0 : c + 1;
         break;
     // Left and right move one drawn column of ten and wrap round the
     // whole list, not within a row.
-    case SL_KEY_LEFT:
+    case key::LEFT:
         c -= 10;
         if (c < 0)
             c += n;
         if (c < 0 || c >= n)
             c = n - 1;
         break;
-    case SL_KEY_RIGHT:
+    case key::RIGHT:
         c += 10;
         if (c >= n)
             c -= n;
         if (c >= n)
             c = 0;
         break;
-    case SL_KEY_PPAGE:
+    case key::PPAGE:
         c = std::max(c - 10, 0);
         break;
-    case SL_KEY_NPAGE:
+    case key::NPAGE:
         c = std::min(c + 10, n - 1);
         break;
-    case SL_KEY_HOME:
+    case key::HOME:
         c = 0;
         break;
-    case SL_KEY_END:
+    case key::END:
         c = n - 1;
         break;
     default:

@@ -1,7 +1,7 @@
 // The pages of creature.txt: named lists, row tables and the page builders.
 #pragma once
 
-#include "cfg.h"
+#include "cfg_store.h"
 #include "textmenu.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 // The creature file store: creature.txt split into a template (the text, one
 // marker byte per number) and the numbers themselves, in file order.
-#include "cfg.h"
+#include "cfg_store.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,11 +1,10 @@
-// Editor core: the creature file store and the driver.
+// The creature file store: the template and the values of a creature file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "textmenu.h"
 
 // Creature records at the start of the store.
 constexpr int CREATURE_COUNT = 31;
@@ -47,10 +46,3 @@ size_t store_capacity();
 // Bytes allocated for the template (txtfile): the file size rounded up to
 // whole 64 KiB steps, one step at least.
 size_t store_template_capacity();
-
-// Driver (cfg.cpp).
-extern int finished;
-extern workmenu currmnu;
-void draw_scr();
-void proc_key();
-int16_t action_key(int key);

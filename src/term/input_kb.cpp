@@ -11,6 +11,7 @@
 #include <clocale>
 #include <langinfo.h>
 
+#include "codes.h"
 #include "output_scr.h"
 #include "var_utils.h"
 
@@ -120,8 +121,22 @@ static int read_byte()
     return static_cast<int>(checked(SLang_getkey()));
 }
 
+// The codes the rest of the program knows keys by are S-Lang's own.
+static_assert(key::UP == SL_KEY_UP && key::DOWN == SL_KEY_DOWN && key::LEFT == SL_KEY_LEFT &&
+              key::RIGHT == SL_KEY_RIGHT && key::PPAGE == SL_KEY_PPAGE && key::NPAGE == SL_KEY_NPAGE &&
+              key::HOME == SL_KEY_HOME && key::END == SL_KEY_END && key::DELETE == SL_KEY_DELETE &&
+              key::BACKSPACE == SL_KEY_BACKSPACE && key::UNKNOWN == SL_KEY_ERR);
+
+// What a fatal exit does first, from anywhere in the program.
+static void release_terminal()
+{
+    screen_done();
+    input_done();
+}
+
 int16_t input_init()
 {
+    set_fatal_cleanup(release_terminal);
     // Before any terminal set-up: the screen layer picks UTF-8 or 8-bit
     // output when it starts and cannot switch later. Only the character
     // type matters; SLutf8_enable(-1) would set every locale category and

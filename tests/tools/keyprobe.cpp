@@ -13,6 +13,7 @@
 
 #include "input_kb.h"
 #include "output_scr.h"
+#include "popup.h"
 #include "var_utils.h"
 
 static const char FATAL_SCREEN_LINE[] = "keyprobe: screen open, any key ends it";

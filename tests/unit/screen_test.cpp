@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "output_scr.h"
+#include "popup.h"
 #include "var_utils.h"
 #include "vscreen.h"
 

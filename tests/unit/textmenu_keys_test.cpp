@@ -26,7 +26,7 @@ struct one_item_page {
         add_item_to_menu(page, menu_new_item(10, 4, "Health", type, menu_value_longptr(&value), param));
         m.cmenu = page;
         m.citem = page->first;
-        beep_count = 0;
+        menu_beeps = 0;
     }
     menuitem item() { return m.cmenu->items[0]; }
 };
@@ -83,7 +83,7 @@ TEST(NumberTyping, KeysEditTheTextAndEnterStoresIt)
             EXPECT_STREQ(p.m.edit_value, c.text);
         }
         EXPECT_EQ(p.value, c.stored);
-        EXPECT_EQ(beep_count, c.beeps);
+        EXPECT_EQ(menu_beeps, c.beeps);
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(p.m.citem, 0);
     }
@@ -118,7 +118,7 @@ TEST(YesNoFlags, EnterSwitchesAnyYesToNoAndNoToYes)
         EXPECT_EQ(press(p.m, "<Enter>"), 1);
         EXPECT_EQ(p.value, c.after);
         EXPECT_EQ(p.m.item_open, 0);
-        EXPECT_EQ(beep_count, 0u);
+        EXPECT_EQ(menu_beeps, 0u);
         press(p.m, "<Enter>");
         EXPECT_EQ(p.value, c.after == 0 ? 1 : 0) << "a second Enter switches back";
     }
@@ -145,7 +145,7 @@ TEST(MissingValues, EnterBeepsAndChangesNothing)
         EXPECT_EQ(press(p.m, "<Enter>"), 1);
         EXPECT_EQ(p.m.item_open, 0);
         EXPECT_EQ(p.value, 0);
-        EXPECT_EQ(beep_count, 1u);
+        EXPECT_EQ(menu_beeps, 1u);
         press(p.m, "7<Enter>");
         EXPECT_EQ(p.value, 0);
         EXPECT_EQ(p.m.item_open, 0);
@@ -199,7 +199,7 @@ TEST(ChoiceLists, EnterOpensTheListAtItsFirstLabel)
         EXPECT_EQ(p.m.choicew, c.choicew);
         EXPECT_EQ(p.m.choicecols, c.choicecols);
         EXPECT_EQ(p.value, c.value);
-        EXPECT_EQ(beep_count, 0u);
+        EXPECT_EQ(menu_beeps, 0u);
     }
 }
 
@@ -275,7 +275,7 @@ TEST(ChoiceLists, EnterCommitsAndEscapeKeysDiscard)
         EXPECT_EQ(press(p.m, c.keys), c.result);
         EXPECT_EQ(p.m.item_open, c.open ? 1 : 0);
         EXPECT_EQ(p.value, c.stored);
-        EXPECT_EQ(beep_count, c.beeps);
+        EXPECT_EQ(menu_beeps, c.beeps);
     }
 }
 
@@ -285,7 +285,7 @@ TEST(ChoiceLists, AnItemWithoutListDoesNotOpen)
     EXPECT_EQ(press(p.m, "<Enter>"), 1);
     EXPECT_EQ(p.m.item_open, 0);
     EXPECT_EQ(p.value, 2);
-    EXPECT_EQ(beep_count, 1u);
+    EXPECT_EQ(menu_beeps, 1u);
 }
 
 // Four items on two rows and two columns behind a label:
@@ -325,12 +325,12 @@ TEST(CursorMoves, KeysFollowTheRings)
         workmenu m{};
         m.cmenu = page;
         m.citem = c.from;
-        beep_count = 0;
+        menu_beeps = 0;
         EXPECT_EQ(press(m, c.key), c.result);
         EXPECT_EQ(m.citem, c.to);
         EXPECT_EQ(m.cmenu, page);
         EXPECT_EQ(m.item_open, 0);
-        EXPECT_EQ(beep_count, 0u);
+        EXPECT_EQ(menu_beeps, 0u);
     }
 }
 
@@ -381,12 +381,12 @@ TEST(PageChanges, EnterAndEscapeKeysMoveThroughTheTree)
         workmenu m{};
         m.cmenu = tree.root;
         m.citem = c.from;
-        beep_count = 0;
+        menu_beeps = 0;
         EXPECT_EQ(press(m, c.keys), c.result);
         EXPECT_EQ(m.cmenu, tree.named(c.page));
         EXPECT_EQ(m.citem, c.item);
         EXPECT_EQ(m.item_open, 0);
-        EXPECT_EQ(beep_count, c.beeps);
+        EXPECT_EQ(menu_beeps, c.beeps);
     }
 }
 
@@ -411,12 +411,12 @@ TEST(PageChanges, AnOutOfRangeItemSendsTheUserBack)
         m.cmenu = tree.labels;
         m.citem = c.citem;
         m.item_open = c.item_open;
-        beep_count = 0;
+        menu_beeps = 0;
         EXPECT_EQ(press(m, "<Enter>"), 1);
         EXPECT_EQ(m.cmenu, c.with_parent ? tree.root : tree.labels);
         EXPECT_EQ(m.citem, c.with_parent ? tree.root->first : c.citem);
         EXPECT_EQ(m.item_open, 0);
-        EXPECT_EQ(beep_count, 1u);
+        EXPECT_EQ(menu_beeps, 1u);
     }
 }
 

@@ -1,28 +1,17 @@
-#include "var_utils.h"
+// The popup message box, and done(), the release at the end of a run.
+#include "popup.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "codes.h"
 #include "input_kb.h"
 #include "output_scr.h"
+#include "var_utils.h"
 
 void done() { input_done(); }
-
-void die(const char *format, ...)
-{
-    // Close the screen first: otherwise the message lands on the alternate
-    // screen and vanishes, and the shell is left without a cursor.
-    screen_done();
-    done();
-    va_list ap;
-    va_start(ap, format);
-    vfprintf(stderr, format, ap);
-    va_end(ap);
-    fputc('\n', stderr);
-    exit(1);
-}
 
 void popup_show(const char *title, const char *format, ...)
 {
@@ -55,7 +44,7 @@ void popup_show(const char *title, const char *format, ...)
     // A screen of fewer than 4 rows would put the box above row 0.
     const int posy = rows < 4 ? 0 : (rows - 4) / 2;
 
-    screen_setcolor(9);
+    screen_setcolor(colour::POPUP);
     screen_draw_window(posy, posx, 4, sizex, 1, bsDouble);
     int title_col = (cols - title_len - 2) / 2;
     if (title_col < posx)

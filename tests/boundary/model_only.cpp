@@ -1,0 +1,26 @@
+// A program of the store, the menu model and the pages alone: it must build,
+// link and run without the terminal layer. The boundary test checks that it
+// holds no S-Lang symbol.
+#include <cstdio>
+#include <string>
+
+#include "cfg_store.h"
+#include "gvcrtmnu.h"
+#include "textmenu.h"
+
+int main()
+{
+    const std::string text = "Health\t350\r\nStrength\t-5\n";
+    std::string error;
+    if (!store_load_buffer(reinterpret_cast<const unsigned char *>(text.data()), text.size(), error)) {
+        std::fprintf(stderr, "load: %s\n", error.c_str());
+        return 1;
+    }
+    menu root = init_menus(&crdata);
+    const auto values = list_values(root);
+    workmenu w{};
+    menu_enter_page(&w, root);
+    action_menukey(&w, 13);
+    std::printf("%zu values, %s\n", values.size(), menu_value_text(values.front().item).c_str());
+    return values.empty() ? 1 : 0;
+}
