@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "cfg.h"
+#include "cfg_store.h"
 #include "gvcrtmnu.h"
 #include "output_scr.h"
 #include "textmenu.h"

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "cfg.h"
+#include "cfg_store.h"
 #include "store_reference.h"
 
 #define CHECK(cond, ...)                                                                                               \

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cfg.h"
+#include "cfg_store.h"
 #include "gvcrtmnu.h"
 
 namespace page_tree {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "../../fuzz/store_reference.h"
-#include "cfg.h"
+#include "cfg_store.h"
 #include "store_test_util.h"
 
 namespace fs = std::filesystem;

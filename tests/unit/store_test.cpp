@@ -18,7 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "cfg.h"
+#include "cfg_store.h"
 #include "store_test_util.h"
 
 namespace fs = std::filesystem;
