@@ -252,9 +252,9 @@ menu largest_page(menu root)
             best = m;
         for (int i = 0; i < m->nitems; ++i) {
             menuitem it = m->items[i];
-            if (it->type != itSubmenu || it->param == nullptr)
+            if (it->type != itSubmenu || menu_item_param(it) == nullptr)
                 continue;
-            menu sub = static_cast<menu>(it->param);
+            menu sub = it->target;
             if (seen.insert(sub).second)
                 todo.push_back(sub);
         }

@@ -15,7 +15,7 @@ constexpr int COLOUR_HIGHLIGHT = colour::HIGHLIGHT;
 constexpr int COLOUR_TITLE = colour::TITLE;
 constexpr int COLOUR_LIST = colour::LIST;
 
-constexpr int LIST_COLUMN_ROWS = 10;
+constexpr int LIST_COLUMN_ROWS = MENU_LIST_ROWS;
 
 int at_least(int v, int lo) { return v < lo ? lo : v; }
 
@@ -40,7 +40,7 @@ void draw_title(const char *title, int cols)
     screen_setcolor(COLOUR_PLAIN);
 }
 
-void draw_value(const workmenu *w, const _menuitem *it, bool current)
+void draw_value(const workmenu *w, const menu_item *it, bool current)
 {
     const int32_t *v = it->value.longptr;
     if (it->missing && (it->type == itNumeric || it->type == itYesNo || it->type == itChoice)) {
@@ -62,7 +62,7 @@ void draw_value(const workmenu *w, const _menuitem *it, bool current)
         if (v) {
             // A loaded file may hold a value that names no label: show the
             // number itself so the user sees it and can pick a valid one.
-            const char *label = menu_choice_label(static_cast<const char *const *>(it->param), *v);
+            const char *label = menu_choice_label(it->list, *v);
             if (label)
                 screen_printf("%s", label);
             else
@@ -74,7 +74,7 @@ void draw_value(const workmenu *w, const _menuitem *it, bool current)
     }
 }
 
-void draw_item(const workmenu *w, const _menuitem *it, bool current)
+void draw_item(const workmenu *w, const menu_item *it, bool current)
 {
     set_cursor_pos(it->y, it->x);
     if (current && (it->type == itSubmenu || it->type == itSpecial))
@@ -90,7 +90,7 @@ void draw_item(const workmenu *w, const _menuitem *it, bool current)
 
 void draw_open_list(const workmenu *w, int rows, int cols)
 {
-    const auto *list = static_cast<const char *const *>(w->cmenu->items[w->citem]->param);
+    const label_list list = w->cmenu->items[w->citem]->list;
     const int n = at_least(w->limit_max - w->limit_min, 0);
     const int h = n < LIST_COLUMN_ROWS ? n : LIST_COLUMN_ROWS;
     const int width = w->choicecols * w->choicew;
@@ -133,7 +133,7 @@ void draw_menu_cursor(workmenu *currmnu, unsigned rows, unsigned cols)
     if (!currmnu || !currmnu->cmenu)
         return;
     if (currmnu->item_open && names_item(currmnu, currmnu->citem)) {
-        const _menuitem *it = currmnu->cmenu->items[currmnu->citem];
+        const menu_item *it = currmnu->cmenu->items[currmnu->citem];
         if (it->type == itNumeric) {
             // Just after the typed text.
             const int col = it->x + static_cast<int>(strlen(or_empty(it->label)) + 1 + edit_len(currmnu));

@@ -15,7 +15,7 @@ workmenu currmnu{};
 static bool popup_open = false;
 static std::string popup_text;
 
-int16_t process_special(_value val, void *param)
+int16_t process_special(menu_value val, void *param)
 {
     (void)val;
     (void)param;

@@ -13,4 +13,4 @@ void draw_scr();
 void proc_key();
 int16_t action_key(int key);
 // The hook for itSpecial items; the pages of this editor create none.
-int16_t process_special(_value val, void *param);
+int16_t process_special(menu_value val, void *param);

@@ -8,7 +8,7 @@
 
 unsigned menu_beeps = 0;
 void (*menu_bell)() = nullptr;
-int16_t (*menu_special)(_value, void *) = nullptr;
+int16_t (*menu_special)(menu_value, void *) = nullptr;
 
 void menu_beep()
 {
@@ -17,16 +17,16 @@ void menu_beep()
         menu_bell();
 }
 
-_value menu_value_num(int32_t num)
+menu_value menu_value_num(int32_t num)
 {
-    _value v;
+    menu_value v;
     v.num = num;
     return v;
 }
 
-_value menu_value_longptr(int32_t *longptr)
+menu_value menu_value_longptr(int32_t *longptr)
 {
-    _value v;
+    menu_value v;
     v.longptr = longptr;
     return v;
 }
@@ -38,7 +38,7 @@ namespace {
 // block is one huge page where the system offers them: faulting in its
 // small pages one by one was half the time of building the tree.
 constexpr size_t ITEM_BLOCK_BYTES = size_t{2} << 20;
-constexpr size_t ITEM_BLOCK = ITEM_BLOCK_BYTES / sizeof(_menuitem);
+constexpr size_t ITEM_BLOCK = ITEM_BLOCK_BYTES / sizeof(menu_item);
 menuitem item_block = nullptr;
 size_t item_block_used = ITEM_BLOCK;
 
@@ -68,17 +68,20 @@ size_t items_capacity(int nitems)
 
 }  // namespace
 
-menuitem menu_new_item(int x, int y, const char *label, int type, _value value, void *param)
+menuitem menu_new_item(int x, int y, const char *label, int type, menu_value value, const void *param)
 {
     menuitem item = alloc_item();
     if (item == nullptr)
         die("menu_new_item: Out of memory");
-    item->type = type;
+    item->type = static_cast<itemType>(type);
     item->x = x;
     item->y = y;
     item->label = label;
     item->value = value;
-    item->param = param;
+    item->list = type == itChoice ? static_cast<label_list>(param) : nullptr;
+    item->target = type == itSubmenu ? static_cast<menu>(const_cast<void *>(param)) : nullptr;
+    // Kept as given for the other types too; only itSpecial uses it.
+    item->special = type != itChoice && type != itSubmenu ? const_cast<void *>(param) : nullptr;
     switch (type) {
     case itYesNo:
         menu_item_limits(item, 0, 1);
@@ -112,7 +115,7 @@ void menu_item_name(menuitem dest, const char *name, const char *heading)
 
 menu new_menu(const char *title)
 {
-    menu page = static_cast<menu>(calloc(1, sizeof(_menu)));
+    menu page = static_cast<menu>(calloc(1, sizeof(menu_page)));
     if (page == nullptr)
         die("new_menu: Out of memory");
     page->back = nullptr;
@@ -148,18 +151,18 @@ namespace {
 
 // Column order: columns left to right, each from top to bottom.
 struct column_ring {
-    static int key(const _menuitem *item) { return item->x * 256 + item->y; }
-    static int &back(_menuitem *item) { return item->up; }
-    static int &forward(_menuitem *item) { return item->down; }
+    static int key(const menu_item *item) { return item->x * 256 + item->y; }
+    static int &back(menu_item *item) { return item->up; }
+    static int &forward(menu_item *item) { return item->down; }
     static constexpr const char *no_link = "add_item_to_menu: This shouldn't happen - no up";
     static constexpr bool check_same_place = true;
 };
 
 // Reading order: rows top to bottom, each from left to right.
 struct row_ring {
-    static int key(const _menuitem *item) { return item->y * 256 + item->x; }
-    static int &back(_menuitem *item) { return item->left; }
-    static int &forward(_menuitem *item) { return item->right; }
+    static int key(const menu_item *item) { return item->y * 256 + item->x; }
+    static int &back(menu_item *item) { return item->left; }
+    static int &forward(menu_item *item) { return item->right; }
     static constexpr const char *no_link = "add_item_to_menu: This shouldn't happen - no left";
     static constexpr bool check_same_place = false;
 };

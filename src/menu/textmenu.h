@@ -19,12 +19,12 @@ enum itemType {
     itLabel = 5,
 };
 
-union _value {
+union menu_value {
     int32_t *longptr;
     int32_t num;
 };
 
-struct _limits {
+struct menu_limits {
     int32_t min;
     int32_t max;
 };
@@ -35,18 +35,25 @@ struct _limits {
 // MENU_LEADING_NULLS_MAX + 1 entries are all null counts as holding no label
 // and does not open.
 constexpr int MENU_LEADING_NULLS_MAX = 8;
+// An open list is drawn in columns of this many labels.
+constexpr int MENU_LIST_ROWS = 10;
 
-struct _menu;
-typedef _menu *menu;
+struct menu_page;
+typedef menu_page *menu;
 
-struct _menuitem {
-    int type;
+// A label list: the labels of an itChoice item (see above).
+typedef const char *const *label_list;
+
+struct menu_item {
+    itemType type;
     int x;
     int y;
     const char *label;
-    _value value;
-    _limits limit;
-    void *param;
+    menu_value value;
+    menu_limits limit;
+    label_list list; // itChoice: its labels
+    menu target;     // itSubmenu: the page it opens
+    void *special;   // the param of any other type; itSpecial passes it on
     int num;
     int up;
     int down;
@@ -61,9 +68,15 @@ struct _menuitem {
     const char *name;
     const char *heading;
 };
-typedef _menuitem *menuitem;
+typedef menu_item *menuitem;
 
-struct _menu {
+// What menu_new_item took as param, whatever the type.
+inline const void *menu_item_param(const menu_item *it)
+{
+    return it->list ? static_cast<const void *>(it->list) : it->target ? static_cast<const void *>(it->target) : it->special;
+}
+
+struct menu_page {
     menu back;
     int nitems;
     menuitem *items;
@@ -80,7 +93,7 @@ struct _menu {
 struct workmenu {
     menu cmenu;
     int citem;
-    int16_t item_open;
+    bool item_open;
     int limit_min;
     int limit_max;
     int choicen;
@@ -96,9 +109,11 @@ extern void (*menu_bell)();
 void menu_beep();
 
 // Model (textmenu.cpp)
-_value menu_value_num(int32_t num);
-_value menu_value_longptr(int32_t *longptr);
-menuitem menu_new_item(int x, int y, const char *label, int type, _value value, void *param);
+menu_value menu_value_num(int32_t num);
+menu_value menu_value_longptr(int32_t *longptr);
+// param is the label list of an itChoice item, the target page of an
+// itSubmenu item, and what an itSpecial item passes on; others take null.
+menuitem menu_new_item(int x, int y, const char *label, int type, menu_value value, const void *param);
 void menu_item_limits(menuitem dest, int32_t min, int32_t max);
 void menu_item_name(menuitem dest, const char *name, const char *heading);
 menu new_menu(const char *title);
@@ -116,16 +131,16 @@ const char *menu_choice_label(const char *const *list, int32_t index);
 // "" when the item takes v, else why not ("99999999999 is outside
 // -2147483648..2147483647", "a yes/no takes yes, no, 1 or 0", "not one of:
 // None, Melee, Ranged").
-std::string menu_check_value(const _menuitem *it, int64_t v);
+std::string menu_check_value(const menu_item *it, int64_t v);
 // Reads text as the item's value: a number; yes, no, 1 or 0; a label unique
 // in its list (case ignored) or an index. "" and out set, or the reason.
-std::string menu_parse_value(const _menuitem *it, std::string_view text, int32_t &out);
+std::string menu_parse_value(const menu_item *it, std::string_view text, int32_t &out);
 // Stores v unless the item already shows it (a flag holding 2 set to 1
 // stays 2). Returns whether the value changed.
 bool menu_set_value(menuitem it, int32_t v);
 // The value as text: a number, "yes" or "no", a choice's label without its
 // padding, or its index where it names no label or one that is not unique.
-std::string menu_value_text(const _menuitem *it);
+std::string menu_value_text(const menu_item *it);
 
 // Keys (textmenu_keys.cpp)
 int16_t action_menukey(workmenu *currmnu, int key);
@@ -139,4 +154,4 @@ void draw_menu_cursor(workmenu *currmnu, unsigned rows, unsigned cols);
 
 // What Enter on an itSpecial item calls: the driver's process_special,
 // set by the program (the engine knows no driver); null does nothing.
-extern int16_t (*menu_special)(_value val, void *param);
+extern int16_t (*menu_special)(menu_value val, void *param);

@@ -30,18 +30,18 @@ void show_page(workmenu *currmnu, menu page)
 // Cursor moves: the link followed and how many times.
 struct move_key {
     int key;
-    int _menuitem::*link;
+    int menu_item::*link;
     int steps;
 };
 
 // Page up and down walk six items along the column ring, not a screenful.
 const move_key MOVE_KEYS[] = {
-    {key::UP, &_menuitem::up, 1},
-    {key::DOWN, &_menuitem::down, 1},
-    {key::LEFT, &_menuitem::left, 1},
-    {key::RIGHT, &_menuitem::right, 1},
-    {key::PPAGE, &_menuitem::up, 6},
-    {key::NPAGE, &_menuitem::down, 6},
+    {key::UP, &menu_item::up, 1},
+    {key::DOWN, &menu_item::down, 1},
+    {key::LEFT, &menu_item::left, 1},
+    {key::RIGHT, &menu_item::right, 1},
+    {key::PPAGE, &menu_item::up, 6},
+    {key::NPAGE, &menu_item::down, 6},
 };
 
 // A list may open only if it has a label; otherwise there is nothing to
@@ -65,7 +65,7 @@ bool open_choice(workmenu *currmnu, const char *const *list)
     currmnu->limit_min = first;
     currmnu->limit_max = end;
     currmnu->choicew = static_cast<int>(widest) + 1;
-    currmnu->choicecols = (n + 9) / 10;
+    currmnu->choicecols = (n + MENU_LIST_ROWS - 1) / MENU_LIST_ROWS;
     return true;
 }
 
@@ -91,16 +91,16 @@ void enter_item(workmenu *currmnu)
         menu_set_value(item, *item->value.longptr != 0 ? 0 : 1);
         break;
     case itChoice:
-        if (!open_choice(currmnu, static_cast<const char *const *>(item->param)))
+        if (!open_choice(currmnu, item->list))
             menu_beep();
         break;
     case itSubmenu:
-        if (item->param != nullptr)
-            show_page(currmnu, static_cast<menu>(item->param));
+        if (item->target != nullptr)
+            show_page(currmnu, item->target);
         break;
     case itSpecial:
         if (menu_special)
-            menu_special(item->value, item->param);
+            menu_special(item->value, item->special);
         break;
     default:
         break;
@@ -243,27 +243,27 @@ int16_t action_menukey_choice(workmenu *currmnu, int key)
     case key::DOWN:
         c = c == n - 1 ? 0 : c + 1;
         break;
-    // Left and right move one drawn column of ten and wrap round the
+    // Left and right move one drawn column and wrap round the
     // whole list, not within a row.
     case key::LEFT:
-        c -= 10;
+        c -= MENU_LIST_ROWS;
         if (c < 0)
             c += n;
         if (c < 0 || c >= n)
             c = n - 1;
         break;
     case key::RIGHT:
-        c += 10;
+        c += MENU_LIST_ROWS;
         if (c >= n)
             c -= n;
         if (c >= n)
             c = 0;
         break;
     case key::PPAGE:
-        c = std::max(c - 10, 0);
+        c = std::max(c - MENU_LIST_ROWS, 0);
         break;
     case key::NPAGE:
-        c = std::min(c + 10, n - 1);
+        c = std::min(c + MENU_LIST_ROWS, n - 1);
         break;
     case key::HOME:
         c = 0;

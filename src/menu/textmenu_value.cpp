@@ -33,10 +33,10 @@ struct labels {
     std::vector<std::string_view> texts;
 };
 
-labels labels_of(const _menuitem *it)
+labels labels_of(const menu_item *it)
 {
     labels out;
-    const auto *list = static_cast<const char *const *>(it->param);
+    const label_list list = it->list;
     if (!list)
         return out;
     while (out.first < MENU_LEADING_NULLS_MAX && list[out.first] == nullptr)
@@ -92,7 +92,7 @@ const char *menu_choice_label(const char *const *list, int32_t index)
     return i == index ? list[i] : nullptr;
 }
 
-std::string menu_check_value(const _menuitem *it, int64_t v)
+std::string menu_check_value(const menu_item *it, int64_t v)
 {
     switch (it->type) {
     case itNumeric:
@@ -121,7 +121,7 @@ std::string menu_check_value(const _menuitem *it, int64_t v)
     }
 }
 
-std::string menu_parse_value(const _menuitem *it, std::string_view text, int32_t &out)
+std::string menu_parse_value(const menu_item *it, std::string_view text, int32_t &out)
 {
     bool negative = false, overflow = false;
     uint64_t magnitude = 0;
@@ -187,7 +187,7 @@ bool menu_set_value(menuitem it, int32_t v)
     return true;
 }
 
-std::string menu_value_text(const _menuitem *it)
+std::string menu_value_text(const menu_item *it)
 {
     const int32_t *slot = it->value.longptr;
     if (!slot)
@@ -197,7 +197,7 @@ std::string menu_value_text(const _menuitem *it)
         return *slot ? "yes" : "no";
     case itChoice: {
         // The label, unless the value names none or the label is not unique.
-        const char *label = menu_choice_label(static_cast<const char *const *>(it->param), *slot);
+        const char *label = menu_choice_label(it->list, *slot);
         if (label) {
             const labels l = labels_of(it);
             if (std::count(l.texts.begin(), l.texts.end(), trimmed(label)) == 1)

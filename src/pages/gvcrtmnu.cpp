@@ -16,13 +16,13 @@
 // Named lists
 
 const int ROOMS_LEN = 17;
-const char *ROOMS[] = {
+const char *const ROOMS[] = {
     "None", "Portal", "Treasure", "Library", "Prison", "Torture", "Training",
     "Heart", "Workshop", "Scavenger", "Temple", "Graveyard", "Barracks",
     "Hatchery", "Lair", "Bridge", "Guard post", nullptr};
 
 const int CREATURES_LEN = 32;
-const char *CREATURES[] = {
+const char *const CREATURES[] = {
     "None", "Wizard", "Barbarian", "Archer", "Monk", "Dwarf", "Knight",
     "Avatar", "Tunneller", "Witch", "Giant", "Fairy", "Thief", "Samurai",
     "Horned Reaper", "Skeleton", "Troll", "Dragon", "Demon Spawn", "Fly",
@@ -31,14 +31,14 @@ const char *CREATURES[] = {
     nullptr};
 
 const int POWERS_LEN = 19;
-const char *POWERS[] = {
+const char *const POWERS[] = {
     "Hand of Evil", "Create imp", "Must obey", "Slap", "Evil Sight",
     "Call to arms", "Cave in", "Heal creature", "Hold audience", "Lightning",
     "Speed", "Protect", "Conceal", "Disease", "Chicken", "Destroy walls",
     "Time bomb", "Possess", "Armageddon", nullptr};
 
 const int SHOTS_LEN = 29;
-const char *SHOTS[] = {
+const char *const SHOTS[] = {
     "Fireball", "Firebomb", "Freeze", "Lightning", "Poison cloud",
     "Nav. Missile", "Flame breathe", "Wind", "Missile", "Slow", "Grenade",
     "Drain", "Hail storm", "Arrow", "Boulder", "God lightning", "Spike",
@@ -47,7 +47,7 @@ const char *SHOTS[] = {
     "Trap Lightning", nullptr};
 
 const int INSTANCE_LEN = 46;
-const char *INSTANCE[] = {
+const char *const INSTANCE[] = {
     "None", "Swing sword", "Swing fist", "Escape", "Fire arrow", "Fireball",
     "Fire bomb", "Freeze", "Armour", "Lightning", "Rebound", "Heal",
     "Poision cloud", "Invisibility", "Teleport", "Speed", "Slow", "Drain",
@@ -59,7 +59,7 @@ const char *INSTANCE[] = {
     nullptr};
 
 const int SPELLS_LEN = 28;
-const char *SPELLS[] = {
+const char *const SPELLS[] = {
     "Fireball", "Fire bomb", "Freeze", "Armour", "Lightning", "Rebound",
     "Heal", "Poison cloud", "Invisibility", "Teleport", "Speed", "Slow",
     "Drain", "Fear", "Missile", "Nav. Missile", "Flame breath", "Wind",
@@ -67,14 +67,14 @@ const char *SPELLS[] = {
     "Crazy gas", "Disease", "Chicken", "Time bomb", nullptr};
 
 const int JOBS_LEN = 16;
-const char *JOBS[] = {
+const char *const JOBS[] = {
     "None", "Tunnel", "Dig", "Research", "Train", "Manufacture", "Scavenge",
     "Kinky torture", "Fight", "Seek enemy", "Guard", "Group", "Barrack",
     "Temple", "Freeze prisoners", "Explore", nullptr};
 
 // Padded to 16 characters so the yes/no values after them line up.
 const int ALIGN_JOBS_LEN = 16;
-const char *ALIGN_JOBS[] = {
+const char *const ALIGN_JOBS[] = {
     "None            ", "Tunnel          ", "Dig             ",
     "Research        ", "Train           ", "Manufacture     ",
     "Scavenge        ", "Kinky torture   ", "Fight           ",
@@ -83,20 +83,20 @@ const char *ALIGN_JOBS[] = {
     "Explore         ", nullptr};
 
 const int ANGER_JOBS_LEN = 8;
-const char *ANGER_JOBS[] = {
+const char *const ANGER_JOBS[] = {
     "Kill creatures", "Destroy rooms", "Leave dungeon", "Steal gold",
     "Damage walls", "Mad psycho", "Persuade", "Join enemy", nullptr};
 
 const int SLABS_LEN = 14;
-const char *SLABS[] = {
+const char *const SLABS[] = {
     "None", "Gold", "Rock", "None", "None", "None", "None", "None", "None",
     "None", "None", "Path", "Lava", "Water", nullptr};
 
 const int ATTACKS_LEN = 3;
-const char *ATTACKS[] = {"None", "Melee", "Ranged", nullptr};
+const char *const ATTACKS[] = {"None", "Melee", "Ranged", nullptr};
 
 const int EYES_LEN = 15;
-const char *EYES[] = {
+const char *const EYES[] = {
     "Normal", "Wibble", "Fish eye", "Compound", "Water", "Double Water",
     "Dark Water", "Blob", "2xSmoke", "Edge smoke", "2xshit", "Quake", "Smoke",
     "Dog", "Vampire", nullptr};
@@ -121,7 +121,7 @@ const int STAT_OFF[] = {
     5, 8, 9, 10, 11, 12, 13, 75, 14, 29, 43, 44, 45, 46, 47,
     117, 118, 78, 120, 122, 113, 114, 73, 74, 19, 24, 28, 48, 49, 50,
     51, 110, 112, 6, 7, 76, 103, 104, 106, 107, 108, 111, 116};
-const int STAT_TYPE[] = {
+const itemType STAT_TYPE[] = {
     itNumeric, itNumeric, itNumeric, itNumeric, itNumeric, itNumeric,
     itNumeric, itNumeric, itNumeric, itNumeric, itNumeric, itNumeric,
     itNumeric, itNumeric, itYesNo,
@@ -130,7 +130,7 @@ const int STAT_TYPE[] = {
     itChoice,
     itNumeric, itChoice, itYesNo, itNumeric, itNumeric, itNumeric, itNumeric,
     itNumeric, itNumeric, itNumeric, itNumeric, itNumeric, itNumeric};
-const char **const STAT_PARAM[] = {
+const label_list STAT_PARAM[] = {
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -151,12 +151,12 @@ const char *const LIVING[] = {
 const int LIVING_OFF[] = {
     1, 2, 20, 21, 25, 22, 23, 30, 26, 27, 15,
     16, 18, 77, 72, 109, 79, 80, 81, 82, 83, 84};
-const int LIVING_TYPE[] = {
+const itemType LIVING_TYPE[] = {
     itChoice, itChoice, itChoice, itNumeric, itNumeric, itNumeric, itNumeric,
     itNumeric, itNumeric, itNumeric, itNumeric,
     itNumeric, itNumeric, itNumeric, itNumeric, itChoice, itChoice, itChoice,
     itChoice, itNumeric, itNumeric, itNumeric};
-const char **const LIVING_PARAM[] = {
+const label_list LIVING_PARAM[] = {
     JOBS, JOBS, SLABS, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, CREATURES, ROOMS, ROOMS, ROOMS,
@@ -229,7 +229,7 @@ __attribute__((format(printf, 1, 2))) const char *format_copy(const char *format
     return pool_copy(temp);
 }
 
-menuitem add(menu page, int x, int y, const char *label, int type, int32_t *slot, void *param)
+menuitem add(menu page, int x, int y, const char *label, int type, int32_t *slot, const void *param)
 {
     menuitem item = menu_new_item(x, y, label, type, menu_value_longptr(slot), param);
     add_item_to_menu(page, item);
@@ -251,7 +251,7 @@ const char *trimmed(const char *label)
 
 // A value item with its name: the label beside it and, where its row holds
 // several values, the column's heading.
-void add_value(menu page, int x, int y, const char *label, int type, int32_t *slot, void *param,
+void add_value(menu page, int x, int y, const char *label, int type, int32_t *slot, const void *param,
                const char *name, const char *heading = nullptr)
 {
     menu_item_name(add(page, x, y, label, type, slot, param), trimmed(name), heading ? trimmed(heading) : nullptr);
@@ -384,8 +384,8 @@ std::vector<menu> list_pages(menu root)
             stack.pop_back();
             continue;
         }
-        const _menuitem *it = page->items[next++];
-        menu target = static_cast<menu>(it->param);
+        const menu_item *it = page->items[next++];
+        menu target = it->target;
         if (it->type == itSubmenu && target && std::find(order.begin(), order.end(), target) == order.end()) {
             menu_fill(target);
             order.push_back(target);
@@ -431,9 +431,9 @@ long file_index(const gv_creature_data *crdata, const int32_t *slot)
         return k;
     // A flag is one bit of its creature's mask at record offset 3 or 4.
     if (long k = in(crdata->jobnotdo, CREATURE_COUNT * JOBNOTDO_FLAGS); k >= 0)
-        return CREATURE_RECORD * (k / JOBNOTDO_FLAGS) + 3;
+        return CREATURE_RECORD * (k / JOBNOTDO_FLAGS) + RECORD_NOTDO;
     if (long k = in(crdata->jobanger, CREATURE_COUNT * JOBANGER_FLAGS); k >= 0)
-        return CREATURE_RECORD * (k / JOBANGER_FLAGS) + 4;
+        return CREATURE_RECORD * (k / JOBANGER_FLAGS) + RECORD_ANGER;
     return -1;
 }
 

@@ -8,41 +8,41 @@
 
 // Named lists: LEN texts followed by a null end marker.
 extern const int ROOMS_LEN;
-extern const char *ROOMS[];
+extern const char *const ROOMS[];
 extern const int CREATURES_LEN;
-extern const char *CREATURES[];
+extern const char *const CREATURES[];
 extern const int POWERS_LEN;
-extern const char *POWERS[];
+extern const char *const POWERS[];
 extern const int SHOTS_LEN;
-extern const char *SHOTS[];
+extern const char *const SHOTS[];
 extern const int INSTANCE_LEN;
-extern const char *INSTANCE[];
+extern const char *const INSTANCE[];
 extern const int SPELLS_LEN;
-extern const char *SPELLS[];
+extern const char *const SPELLS[];
 extern const int JOBS_LEN;
-extern const char *JOBS[];
+extern const char *const JOBS[];
 extern const int ALIGN_JOBS_LEN;
-extern const char *ALIGN_JOBS[];
+extern const char *const ALIGN_JOBS[];
 extern const int ANGER_JOBS_LEN;
-extern const char *ANGER_JOBS[];
+extern const char *const ANGER_JOBS[];
 extern const int SLABS_LEN;
-extern const char *SLABS[];
+extern const char *const SLABS[];
 extern const int ATTACKS_LEN;
-extern const char *ATTACKS[];
+extern const char *const ATTACKS[];
 extern const int EYES_LEN;
-extern const char *EYES[];
+extern const char *const EYES[];
 
 // Creature row tables; each _LEN is the index of the table's last row.
 extern const int BASIC_STATS_LEN;
 extern const char *const BASIC_STATS[];
 extern const int STAT_OFF[];
-extern const int STAT_TYPE[];
-extern const char **const STAT_PARAM[];
+extern const itemType STAT_TYPE[];
+extern const label_list STAT_PARAM[];
 extern const int LIVING_LEN;
 extern const char *const LIVING[];
 extern const int LIVING_OFF[];
-extern const int LIVING_TYPE[];
-extern const char **const LIVING_PARAM[];
+extern const itemType LIVING_TYPE[];
+extern const label_list LIVING_PARAM[];
 extern const int ANNOY_LEN;
 extern const char *const ANNOY[];
 extern const int ANNOY_OFF[];

@@ -11,6 +11,12 @@ constexpr int CREATURE_COUNT = 31;
 constexpr int CREATURE_RECORD = 123;
 constexpr int JOBNOTDO_FLAGS = 15;
 constexpr int JOBANGER_FLAGS = 8;
+// The four fields of a creature record the store converts: the two jobs
+// (list indices while the program runs) and the two masks of flags.
+constexpr int RECORD_PRIMARY_JOB = 1;
+constexpr int RECORD_SECONDARY_JOB = 2;
+constexpr int RECORD_NOTDO = 3;
+constexpr int RECORD_ANGER = 4;
 // The store always has at least this many entries; a longer file gets more.
 constexpr int VALUES_MIN = 5144;
 

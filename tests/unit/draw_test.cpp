@@ -20,8 +20,8 @@ using vscreen::Screen;
 
 // A page of hand-made items; item records and texts stay put while it lives.
 struct Page {
-    _menu m{};
-    std::deque<_menuitem> items;
+    menu_page m{};
+    std::deque<menu_item> items;
     std::vector<menuitem> ptrs;
     std::deque<std::string> texts;
 
@@ -35,13 +35,16 @@ struct Page {
 
     int add(int type, int x, int y, std::string label, int32_t *value = nullptr, void *param = nullptr)
     {
-        _menuitem it{};
-        it.type = type;
+        menu_item it{};
+        it.type = static_cast<itemType>(type);
         it.x = x;
         it.y = y;
         it.label = keep(std::move(label));
         it.value.longptr = value;
-        it.param = param;
+        if (type == itChoice)
+            it.list = static_cast<label_list>(param);
+        if (type == itSubmenu)
+            it.target = static_cast<menu>(param);
         it.num = static_cast<int>(items.size());
         items.push_back(it);
         ptrs.push_back(&items.back());

@@ -28,7 +28,7 @@ inline menu page_of(const std::vector<item_at> &items, const char *title = "Test
 
 // The items met when following one link `steps` times from start, start
 // included; a -1 link ends the walk with -1 as its last entry.
-inline std::vector<int> walk(menu page, int start, int _menuitem::*link, int steps)
+inline std::vector<int> walk(menu page, int start, int menu_item::*link, int steps)
 {
     std::vector<int> seen{start};
     int at = start;
@@ -39,8 +39,8 @@ inline std::vector<int> walk(menu page, int start, int _menuitem::*link, int ste
     return seen;
 }
 
-inline int column_key(const _menuitem *it) { return it->x * 256 + it->y; }
-inline int row_key(const _menuitem *it) { return it->y * 256 + it->x; }
+inline int column_key(const menu_item *it) { return it->x * 256 + it->y; }
+inline int row_key(const menu_item *it) { return it->y * 256 + it->x; }
 
 // Key codes from a readable sequence: "<Enter>12<Del><Esc>". Named keys sit
 // in angle brackets; every other character is its own code.

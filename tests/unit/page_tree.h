@@ -66,7 +66,7 @@ inline std::ostream &operator<<(std::ostream &os, const Slot &s)
 
 // Which store slot an item points at, found by pointer arithmetic; a missing
 // item gives a slot that matches nothing.
-inline Slot slot_of(const _menuitem *it)
+inline Slot slot_of(const menu_item *it)
 {
     if (!it)
         return {Arr::none, -1};
@@ -86,7 +86,7 @@ inline Slot slot_of(const _menuitem *it)
     return {Arr::elsewhere, 0};
 }
 
-inline bool selectable(const _menuitem *it) { return it->type != itLabel; }
+inline bool selectable(const menu_item *it) { return it->type != itLabel; }
 
 inline std::string title_of(menu m) { return m && m->title ? m->title : "(none)"; }
 
@@ -101,10 +101,10 @@ inline const std::vector<menu> &all_pages()
     for (size_t i = 0; i < pages.size(); i++) {
         menu m = pages[i];
         for (int k = 0; k < m->nitems; k++) {
-            const _menuitem *it = m->items[k];
+            const menu_item *it = m->items[k];
             if (it->type != itSubmenu)
                 continue;
-            menu target = static_cast<menu>(it->param);
+            menu target = it->target;
             bool seen = false;
             for (menu p : pages)
                 seen = seen || p == target;
@@ -173,7 +173,7 @@ inline menuitem cell(menu m, Cell c)
     return c.n < static_cast<int>(right.size()) ? right[c.n] : nullptr;
 }
 
-inline std::string describe(const _menuitem *it)
+inline std::string describe(const menu_item *it)
 {
     if (!it)
         return "(no item)";
@@ -186,7 +186,7 @@ inline std::string describe(const _menuitem *it)
 
 enum Dir { Up, Down, Left, Right };
 
-inline menuitem step(menu m, const _menuitem *it, Dir d)
+inline menuitem step(menu m, const menu_item *it, Dir d)
 {
     int to = d == Up ? it->up : d == Down ? it->down : d == Left ? it->left : it->right;
     return to >= 0 && to < m->nitems ? m->items[to] : nullptr;
@@ -203,7 +203,7 @@ inline void expect_value(menu m, int x, int y, int type, Slot slot, const void *
     ASSERT_NE(it, nullptr) << title_of(m) << ": no value at (" << x << ", " << y << ")";
     EXPECT_EQ(it->type, type) << title_of(m) << ": " << describe(it);
     EXPECT_EQ(slot_of(it), slot) << title_of(m) << ": " << describe(it);
-    EXPECT_EQ(it->param, param) << title_of(m) << ": " << describe(it);
+    EXPECT_EQ(menu_item_param(it), param) << title_of(m) << ": " << describe(it);
     EXPECT_STREQ(it->label, label) << title_of(m) << ": " << describe(it);
 }
 
@@ -221,8 +221,8 @@ inline void expect_link(menu m, int x, int y, const char *label, menu target)
     ASSERT_NE(it, nullptr) << title_of(m) << ": no link at (" << x << ", " << y << ")";
     EXPECT_EQ(it->type, itSubmenu) << title_of(m) << ": " << describe(it);
     EXPECT_STREQ(it->label, label) << title_of(m) << ": " << describe(it);
-    EXPECT_EQ(it->param, target) << title_of(m) << ": " << describe(it) << " opens "
-                                 << title_of(static_cast<menu>(it->param));
+    EXPECT_EQ(menu_item_param(it), target) << title_of(m) << ": " << describe(it) << " opens "
+                                 << title_of(it->target);
     EXPECT_EQ(slot_of(it), NoSlot) << title_of(m) << ": " << describe(it);
 }
 
@@ -256,16 +256,16 @@ inline void expect_items(menu m, const std::vector<Want> &want)
     EXPECT_EQ(m->nitems, static_cast<int>(want.size())) << title_of(m);
     int bad = 0;
     for (size_t i = 0; i < want.size() && i < static_cast<size_t>(m->nitems) && bad < 5; i++) {
-        const _menuitem *it = m->items[i];
+        const menu_item *it = m->items[i];
         const Want &w = want[i];
         std::string label_text = it->label ? it->label : "(null)";
         bool ok = it->x == w.x && it->y == w.y && it->type == w.type && label_text == w.label &&
-                  slot_of(it) == w.slot && it->param == w.param && it->num == static_cast<int>(i);
+                  slot_of(it) == w.slot && menu_item_param(it) == w.param && it->num == static_cast<int>(i);
         if (!ok) {
             bad++;
             ADD_FAILURE() << title_of(m) << ", item " << i << ":\n  got    (" << it->x << ", "
                           << it->y << ") type " << it->type << " \"" << label_text << "\" "
-                          << slot_of(it) << " param " << it->param << " num " << it->num
+                          << slot_of(it) << " param " << menu_item_param(it) << " num " << it->num
                           << "\n  wanted (" << w.x << ", " << w.y << ") type " << w.type
                           << " \"" << w.label << "\" " << w.slot << " param " << w.param;
         }

@@ -292,5 +292,5 @@ TEST(CreaturePages, TitlesNameTheCreature)
     EXPECT_NE(page_titled("Annoyance levels for Floating spirit"), nullptr);
     menu reaper = page_titled("Basic stats for Horned Reaper");
     ASSERT_NE(reaper, nullptr);
-    EXPECT_EQ(labelled(page_titled("Creature variables"), "Horned Reaper")->param, reaper);
+    EXPECT_EQ(labelled(page_titled("Creature variables"), "Horned Reaper")->target, reaper);
 }

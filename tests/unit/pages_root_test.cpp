@@ -115,13 +115,13 @@ TEST(RootPage, ListsTheTenSectionsDownColumnTwo)
     ASSERT_EQ(r->nitems, 10);
     for (int i = 0; i < 10; i++) {
         SCOPED_TRACE(entries[i].label);
-        const _menuitem *it = r->items[i];
+        const menu_item *it = r->items[i];
         EXPECT_STREQ(it->label, entries[i].label);
         EXPECT_EQ(it->type, itSubmenu);
         EXPECT_EQ(it->x, 2);
         EXPECT_EQ(it->y, i + 2);
         EXPECT_EQ(it->value.longptr, nullptr);
-        EXPECT_EQ(title_of(static_cast<menu>(it->param)), entries[i].opens);
+        EXPECT_EQ(title_of(it->target), entries[i].opens);
     }
     EXPECT_STREQ(first_item(r)->label, "Creatures");
     EXPECT_STREQ(last_item(r)->label, "Research");
@@ -158,12 +158,12 @@ TEST(PageBuilders, EachAddsItsOneRootEntryAndReturnsThePageItOpens)
         EXPECT_EQ(title_of(first), b.returns);
         EXPECT_EQ(first->back, r);
         ASSERT_EQ(r->nitems, 1);
-        const _menuitem *it = r->items[0];
+        const menu_item *it = r->items[0];
         EXPECT_STREQ(it->label, b.label);
         EXPECT_EQ(it->type, itSubmenu);
         EXPECT_EQ(it->x, 2);
         EXPECT_EQ(it->y, b.row);
-        EXPECT_EQ(it->param, first);
+        EXPECT_EQ(menu_item_param(it), first);
     }
 }
 
@@ -223,7 +223,7 @@ TEST(PageTree, PagesAreFilledWhenFirstEntered)
     menu r = init_menus(&fresh.data);
     ASSERT_EQ(r->nitems, 10);
     for (int k = 0; k < r->nitems; k++) {
-        menu section = static_cast<menu>(r->items[k]->param);
+        menu section = r->items[k]->target;
         EXPECT_EQ(section->nitems, 0) << title_of(section);
         EXPECT_NE(section->fill, nullptr) << title_of(section);
     }
@@ -235,14 +235,14 @@ TEST(PageTree, PagesAreFilledWhenFirstEntered)
     EXPECT_EQ(title_of(list), "Creature variables");
     ASSERT_EQ(list->nitems, 31);
     EXPECT_EQ(w.citem, list->first);
-    menu barbarian = static_cast<menu>(list->items[1]->param);
+    menu barbarian = list->items[1]->target;
     EXPECT_EQ(barbarian->nitems, 0);
 
     ASSERT_EQ(action_menukey(&w, 13), 1); // Enter on "Wizard"
     EXPECT_EQ(title_of(w.cmenu), "Basic stats for Wizard");
     EXPECT_EQ(w.citem, w.cmenu->first);
     for (int k = 0; k < 3; k++) {
-        menu sibling = static_cast<menu>(w.cmenu->items[k]->param);
+        menu sibling = w.cmenu->items[k]->target;
         EXPECT_GT(sibling->nitems, 3) << title_of(sibling) << " is filled with the basic stats";
         EXPECT_EQ(sibling->fill, nullptr) << title_of(sibling);
     }

@@ -146,7 +146,7 @@ TEST(MiscPages, OptionsComeColumnByColumnThenTheOtherPageLink)
     for (Page p : {Page{p1, 18, 18, "Page 2", p2}, Page{p2, 18, 15, "Page 1", p1}}) {
         ASSERT_EQ(p.m->nitems, p.left_rows + p.right_rows + 1) << title_of(p.m);
         for (int i = 0; i < p.m->nitems - 1; i++) {
-            const _menuitem *it = p.m->items[i];
+            const menu_item *it = p.m->items[i];
             bool left = i < p.left_rows;
             EXPECT_EQ(it->x, left ? 0 : 40) << title_of(p.m) << " " << describe(it);
             EXPECT_EQ(it->y, 2 + (left ? i : i - p.left_rows)) << title_of(p.m) << " " << describe(it);

@@ -51,7 +51,7 @@ TEST(PageTreeWalk, EveryShownSlotIsShownOnceAndTheHiddenOnesNever)
         });
     for (menu m : all_pages())
         for (int k = 0; k < m->nitems; k++) {
-            const _menuitem *it = m->items[k];
+            const menu_item *it = m->items[k];
             Slot s = slot_of(it);
             if (it->type == itNumeric || it->type == itYesNo || it->type == itChoice) {
                 EXPECT_NE(s.arr, Arr::none) << title_of(m) << ": " << describe(it) << " has no slot";
@@ -106,7 +106,7 @@ TEST(PageTreeWalk, EveryPageIsSoundToMoveAround)
         int n = count_selectable(m);
         ASSERT_GT(n, 0);
         for (int k = 0; k < m->nitems; k++) {
-            const _menuitem *it = m->items[k];
+            const menu_item *it = m->items[k];
             EXPECT_EQ(it->num, k);
             if (!selectable(it)) {
                 EXPECT_TRUE(it->up == -1 && it->down == -1 && it->left == -1 && it->right == -1)
@@ -121,14 +121,14 @@ TEST(PageTreeWalk, EveryPageIsSoundToMoveAround)
             EXPECT_EQ(step(m, step(m, it, Down), Up), it) << describe(it);
             EXPECT_EQ(step(m, step(m, it, Right), Left), it) << describe(it);
             for (int j = 0; j < k; j++) {
-                const _menuitem *o = m->items[j];
+                const menu_item *o = m->items[j];
                 EXPECT_FALSE(selectable(o) && o->x == it->x && o->y == it->y)
                     << describe(it) << " shares its place with " << describe(o);
             }
         }
         // Both rings visit every selectable item once before closing.
         for (Dir d : {Down, Right}) {
-            std::set<const _menuitem *> seen;
+            std::set<const menu_item *> seen;
             menuitem it = first_item(m);
             ASSERT_NE(it, nullptr);
             for (int i = 0; i < n && it; i++) {
@@ -149,7 +149,7 @@ TEST(PageTreeWalk, TextsFitTheScreenAndNeverRunIntoTheNextItem)
         ASSERT_NE(m->title, nullptr);
         EXPECT_LE(strlen(m->title), 80u);
         for (int k = 0; k < m->nitems; k++) {
-            const _menuitem *a = m->items[k];
+            const menu_item *a = m->items[k];
             ASSERT_NE(a->label, nullptr) << describe(a);
             int end = a->x + static_cast<int>(strlen(a->label)); // first column after the text
             EXPECT_GE(a->x, 0) << describe(a);
@@ -157,7 +157,7 @@ TEST(PageTreeWalk, TextsFitTheScreenAndNeverRunIntoTheNextItem)
             EXPECT_GE(a->y, 1) << describe(a) << " is on the title row";
             EXPECT_LE(a->y, 23) << describe(a);
             for (int j = 0; j < m->nitems; j++) {
-                const _menuitem *b = m->items[j];
+                const menu_item *b = m->items[j];
                 bool after = j != k && b->y == a->y && b->x > a->x;
                 EXPECT_TRUE(!after || b->x >= end) << describe(a) << " runs into " << describe(b);
             }
@@ -178,7 +178,7 @@ TEST(PageTreeWalk, EveryItemKeepsTheDefaultLimitsOfItsType)
     };
     for (menu m : all_pages())
         for (int k = 0; k < m->nitems; k++) {
-            const _menuitem *it = m->items[k];
+            const menu_item *it = m->items[k];
             const Range *want = nullptr;
             for (const Range &r : ranges)
                 if (r.type == it->type)
@@ -204,9 +204,9 @@ TEST(PageTreeWalk, ItemsPastTheEndOfAShortFileAreMarkedMissing)
         size_t missing = 0, present = 0;
         for (size_t i = 0; i < pages.size(); i++)
             for (int k = 0; k < pages[i]->nitems; k++) {
-                const _menuitem *it = pages[i]->items[k];
+                const menu_item *it = pages[i]->items[k];
                 if (it->type == itSubmenu) {
-                    menu target = static_cast<menu>(it->param);
+                    menu target = it->target;
                     if (std::find(pages.begin(), pages.end(), target) == pages.end())
                         pages.push_back(target);
                 }
@@ -256,11 +256,11 @@ TEST(ValueLocations, EveryShownNumberIsListedOnceUnderANameOfItsOwn)
 {
     const std::vector<value_location> values = list_values(root());
     std::map<std::string, int> seen_location;
-    std::set<const _menuitem *> seen_item;
+    std::set<const menu_item *> seen_item;
     size_t selectable_values = 0;
     for (menu m : all_pages())
         for (int k = 0; k < m->nitems; k++) {
-            const _menuitem *it = m->items[k];
+            const menu_item *it = m->items[k];
             if (it->type == itNumeric || it->type == itYesNo || it->type == itChoice)
                 ++selectable_values;
             else

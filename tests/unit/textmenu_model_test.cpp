@@ -25,7 +25,7 @@ struct links {
     bool operator==(const links &) const = default;
 };
 
-links links_of(const _menuitem *it) { return {it->up, it->down, it->left, it->right}; }
+links links_of(const menu_item *it) { return {it->up, it->down, it->left, it->right}; }
 
 void PrintTo(const links &l, std::ostream *os)
 {
@@ -55,7 +55,7 @@ TEST(MenuItems, NewItemCarriesItsFieldsAndTheLimitOfItsType)
         EXPECT_EQ(it->y, 9);
         EXPECT_STREQ(it->label, "Health");
         EXPECT_EQ(it->value.longptr, &target);
-        EXPECT_EQ(it->param, &param);
+        EXPECT_EQ(menu_item_param(it), &param);
         EXPECT_EQ(it->limit.min, c.min);
         EXPECT_EQ(it->limit.max, c.max);
     }
@@ -156,8 +156,8 @@ TEST(MenuRings, ColumnAndRowRingsWrap)
         SCOPED_TRACE(c.name);
         menu page = page_of(c.items);
         const int n = page->nitems;
-        EXPECT_EQ(walk(page, page->first, &_menuitem::down, n), c.down_from_first);
-        EXPECT_EQ(walk(page, page->first, &_menuitem::right, n), c.right_from_first);
+        EXPECT_EQ(walk(page, page->first, &menu_item::down, n), c.down_from_first);
+        EXPECT_EQ(walk(page, page->first, &menu_item::right, n), c.right_from_first);
     }
 }
 
@@ -194,7 +194,7 @@ TEST(MenuRings, RandomLayoutsFollowColumnAndReadingOrder)
         menu page = page_of(items);
         std::vector<int> selectable;
         for (int i = 0; i < page->nitems; ++i) {
-            const _menuitem *it = page->items[i];
+            const menu_item *it = page->items[i];
             EXPECT_EQ(it->num, i);
             if (it->type == itLabel) {
                 EXPECT_EQ(links_of(it), (links{-1, -1, -1, -1}));
@@ -220,12 +220,12 @@ TEST(MenuRings, RandomLayoutsFollowColumnAndReadingOrder)
 
         std::vector<int> closed_column = by_column;
         closed_column.push_back(by_column.front());
-        EXPECT_EQ(walk(page, by_column.front(), &_menuitem::down, n), closed_column);
+        EXPECT_EQ(walk(page, by_column.front(), &menu_item::down, n), closed_column);
         std::vector<int> closed_row = by_row;
         closed_row.push_back(by_row.front());
-        EXPECT_EQ(walk(page, by_row.front(), &_menuitem::right, n), closed_row);
+        EXPECT_EQ(walk(page, by_row.front(), &menu_item::right, n), closed_row);
         for (int i : selectable) {
-            const _menuitem *it = page->items[i];
+            const menu_item *it = page->items[i];
             EXPECT_EQ(page->items[it->down]->up, i);
             EXPECT_EQ(page->items[it->right]->left, i);
         }
@@ -297,7 +297,7 @@ TEST(MenuRings, LabelsShareAnyPlaceWithoutComplaint)
     menu page = page_of({{itNumeric, 5, 5}, {itNumeric, 5, 6}, {itLabel, 5, 5},
                          {itLabel, 5, 6}, {itNumeric, 9, 9}, {itLabel, 9, 9}});
     EXPECT_EQ(page->nitems, 6);
-    EXPECT_EQ(walk(page, 0, &_menuitem::down, 3), (std::vector<int>{0, 1, 4, 0}));
+    EXPECT_EQ(walk(page, 0, &menu_item::down, 3), (std::vector<int>{0, 1, 4, 0}));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ const char *PADDED_LIST[] = {nullptr, "Gold    ", "None", "Rock  ", "None", null
 
 struct item {
     int32_t value;
-    _menuitem it{};
+    menu_item it{};
     item(int type, int32_t start, const char **list = nullptr) : value(start)
     {
         menuitem made = menu_new_item(0, 0, "", type, menu_value_longptr(&value), list);
