@@ -1,0 +1,101 @@
+// Names anyone can type: slugs, paths, display forms, tails and #N.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "page_tree.h"
+#include "value_index.h"
+
+using namespace page_tree;
+
+namespace {
+
+const value_index &index_of_tree()
+{
+    static const value_index index = build_value_index(root(), &store().data);
+    return index;
+}
+
+} // namespace
+
+TEST(Slugs, LowerCaseWordsJoinedByOneDash)
+{
+    struct {
+        const char *text, *slug;
+    } const cases[] = {
+        {"Keeper spells (page 1)", "keeper-spells-page-1"},
+        {"Basic stats for Wizard", "basic-stats-for-wizard"},
+        {"Research models (?) and costs", "research-models-and-costs"},
+        {"Disease transfer %", "disease-transfer"},
+        {"A'g'don t/port your time gap", "a-g-don-t-port-your-time-gap"},
+        {"  --Man. Lvl  ", "man-lvl"},
+        {"\"Not do\" jobs", "not-do-jobs"},
+        {"caf\xc3\xa9 2", "caf-2"},
+        {"", ""},
+        {"%%", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(slug(c.text), c.slug) << c.text;
+}
+
+TEST(ValuePaths, EveryValueHasAPathOfItsOwn)
+{
+    const value_index &index = index_of_tree();
+    ASSERT_FALSE(index.entries.empty());
+    std::set<std::string> paths;
+    for (const value_entry &e : index.entries) {
+        EXPECT_TRUE(paths.insert(e.path).second) << e.path;
+        EXPECT_EQ(e.path.find("//"), std::string::npos) << e.path;
+        EXPECT_NE(e.path.front(), '/');
+        EXPECT_NE(e.path.back(), '/');
+    }
+    EXPECT_EQ(index.by_path.size(), index.entries.size());
+    EXPECT_EQ(index.by_display.size(), index.entries.size());
+}
+
+TEST(ValuePaths, AValueIsFoundByPathDisplayFormTailOrNumber)
+{
+    const value_index &index = index_of_tree();
+    struct {
+        const char *name;
+        lookup_result result;
+        const char *path; // of the value found
+    } const cases[] = {
+        {"creature-variables/basic-stats-for-wizard/health", lookup_result::found,
+         "creature-variables/basic-stats-for-wizard/health"},
+        {"Creature variables > Basic stats for Wizard > Health", lookup_result::found,
+         "creature-variables/basic-stats-for-wizard/health"},
+        {"creature VARIABLES > basic stats for wizard > health", lookup_result::found,
+         "creature-variables/basic-stats-for-wizard/health"},
+        {"basic-stats-for-wizard/health", lookup_result::found, "creature-variables/basic-stats-for-wizard/health"},
+        {"keeper-spells-page-1/slap/3", lookup_result::found, "keeper-spells-page-1/slap/3"},
+        {"#3925", lookup_result::number, "keeper-spells-page-1/slap/3"},
+        {"#5", lookup_result::number, "creature-variables/basic-stats-for-wizard/health"},
+        {"health", lookup_result::ambiguous, nullptr},
+        {"slap/3", lookup_result::ambiguous, nullptr},
+        {"wizard/health", lookup_result::unknown, nullptr}, // not a tail of whole segments
+        {"basic-stats-for-wizard/helth", lookup_result::unknown, nullptr},
+        {"", lookup_result::unknown, nullptr},
+        {"#", lookup_result::unknown, nullptr},
+        {"#12x", lookup_result::unknown, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const lookup l = find_value(index, c.name);
+        EXPECT_EQ(l.result, c.result);
+        if (c.path) {
+            ASSERT_TRUE(l.result == lookup_result::found || l.matches.size() == 1);
+            EXPECT_EQ(index.entries[l.entry].path, c.path);
+        }
+        if (c.result == lookup_result::ambiguous) {
+            EXPECT_GT(l.matches.size(), 1u);
+        }
+    }
+    // A job mask is shown by its flags: #N names them all, no single value.
+    const lookup mask = find_value(index, "#3");
+    EXPECT_EQ(mask.result, lookup_result::number);
+    EXPECT_EQ(mask.matches.size(), 15u);
+    EXPECT_EQ(index.entries[mask.matches[0]].path, "creature-variables/daily-life-for-wizard/tunnel");
+    // A number no page shows is no value.
+    EXPECT_TRUE(find_value(index, "#0").matches.empty());
+}
