@@ -1,10 +1,11 @@
 // The creature file store: creature.txt split into a template (the text, one
 // marker byte per number) and the numbers themselves, in file order.
 //
-// What the user did not change is written back as it was read: each number
-// keeps the value it was loaded with beside the form the pages edit, and a
-// save writes the loaded bytes of every number whose file form is still the
-// loaded one. Only a changed number is written in "%ld" form.
+// What the user did not change is written back as it was read: a save
+// writes every number whose file form is still the loaded one with its
+// loaded bytes, and only a changed one in "%ld" form. For that the store
+// keeps, beside the forms the pages edit, the creature records as read and
+// the fields whose bytes are not their value's "%ld" form.
 #include "cfg.h"
 
 #include <algorithm>
@@ -55,17 +56,21 @@ using byte_buffer = std::unique_ptr<unsigned char[], free_bytes>;
 std::vector<int32_t> store_values;
 std::vector<int32_t> store_notdo;
 std::vector<int32_t> store_anger;
-// Each number of the file as read, in the file's form (the job masks too).
-std::vector<int32_t> loaded;
+// The numbers of the creature records as read, in the file's form (the job
+// masks too). Past them a number needs its loaded value only when its bytes
+// are not that value's "%ld" form: see odd_value.
+std::vector<int32_t> loaded_records;
 byte_buffer template_buf;
 size_t template_cap = 0;
 // Template offset of each number's marker. A byte 255 that was text in the
 // file is not in here, so it is written back as itself.
 std::vector<uint32_t> marker_at;
 // The fields whose bytes are not the "%ld" form of their value ("-", "007",
-// "-0"), in file order: their number, the end of their bytes in odd_text.
-// Every other field is its value's "%ld" form, so it needs no copy.
+// "-0"), in file order: their number, their value as read, the end of their
+// bytes in odd_text. Every other field is its value's "%ld" form, so it is
+// written back the same while its value is the loaded one.
 std::vector<uint32_t> odd_number;
+std::vector<int32_t> odd_value;
 std::vector<uint32_t> odd_end;
 std::string odd_text;
 
@@ -129,7 +134,7 @@ int32_t file_form(size_t k)
     if (k >= RECORD_AREA)
         return v;
     size_t c = k / CREATURE_RECORD;
-    int32_t was = loaded[k];
+    int32_t was = loaded_records[k];
     switch (k % CREATURE_RECORD) {
     case 1:
     case 2:
@@ -438,6 +443,7 @@ bool split_into_store(const unsigned char *data, size_t len, byte_buffer tpl, si
     std::vector<int32_t> values;
     std::vector<uint32_t> markers;
     std::vector<uint32_t> odd_numbers;
+    std::vector<int32_t> odd_values;
     std::vector<uint32_t> odd_ends;
     std::string odd;
     size_t out = 0;
@@ -485,18 +491,22 @@ bool split_into_store(const unsigned char *data, size_t len, byte_buffer tpl, si
         }
         markers.push_back(static_cast<uint32_t>(out));
         t[out++] = MARKER;
-        int64_t value = static_cast<int64_t>(magnitude);
-        values.push_back(static_cast<int32_t>(negative ? -value : value));
+        int64_t magnitude_signed = static_cast<int64_t>(magnitude);
+        int32_t value = static_cast<int32_t>(negative ? -magnitude_signed : magnitude_signed);
+        if (odd_form)
+            odd_values.push_back(value);
+        values.push_back(value);
     }
-    std::vector<int32_t> as_read(values);
+    std::vector<int32_t> records(values.begin(), values.begin() + std::min(values.size(), RECORD_AREA));
     // The store grows to fit every number before any page points into it;
     // entries that no number filled hold 0.
     values.resize(std::max(values.size(), static_cast<size_t>(VALUES_MIN)), 0);
     reserve_flags();
     store_values = std::move(values);
-    loaded = std::move(as_read);
+    loaded_records = std::move(records);
     marker_at = std::move(markers);
     odd_number = std::move(odd_numbers);
+    odd_value = std::move(odd_values);
     odd_end = std::move(odd_ends);
     odd_text = std::move(odd);
     template_buf = std::move(tpl);
@@ -545,7 +555,7 @@ void store_save_buffer(std::string &out)
         int32_t v = file_form(k);
         if (odd < odd_number.size() && odd_number[odd] == k) {
             size_t begin = odd == 0 ? 0 : odd_end[odd - 1];
-            if (v == loaded[k]) {
+            if (v == odd_value[odd]) {
                 memcpy(p, odd_text.data() + begin, odd_end[odd] - begin);
                 p += odd_end[odd] - begin;
             } else {
