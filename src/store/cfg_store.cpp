@@ -1,14 +1,24 @@
 // The creature file store: creature.txt split into a template (the text, one
 // marker byte per number) and the numbers themselves, in file order.
+//
+// What the user did not change is written back as it was read: a save
+// writes every number whose file form is still the loaded one with its
+// loaded bytes, and only a changed one in "%ld" form. For that the store
+// keeps, beside the forms the pages edit, the creature records as read and
+// the fields whose bytes are not their value's "%ld" form.
 #include "cfg_store.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
 #include <memory>
@@ -29,8 +39,11 @@ namespace {
 
 constexpr unsigned char MARKER = 255;
 constexpr size_t TEMPLATE_STEP = 65536;
-// A field is collected in a buffer of 20 characters, terminator included.
-constexpr size_t FIELD_MAX = 19;
+constexpr size_t RECORD_AREA = size_t{CREATURE_COUNT} * CREATURE_RECORD;
+// Bits 0 to 14 of a job mask: the jobs of the list. Bits above are kept.
+constexpr uint32_t JOB_BITS = 0x7fffu;
+// A value of more significant digits is out of range whatever they are.
+constexpr size_t SIGNIFICANT_MAX = 10;
 constexpr const char *OUT_OF_MEMORY = "Out of memory";
 constexpr const char *TOO_LARGE = "file too large (more than 2147483647 bytes)";
 
@@ -43,11 +56,23 @@ using byte_buffer = std::unique_ptr<unsigned char[], free_bytes>;
 std::vector<int32_t> store_values;
 std::vector<int32_t> store_notdo;
 std::vector<int32_t> store_anger;
+// The numbers of the creature records as read, in the file's form (the job
+// masks too). Past them a number needs its loaded value only when its bytes
+// are not that value's "%ld" form: see odd_value.
+std::vector<int32_t> loaded_records;
 byte_buffer template_buf;
 size_t template_cap = 0;
 // Template offset of each number's marker. A byte 255 that was text in the
 // file is not in here, so it is written back as itself.
 std::vector<uint32_t> marker_at;
+// The fields whose bytes are not the "%ld" form of their value ("-", "007",
+// "-0"), in file order: their number, their value as read, the end of their
+// bytes in odd_text. Every other field is its value's "%ld" form, so it is
+// written back the same while its value is the loaded one.
+std::vector<uint32_t> odd_number;
+std::vector<int32_t> odd_value;
+std::vector<uint32_t> odd_end;
+std::string odd_text;
 
 void reserve_flags()
 {
@@ -60,7 +85,7 @@ void reserve_flags()
 // List index of a job mask: 1 + its highest bit among 0..14, 0 for none.
 int32_t job_index(int32_t mask)
 {
-    uint32_t bits = static_cast<uint32_t>(mask) & 0x7fffu;
+    uint32_t bits = static_cast<uint32_t>(mask) & JOB_BITS;
     int32_t index = 0;
     while (bits) {
         ++index;
@@ -70,9 +95,18 @@ int32_t job_index(int32_t mask)
 }
 
 // One-bit mask of list index k; an index outside the job list means no job.
-int32_t job_mask(int32_t index)
+uint32_t job_bit(int32_t index)
 {
-    return index >= 1 && index <= JOBNOTDO_FLAGS ? int32_t{1} << (index - 1) : 0;
+    return index >= 1 && index <= JOBNOTDO_FLAGS ? uint32_t{1} << (index - 1) : 0;
+}
+
+// mask with its low bits set from the flags (non-zero is set), the rest kept.
+int32_t with_flags(int32_t mask, const int32_t *flags, int count)
+{
+    uint32_t bits = static_cast<uint32_t>(mask);
+    for (int b = 0; b < count; ++b)
+        bits = flags[b] ? bits | (uint32_t{1} << b) : bits & ~(uint32_t{1} << b);
+    return static_cast<int32_t>(bits);
 }
 
 void unpack_records()
@@ -90,36 +124,29 @@ void unpack_records()
     }
 }
 
-// Rebuilds the file form of the four fields; returns the list indices of
-// offsets 1 and 2 so that they can be put back exactly.
-std::vector<int32_t> pack_records()
+// What number k (one of the file) is now in the file's form. It equals the
+// loaded value exactly when the user left it as loaded: a job kept (its
+// list index unchanged) keeps its whole mask, another job replaces bits 0 to
+// 14 only; a flag field changes only the bits its flags stand for.
+int32_t file_form(size_t k)
 {
-    std::vector<int32_t> indices(CREATURE_COUNT * 2);
-    for (int c = 0; c < CREATURE_COUNT; ++c) {
-        int32_t *rec = &crdata.values[c * CREATURE_RECORD];
-        int32_t notdo = 0;
-        int32_t anger = 0;
-        for (int b = 0; b < JOBNOTDO_FLAGS; ++b)
-            if (crdata.jobnotdo[c * JOBNOTDO_FLAGS + b])
-                notdo |= int32_t{1} << b;
-        for (int b = 0; b < JOBANGER_FLAGS; ++b)
-            if (crdata.jobanger[c * JOBANGER_FLAGS + b])
-                anger |= int32_t{1} << b;
-        rec[3] = notdo;
-        rec[4] = anger;
-        indices[2 * c] = rec[1];
-        indices[2 * c + 1] = rec[2];
-        rec[1] = job_mask(rec[1]);
-        rec[2] = job_mask(rec[2]);
-    }
-    return indices;
-}
-
-void restore_indices(const std::vector<int32_t> &indices)
-{
-    for (int c = 0; c < CREATURE_COUNT; ++c) {
-        crdata.values[c * CREATURE_RECORD + 1] = indices[2 * c];
-        crdata.values[c * CREATURE_RECORD + 2] = indices[2 * c + 1];
+    int32_t v = crdata.values[k];
+    if (k >= RECORD_AREA)
+        return v;
+    size_t c = k / CREATURE_RECORD;
+    int32_t was = loaded_records[k];
+    switch (k % CREATURE_RECORD) {
+    case 1:
+    case 2:
+        if (v == job_index(was))
+            return was;
+        return static_cast<int32_t>((static_cast<uint32_t>(was) & ~JOB_BITS) | job_bit(v));
+    case 3:
+        return with_flags(was, crdata.jobnotdo + c * JOBNOTDO_FLAGS, JOBNOTDO_FLAGS);
+    case 4:
+        return with_flags(was, crdata.jobanger + c * JOBANGER_FLAGS, JOBANGER_FLAGS);
+    default:
+        return v;
     }
 }
 
@@ -129,6 +156,85 @@ std::string out_of_range(const unsigned char *data, size_t field)
 {
     size_t line = 1 + static_cast<size_t>(std::count(data, data + field, '\n'));
     return std::to_string(line) + ": number out of range";
+}
+
+// ---- Writing creature.new ----------------------------------------------------
+
+constexpr const char *OUT_DIR = ".";
+constexpr const char *OUT_NAME = "creature.new";
+// A temporary file that ever gets a name gets one of this pattern: the
+// prefix and six letters or digits. One left by a killed save is removed at
+// the next save.
+constexpr char TEMP_PREFIX[] = "creature.new.tmp-";
+constexpr size_t TEMP_PREFIX_LEN = sizeof TEMP_PREFIX - 1;
+constexpr size_t TEMP_SUFFIX_LEN = 6;
+constexpr char TEMP_LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// The name of our temporary file while one exists under it, for the signal
+// handlers: set and cleared with signals blocked, read by store_remove_temp.
+char temp_name[TEMP_PREFIX_LEN + TEMP_SUFFIX_LEN + 1];
+volatile sig_atomic_t temp_named = 0;
+bool named_temp_only = false;
+
+bool is_temp_name(const char *name)
+{
+    if (strncmp(name, TEMP_PREFIX, TEMP_PREFIX_LEN) != 0 || strlen(name) != TEMP_PREFIX_LEN + TEMP_SUFFIX_LEN)
+        return false;
+    for (const char *p = name + TEMP_PREFIX_LEN; *p; ++p)
+        if (!memchr(TEMP_LETTERS, *p, sizeof TEMP_LETTERS - 1))
+            return false;
+    return true;
+}
+
+void pick_temp_name()
+{
+    static uint64_t state = 0;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    state += 0x9e3779b97f4a7c15u ^ (static_cast<uint64_t>(now.tv_nsec) << 20) ^ static_cast<uint64_t>(getpid());
+    uint64_t z = state;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+    z ^= z >> 31;
+    memcpy(temp_name, TEMP_PREFIX, TEMP_PREFIX_LEN);
+    for (size_t i = 0; i < TEMP_SUFFIX_LEN; ++i, z /= sizeof TEMP_LETTERS - 1)
+        temp_name[TEMP_PREFIX_LEN + i] = TEMP_LETTERS[z % (sizeof TEMP_LETTERS - 1)];
+    temp_name[TEMP_PREFIX_LEN + TEMP_SUFFIX_LEN] = '\0';
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+// Blocks every catchable signal for one step that creates, renames or
+// removes the temporary name, so that a handler sees the name registered
+// exactly while the file exists under it.
+struct signals_blocked {
+    signals_blocked()
+    {
+        sigset_t all;
+        sigfillset(&all);
+        sigprocmask(SIG_BLOCK, &all, &old);
+    }
+    ~signals_blocked() { sigprocmask(SIG_SETMASK, &old, nullptr); }
+    sigset_t old;
+};
+
+void drop_temp_name()
+{
+    signals_blocked blocked;
+    if (temp_named) {
+        unlink(temp_name);
+        temp_named = 0;
+    }
+}
+
+void remove_stale_temps()
+{
+    DIR *dir = opendir(OUT_DIR);
+    if (!dir)
+        return;
+    while (const dirent *entry = readdir(dir))
+        if (is_temp_name(entry->d_name))
+            unlinkat(dirfd(dir), entry->d_name, 0);
+    closedir(dir);
 }
 
 // Writes all of text to fd, through short writes and interrupted calls.
@@ -153,10 +259,125 @@ bool write_all(int fd, const std::string &text)
     return true;
 }
 
+// Gives the file the owner and mode of the creature.new it replaces (the
+// owner where we may: a user can only give files away to himself), writes
+// and syncs it. Returns 0 or the error.
+int fill_temp(int fd, const std::string &text, const struct stat *replaced)
+{
+    if (replaced) {
+        if (fchown(fd, replaced->st_uid, replaced->st_gid) != 0) {
+            if (errno != EPERM && errno != EINVAL)
+                return errno;
+            if (fchown(fd, static_cast<uid_t>(-1), replaced->st_gid) != 0 && errno != EPERM && errno != EINVAL)
+                return errno;
+        }
+        // After fchown, which clears the set-id bits.
+        if (fchmod(fd, replaced->st_mode & 07777) != 0)
+            return errno;
+    }
+    if (!write_all(fd, text))
+        return errno;
+    // Where the file system cannot sync a file, there is nothing more to do.
+    if (fsync(fd) != 0 && errno != EINVAL && errno != EOPNOTSUPP)
+        return errno;
+    return 0;
+}
+
+// Gives the unnamed file fd a temporary name: through /proc, or directly
+// where we hold the privilege that takes. Returns 0 or the error.
+int link_temp(int fd)
+{
+    char path[32];
+    snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    int err = EEXIST;
+    for (int tries = 0; tries < 100 && err == EEXIST; ++tries) {
+        pick_temp_name();
+        signals_blocked blocked;
+        int r = linkat(AT_FDCWD, path, AT_FDCWD, temp_name, AT_SYMLINK_FOLLOW);
+        if (r != 0 && errno != EEXIST)
+            r = linkat(fd, "", AT_FDCWD, temp_name, AT_EMPTY_PATH);
+        err = r == 0 ? 0 : errno;
+        if (r == 0)
+            temp_named = 1;
+    }
+    return err;
+}
+
+// Creates a new file under a temporary name. Returns it, or -1 with errno.
+int create_named_temp()
+{
+    for (int tries = 0; tries < 100; ++tries) {
+        pick_temp_name();
+        signals_blocked blocked;
+        int fd = open(temp_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            temp_named = 1;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Puts the named temporary file in place of creature.new. Returns 0 or the error.
+int rename_temp()
+{
+    signals_blocked blocked;
+    if (rename(temp_name, OUT_NAME) != 0)
+        return errno;
+    temp_named = 0;
+    return 0;
+}
+
+int close_checked(int fd, int err)
+{
+    if (close(fd) != 0 && err == 0)
+        return errno;
+    return err;
+}
+
+// The file is written with no name while that can be done, so that a kill
+// of any kind leaves nothing; it is named only to be renamed at once.
+// Returns 0, the error, or -1 when this file system cannot do it this way.
+int write_unnamed(const std::string &text, const struct stat *replaced)
+{
+    int fd = open(OUT_DIR, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        // A kernel or file system without O_TMPFILE says so in one of these.
+        return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? -1 : errno;
+    int err = fill_temp(fd, text, replaced);
+    if (err != 0)
+        return close_checked(fd, err);
+    if (link_temp(fd) != 0) {
+        close(fd);
+        return -1;
+    }
+    err = close_checked(fd, 0);
+    if (err == 0)
+        err = rename_temp();
+    if (err != 0)
+        drop_temp_name();
+    return err;
+}
+
+int write_named(const std::string &text, const struct stat *replaced)
+{
+    int fd = create_named_temp();
+    if (fd < 0)
+        return errno;
+    int err = close_checked(fd, fill_temp(fd, text, replaced));
+    if (err == 0)
+        err = rename_temp();
+    if (err != 0)
+        drop_temp_name();
+    return err;
+}
+
 // Replaces creature.new with text, or leaves it as it was and says why.
 std::string write_output(const std::string &text)
 {
-    const std::string failed = "Can't write creature.new: ";
     // Over a file size limit the default action of SIGXFSZ kills the editor
     // with every edit; ignored, the write fails with EFBIG and is reported.
     struct sigaction ignore {}, old {};
@@ -164,30 +385,25 @@ std::string write_output(const std::string &text)
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGXFSZ, &ignore, &old);
 
-    char tmp[] = "creature.new.XXXXXX";
-    int fd = mkostemp(tmp, O_CLOEXEC);
-    if (fd < 0) {
-        int err = errno;
-        sigaction(SIGXFSZ, &old, nullptr);
-        return failed + strerror(err);
+    remove_stale_temps();
+    struct stat st {};
+    const struct stat *replaced = lstat(OUT_NAME, &st) == 0 && S_ISREG(st.st_mode) ? &st : nullptr;
+    int err = named_temp_only ? -1 : write_unnamed(text, replaced);
+    if (err == -1)
+        err = write_named(text, replaced);
+    if (err == 0) {
+        // The rename itself lasts only once the directory is on disk.
+        int dir = open(OUT_DIR, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            fsync(dir);
+            close(dir);
+        }
     }
-    mode_t mask = umask(0);
-    umask(mask);
-    bool ok = fchmod(fd, 0666 & ~mask) == 0 && write_all(fd, text) && fsync(fd) == 0;
-    int err = errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && rename(tmp, "creature.new") != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok)
-        unlink(tmp);
     sigaction(SIGXFSZ, &old, nullptr);
-    return ok ? std::string() : failed + strerror(err);
+    return err == 0 ? std::string() : std::string("Can't write creature.new: ") + strerror(err);
 }
+
+// ---- Reading creature.txt ----------------------------------------------------
 
 size_t template_size_for(size_t len)
 {
@@ -226,6 +442,10 @@ bool split_into_store(const unsigned char *data, size_t len, byte_buffer tpl, si
     unsigned char *t = tpl.get();
     std::vector<int32_t> values;
     std::vector<uint32_t> markers;
+    std::vector<uint32_t> odd_numbers;
+    std::vector<int32_t> odd_values;
+    std::vector<uint32_t> odd_ends;
+    std::string odd;
     size_t out = 0;
     size_t pos = 0;
     while (pos < len) {
@@ -243,28 +463,52 @@ bool split_into_store(const unsigned char *data, size_t len, byte_buffer tpl, si
         // text again, and a TAB there may start the next number.
         size_t field = pos;
         bool negative = data[pos] == '-';
-        // At most one character past the limit is read; 20 digits wrap
-        // harmlessly in 64 bits unsigned, and such a field is refused.
-        size_t stop = std::min(len, field + FIELD_MAX + 1);
-        uint64_t magnitude = negative ? 0 : data[pos] - '0';
-        for (++pos; pos < stop && is_digit(data[pos]); ++pos)
+        size_t digits = field + negative;
+        pos = digits;
+        while (pos < len && data[pos] == '0')
+            ++pos;
+        // Leading zeros are free; past ten significant digits the field is
+        // refused at once, so the magnitude cannot overflow.
+        uint64_t magnitude = 0;
+        size_t significant = 0;
+        for (; pos < len && is_digit(data[pos]); ++pos) {
+            if (++significant > SIGNIFICANT_MAX)
+                break;
             magnitude = magnitude * 10 + (data[pos] - '0');
-        if (pos - field > FIELD_MAX || magnitude > uint64_t{INT32_MAX} + negative) {
+        }
+        if (significant > SIGNIFICANT_MAX || magnitude > uint64_t{INT32_MAX} + negative) {
             // The template so far has the line ends of the file before the field.
             error = out_of_range(t, out);
             return false;
         }
+        size_t width = pos - field;
+        bool odd_form = negative ? width == 1 || data[digits] == '0' : width > 1 && data[field] == '0';
+        if (odd_form) {
+            // Copied before the marker goes in, which may be where the field began.
+            odd_numbers.push_back(static_cast<uint32_t>(values.size()));
+            odd.append(reinterpret_cast<const char *>(data) + field, width);
+            odd_ends.push_back(static_cast<uint32_t>(odd.size()));
+        }
         markers.push_back(static_cast<uint32_t>(out));
         t[out++] = MARKER;
-        int64_t value = static_cast<int64_t>(magnitude);
-        values.push_back(static_cast<int32_t>(negative ? -value : value));
+        int64_t magnitude_signed = static_cast<int64_t>(magnitude);
+        int32_t value = static_cast<int32_t>(negative ? -magnitude_signed : magnitude_signed);
+        if (odd_form)
+            odd_values.push_back(value);
+        values.push_back(value);
     }
+    std::vector<int32_t> records(values.begin(), values.begin() + std::min(values.size(), RECORD_AREA));
     // The store grows to fit every number before any page points into it;
     // entries that no number filled hold 0.
     values.resize(std::max(values.size(), static_cast<size_t>(VALUES_MIN)), 0);
     reserve_flags();
     store_values = std::move(values);
+    loaded_records = std::move(records);
     marker_at = std::move(markers);
+    odd_number = std::move(odd_numbers);
+    odd_value = std::move(odd_values);
+    odd_end = std::move(odd_ends);
+    odd_text = std::move(odd);
     template_buf = std::move(tpl);
     template_cap = cap;
     crdata.values = store_values.data();
@@ -299,29 +543,57 @@ void store_save_buffer(std::string &out)
     out.clear();
     if (!crdata.values)
         return;
-    // Every allocation comes before the store is touched: room for the
-    // template and the longest form of each number ("-2147483648").
-    out.resize(static_cast<size_t>(size) + marker_at.size() * 10);
-    std::vector<int32_t> indices = pack_records();
+    // Room for the template, the longest "%ld" form of each number
+    // ("-2147483648") and the odd fields' own bytes.
+    out.resize(static_cast<size_t>(size) + marker_at.size() * 10 + odd_text.size());
     char *p = out.data();
     size_t from = 0;
+    size_t odd = 0;
     for (size_t k = 0; k < marker_at.size(); ++k) {
         size_t text = marker_at[k] - from;
         memcpy(p, txtfile + from, text);
-        p = std::to_chars(p + text, p + text + 11, crdata.values[k]).ptr;
+        p += text;
+        int32_t v = file_form(k);
+        if (odd < odd_number.size() && odd_number[odd] == k) {
+            size_t begin = odd == 0 ? 0 : odd_end[odd - 1];
+            if (v == odd_value[odd]) {
+                memcpy(p, odd_text.data() + begin, odd_end[odd] - begin);
+                p += odd_end[odd] - begin;
+            } else {
+                p = std::to_chars(p, p + 11, v).ptr;
+            }
+            ++odd;
+        } else {
+            // The loaded bytes of such a field are its value's "%ld" form.
+            p = std::to_chars(p, p + 11, v).ptr;
+        }
         from = marker_at[k] + 1;
     }
     memcpy(p, txtfile + from, static_cast<size_t>(size) - from);
     p += static_cast<size_t>(size) - from;
     out.resize(static_cast<size_t>(p - out.data()));
-    restore_indices(indices);
 }
 
 size_t store_count() { return marker_at.size(); }
 
+bool store_has(size_t index) { return index < marker_at.size(); }
+
 size_t store_capacity() { return store_values.size(); }
 
 size_t store_template_capacity() { return template_cap; }
+
+bool store_remove_temp()
+{
+    if (!temp_named)
+        return false;
+    temp_named = 0;
+    int saved = errno;
+    bool removed = unlink(temp_name) == 0;
+    errno = saved;
+    return removed;
+}
+
+void store_named_temp_only(bool on) { named_temp_only = on; }
 
 void load()
 {
@@ -332,33 +604,30 @@ void load()
     } catch (const std::bad_alloc &) {
         die("%s", OUT_OF_MEMORY);
     }
-    int fd = open("creature.txt", O_RDONLY | O_CLOEXEC);
+    // Without blocking on a FIFO: it is refused below, unread.
+    int fd = open("creature.txt", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         die("Can't open creature.txt. Aborting.\n");
-    // One read of the whole file, into the buffer that becomes the template.
-    // The size is only a hint: the file may grow, or not be a regular file.
-    const size_t most = static_cast<size_t>(std::numeric_limits<int32_t>::max());
     struct stat st {};
-    size_t hint = fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-    if (hint > most)
+    if (fstat(fd, &st) != 0)
+        die("Can't read creature.txt: %s", strerror(errno));
+    // A device or a FIFO would be read for ever or block: only a regular
+    // file can be a creature file.
+    if (!S_ISREG(st.st_mode))
+        die("Can't read creature.txt: not a regular file");
+    if (static_cast<uintmax_t>(st.st_size) > static_cast<uintmax_t>(std::numeric_limits<int32_t>::max()))
         die("creature.txt: %s", TOO_LARGE);
+    // One read of the whole file, into the buffer that becomes the template;
+    // what is appended while we read is not taken.
+    const size_t want = static_cast<size_t>(st.st_size);
     std::string error;
     bool taken = false;
     try {
-        size_t cap = template_size_for(hint + 1);
+        size_t cap = template_size_for(want);
         byte_buffer buf = new_bytes(cap);
         size_t have = 0;
-        for (;;) {
-            if (have == cap) {
-                if (have > most)
-                    die("creature.txt: %s", TOO_LARGE);
-                size_t bigger = template_size_for(have * 2);
-                byte_buffer grown = new_bytes(bigger);
-                memcpy(grown.get(), buf.get(), have);
-                buf = std::move(grown);
-                cap = bigger;
-            }
-            ssize_t n = read(fd, buf.get() + have, cap - have);
+        while (have < want) {
+            ssize_t n = read(fd, buf.get() + have, want - have);
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
@@ -380,24 +649,13 @@ void load()
 
 std::string save()
 {
-    // A save rebuilds the masks at offsets 3 and 4 from the flags; a failed
-    // one puts the old masks back, so the store is exactly as it was.
-    std::vector<int32_t> masks;
+    // Rendering reads the store and changes nothing in it, so a failed save
+    // leaves it exactly as it was.
     std::string text;
     try {
-        if (crdata.values)
-            for (int c = 0; c < CREATURE_COUNT; ++c)
-                for (int off = 3; off <= 4; ++off)
-                    masks.push_back(crdata.values[c * CREATURE_RECORD + off]);
         store_save_buffer(text);
     } catch (const std::bad_alloc &) {
-        // store_save_buffer allocates before it changes anything.
         return std::string("Can't write creature.new: ") + OUT_OF_MEMORY;
     }
-    std::string reason = write_output(text);
-    if (!reason.empty() && !masks.empty())
-        for (int c = 0; c < CREATURE_COUNT; ++c)
-            for (int off = 3; off <= 4; ++off)
-                crdata.values[c * CREATURE_RECORD + off] = masks[2 * c + off - 3];
-    return reason;
+    return write_output(text);
 }

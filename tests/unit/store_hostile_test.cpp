@@ -1,7 +1,6 @@
-// Files that no editor would write: the store either takes them and writes
-// them back as read (each number rewritten in "%ld" form, the creature
-// record fields as their conversions define), or refuses them with a line-
-// numbered message. It never crashes, hangs or grows out of proportion.
+// Files that no editor would write: the store either takes them and a save
+// without edits writes them back byte for byte, or refuses them with a
+// line-numbered message. It never crashes, hangs or grows out of proportion.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -91,7 +90,13 @@ const HostileCase HOSTILE[] = {
     {"only_minus_signs", [] { return repeat("\t-\t--\t-\t\t-", 10000); }, nullptr},
     {"field_of_25_digits", [] { return "Name\t1\nWide\t" + std::string(25, '9') + "\nEnd\t2\n"; },
      "2: number out of range"},
+    {"field_of_25_characters_zero_padded", [] { return "Name\t1\nWide\t" + std::string(22, '0') + "123\n"; },
+     nullptr},
     {"million_digit_field", [] { return "\n\n\n\t" + std::string(1000000, '1'); }, "4: number out of range"},
+    {"million_zeros_then_too_big", [] { return "\n\t" + std::string(1000000, '0') + "4294967296"; },
+     "2: number out of range"},
+    {"odd_forms_everywhere", [] { return repeat("\t-\t-0\t007\t-007\t00\t0\t-2147483648\t000002147483647", 20000); },
+     nullptr},
     {"one_million_numbers", million_numbers, nullptr},
 };
 
@@ -118,13 +123,7 @@ void expect_taken_or_refused(const std::string &input, const char *error)
         ASSERT_EQ(crdata.values[k], want.numbers[k]) << "number " << k;
     std::string saved;
     store_save_buffer(saved);
-    EXPECT_EQ(first_difference(saved, want.saved), "");
-
-    // What was saved reads back to the same file.
-    ASSERT_TRUE(store_load_buffer(bytes(saved), saved.size(), got_error)) << got_error;
-    std::string again;
-    store_save_buffer(again);
-    EXPECT_EQ(first_difference(again, saved), "");
+    EXPECT_EQ(first_difference(saved, input), "");
 }
 
 TEST_P(StoreHostile, IsTakenAsReadOrRefusedClearly)
@@ -170,7 +169,7 @@ TEST(StoreHostileFiles, FiftyMegabytesThroughLoadAndSave)
     std::ifstream in("creature.new", std::ios::binary);
     std::ostringstream saved;
     saved << in.rdbuf();
-    EXPECT_EQ(first_difference(saved.str(), want.saved), "");
+    EXPECT_EQ(first_difference(saved.str(), input), "");
 
     fs::current_path(old_dir);
     fs::remove_all(pattern);

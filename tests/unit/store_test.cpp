@@ -9,12 +9,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -124,18 +128,20 @@ struct FileCase {
 
 std::vector<FileCase> file_cases()
 {
+    // Twenty and more characters of leading zeros: the value is what counts.
     const std::string twenty = "00000000000000000001";
+    const std::string zeros(20, '0');
     return {
         {"health_line_crlf", HEAD + "Health\t350\r\n", after_head({350}), HEAD + "Health\t350\r\n", ""},
         {"space_after_tab_is_text", HEAD + "Health\t 350\n", after_head({}), HEAD + "Health\t 350\n", ""},
         {"letter_after_tab_is_text", HEAD + "Health\tx350\n", after_head({}), HEAD + "Health\tx350\n", ""},
         {"digits_without_tab_are_text", HEAD + "Health 350 -4\n", after_head({}), HEAD + "Health 350 -4\n", ""},
         {"negative", HEAD + "Speed\t-5\n", after_head({-5}), HEAD + "Speed\t-5\n", ""},
-        {"lone_minus_is_zero", HEAD + "Speed\t-x\n", after_head({0}), HEAD + "Speed\t0x\n", ""},
-        {"lone_minus_ends_file", HEAD + "Speed\t-", after_head({0}), HEAD + "Speed\t0", ""},
-        {"minus_minus", HEAD + "Speed\t--5\n", after_head({0}), HEAD + "Speed\t0-5\n", ""},
-        {"leading_zeros_dropped", HEAD + "Speed\t007\t-007\t-0\n", after_head({7, -7, 0}),
-         HEAD + "Speed\t7\t-7\t0\n", ""},
+        {"lone_minus_is_zero_kept_as_minus", HEAD + "Speed\t-x\n", after_head({0}), HEAD + "Speed\t-x\n", ""},
+        {"lone_minus_ends_file", HEAD + "Speed\t-", after_head({0}), HEAD + "Speed\t-", ""},
+        {"minus_minus", HEAD + "Speed\t--5\n", after_head({0}), HEAD + "Speed\t--5\n", ""},
+        {"leading_zeros_kept", HEAD + "Speed\t007\t-007\t-0\t00\n", after_head({7, -7, 0, 0}),
+         HEAD + "Speed\t007\t-007\t-0\t00\n", ""},
         {"plus_is_text", HEAD + "Speed\t+5\n", after_head({}), HEAD + "Speed\t+5\n", ""},
         {"ending_byte_is_text", HEAD + "Speed\t5-3\n", after_head({5}), HEAD + "Speed\t5-3\n", ""},
         {"tab_ending_a_number_starts_the_next", HEAD + "Pair\t12\t34\t\t56\n", after_head({12, 34, 56}),
@@ -147,16 +153,24 @@ std::vector<FileCase> file_cases()
         {"nul_bytes_in_text", HEAD + "a\0\t8\0\t\0"s, after_head({8}), HEAD + "a\0\t8\0\t\0"s, ""},
         {"int32_limits", HEAD + "Lo\t-2147483648\nHi\t2147483647\n", after_head({INT32_MIN, INT32_MAX}),
          HEAD + "Lo\t-2147483648\nHi\t2147483647\n", ""},
-        {"nineteen_characters_accepted", HEAD + "\t-000000000000000042\t0000000000000000042",
-         after_head({-42, 42}), HEAD + "\t-42\t42", ""},
+        {"nineteen_characters", HEAD + "\t-000000000000000042\t0000000000000000042", after_head({-42, 42}),
+         HEAD + "\t-000000000000000042\t0000000000000000042", ""},
+        {"twenty_characters_of_zeros", HEAD + "x\t1\ny\t" + twenty + "\t-" + twenty + "\n", after_head({1, 1, -1}),
+         HEAD + "x\t1\ny\t" + twenty + "\t-" + twenty + "\n", ""},
+        {"limits_behind_many_zeros", HEAD + "\t" + zeros + "2147483647\t-" + zeros + "2147483648",
+         after_head({INT32_MAX, INT32_MIN}), HEAD + "\t" + zeros + "2147483647\t-" + zeros + "2147483648", ""},
+        {"million_zeros", HEAD + "\t" + std::string(1000000, '0') + "7\n", after_head({7}),
+         HEAD + "\t" + std::string(1000000, '0') + "7\n", ""},
         {"empty_file", "", {}, "", ""},
         {"text_only", "no numbers here\n", {}, "no numbers here\n", ""},
         {"more_than_5144_numbers", one_per_line(stable_numbers(6000)), stable_numbers(6000),
          one_per_line(stable_numbers(6000)), ""},
-        {"twenty_characters_refused", "x\t1\ny\t" + twenty + "\n", {}, "", "2: number out of range"},
-        {"twenty_with_sign_refused", "\t-" + twenty.substr(1) + "1", {}, "", "1: number out of range"},
+        {"above_int32_behind_zeros_refused", "x\t1\ny\t" + zeros + "2147483648\n", {}, "", "2: number out of range"},
+        {"below_int32_behind_zeros_refused", "\t-" + zeros + "2147483649", {}, "", "1: number out of range"},
+        {"eleven_significant_digits_refused", "\t-00010000000000", {}, "", "1: number out of range"},
         {"above_int32_refused", "\n\nBig\t2147483648\n", {}, "", "3: number out of range"},
         {"below_int32_refused", "a\t1\nLow\t-2147483649", {}, "", "2: number out of range"},
+        {"wrapping_in_64_bits_refused", "a\t18446744073709551617\n", {}, "", "1: number out of range"},
         {"cr_does_not_count_as_a_line", "a\r\rb\t99999999999\n", {}, "", "1: number out of range"},
         {"first_bad_field_is_named", "\t1\n\t5000000000\n\t6000000000\n", {}, "", "2: number out of range"},
     };
@@ -224,6 +238,17 @@ std::string record_file(const std::vector<int32_t> &values)
     return text;
 }
 
+// The same with some fields written as given (odd forms such as "007").
+std::string record_file(const std::vector<int32_t> &values, const std::map<size_t, std::string> &written)
+{
+    std::string text;
+    for (size_t k = 0; k < values.size(); ++k) {
+        auto it = written.find(k);
+        text += "f" + std::to_string(k) + "\t" + (it != written.end() ? it->second : std::to_string(values[k])) + "\r\n";
+    }
+    return text;
+}
+
 std::vector<int32_t> record_numbers()
 {
     std::vector<int32_t> v(5143);
@@ -237,34 +262,14 @@ std::vector<int32_t> record_numbers()
 
 size_t field(int creature, int offset) { return static_cast<size_t>(creature * CREATURE_RECORD + offset); }
 
-struct ConversionCase {
-    const char *name;
-    int creature;
-    int offset;
-    int32_t in_file;
-    int32_t held;  // list index (offsets 1, 2) or the mask the flags spell (3, 4)
-    int32_t saved;
-};
-
-const ConversionCase CONVERSIONS[] = {
-    {"primary_mask_5_keeps_highest_bit", 0, 1, 5, 3, 4},
-    {"secondary_mask_5_keeps_highest_bit", 7, 2, 5, 3, 4},
-    {"primary_no_job", 1, 1, 0, 0, 0},
-    {"primary_bit_14", 12, 1, 16384, 15, 16384},
-    {"secondary_only_bits_above_14", 30, 2, 0x18000, 0, 0},
-    {"primary_negative_mask", 3, 1, -1, 15, 16384},
-    {"not_do_bit_14", 30, 3, 16384, 16384, 16384},
-    {"not_do_every_flag", 2, 3, 0x7fff, 0x7fff, 0x7fff},
-    {"not_do_bits_above_14_dropped", 5, 3, 0x38001, 1, 1},
-    {"anger_bits_above_7_dropped", 30, 4, 0x1ff, 0xff, 0xff},
-    {"anger_bit_8_alone", 9, 4, 0x100, 0, 0},
-    {"anger_first_and_last", 0, 4, 129, 129, 129},
-};
-
-int32_t held_form(int creature, int offset)
+// What the pages hold for number k: the value, the list index (record
+// offsets 1 and 2) or the mask that the flags spell (3 and 4).
+int32_t held_form(size_t k)
 {
-    if (offset == 1 || offset == 2)
-        return crdata.values[field(creature, offset)];
+    int creature = static_cast<int>(k / CREATURE_RECORD);
+    int offset = k < size_t{CREATURE_COUNT * CREATURE_RECORD} ? static_cast<int>(k % CREATURE_RECORD) : 0;
+    if (offset != 3 && offset != 4)
+        return crdata.values[k];
     int32_t mask = 0;
     if (offset == 3) {
         for (int b = 0; b < JOBNOTDO_FLAGS; ++b)
@@ -276,33 +281,190 @@ int32_t held_form(int creature, int offset)
     return mask;
 }
 
-TEST_F(StoreFiles, ConvertsCreatureRecordsAtLoadAndSave)
+// Edits as the pages make them, on number k of the file.
+using Edit = std::function<void(size_t k)>;
+
+Edit no_edit() { return [](size_t) {}; }
+
+// Stores values into the entry in turn (a list index for a job choice).
+Edit set(std::initializer_list<int32_t> values)
 {
-    std::vector<int32_t> in_file = record_numbers();
-    std::vector<int32_t> saved = in_file;
-    for (const auto &c : CONVERSIONS) {
-        in_file[field(c.creature, c.offset)] = c.in_file;
-        saved[field(c.creature, c.offset)] = c.saved;
-    }
-    write_file("creature.txt", record_file(in_file));
-    load();
-    ASSERT_EQ(store_count(), 5143u);
-    EXPECT_EQ(crdata.values[5143], 0);
-    for (const auto &c : CONVERSIONS) {
-        EXPECT_EQ(held_form(c.creature, c.offset), c.held) << c.name << " after load";
-        if (c.offset >= 3) {
-            EXPECT_EQ(crdata.values[field(c.creature, c.offset)], c.in_file) << c.name << ": the mask is not edited";
-        }
-    }
+    std::vector<int32_t> v(values);
+    return [v](size_t k) {
+        for (int32_t x : v)
+            crdata.values[k] = x;
+    };
+}
 
-    ASSERT_EQ(save(), "");
-    std::string first = read_file("creature.new");
-    EXPECT_EQ(first_difference(first, record_file(saved)), "");
-    for (const auto &c : CONVERSIONS)
-        EXPECT_EQ(held_form(c.creature, c.offset), c.held) << c.name << " after save";
+int32_t &flag(size_t k, int b)
+{
+    int creature = static_cast<int>(k / CREATURE_RECORD);
+    return k % CREATURE_RECORD == 3 ? crdata.jobnotdo[creature * JOBNOTDO_FLAGS + b]
+                                    : crdata.jobanger[creature * JOBANGER_FLAGS + b];
+}
 
-    ASSERT_EQ(save(), "");
-    EXPECT_EQ(first_difference(read_file("creature.new"), first), "") << "two saves without edits differ";
+// Switches flags b of the record field k (3 or 4) over, one after the other.
+Edit flip(std::initializer_list<int> bits)
+{
+    std::vector<int> v(bits);
+    return [v](size_t k) {
+        for (int b : v)
+            flag(k, b) = !flag(k, b);
+    };
+}
+
+Edit set_flag(int b, int32_t value)
+{
+    return [b, value](size_t k) { flag(k, b) = value; };
+}
+
+struct RecordCase {
+    const char *name;
+    size_t number;       // which number of the file
+    const char *in_file; // its bytes in creature.txt
+    int32_t held;        // what the pages hold for it after loading
+    Edit edit;
+    const char *saved;   // its bytes in creature.new after the edit
+};
+
+const size_t PLAIN = 4000; // a number outside the creature records
+
+// Users' files: job masks of several bits and bits above the jobs, flag
+// masks with bits above the flags shown, odd number forms. A save writes
+// back what no edit changed as it was, and changes only what was edited.
+const RecordCase RECORD_CASES[] = {
+    // Job choices (offsets 1 and 2): the list index of the highest of bits 0..14.
+    {"main_job_bits_2_and_3_kept", field(0, 1), "12", 4, no_edit(), "12"},
+    {"main_job_bits_0_and_2", field(10, 1), "5", 3, set({3}), "5"},
+    {"main_job_same_job_again", field(0, 1), "12", 4, set({4}), "12"},
+    {"main_job_changed_back", field(0, 1), "12", 4, set({1, 4}), "12"},
+    {"main_job_other_job_replaces_bits_0_to_14", field(0, 1), "12", 4, set({1}), "1"},
+    {"main_job_no_job", field(5, 1), "12", 4, set({0}), "0"},
+    {"main_job_bit_14", field(12, 1), "16384", 15, set({2}), "2"},
+    {"side_job_bit_15_alone", field(3, 2), "32768", 0, no_edit(), "32768"},
+    {"side_job_bit_15_kept_on_a_new_job", field(3, 2), "32768", 0, set({3}), "32772"},
+    {"side_job_bits_15_16_kept_on_no_job", field(7, 2), "98309", 3, set({0}), "98304"},
+    {"side_job_every_bit", field(30, 2), "-1", 15, set({2}), "-32766"},
+    {"side_job_leading_zeros", field(1, 2), "0008", 4, set({2, 4}), "0008"},
+    {"side_job_lone_minus", field(1, 2), "-", 0, set({1}), "1"},
+    {"main_job_no_job_kept", field(1, 1), "0", 0, set({0}), "0"},
+    // Jobs not to do (offset 3): flags for bits 0..14, the bits above kept.
+    {"not_do_bits_above_flags_kept", field(4, 3), "77050", 77050 & 0x7fff, no_edit(), "77050"},
+    {"not_do_flip_sets_one_bit", field(4, 3), "77050", 77050 & 0x7fff, flip({0}), "77051"},
+    {"not_do_flip_clears_one_bit", field(4, 3), "77050", 77050 & 0x7fff, flip({1}), "77048"},
+    {"not_do_flip_last_flag", field(30, 3), "77050", 77050 & 0x7fff, flip({14}), "93434"},
+    {"not_do_flipped_back", field(4, 3), "077050", 77050 & 0x7fff, flip({3, 5, 3, 5}), "077050"},
+    {"not_do_any_non_zero_flag_is_set", field(4, 3), "77050", 77050 & 0x7fff, set_flag(1, 2), "77050"},
+    {"not_do_negative_mask", field(8, 3), "-32768", 0, flip({0}), "-32767"},
+    {"not_do_every_flag", field(2, 3), "32767", 0x7fff, flip({14}), "16383"},
+    {"not_do_bit_14", field(30, 3), "16384", 16384, flip({14}), "0"},
+    // Behaviour when angry (offset 4): flags for bits 0..7, the bits above kept.
+    {"anger_bits_above_flags_kept", field(6, 4), "472", 472 & 0xff, no_edit(), "472"},
+    {"anger_flip_last_flag", field(6, 4), "472", 472 & 0xff, flip({7}), "344"},
+    {"anger_flip_first_flag", field(6, 4), "472", 472 & 0xff, flip({0}), "473"},
+    {"anger_bit_8_alone", field(9, 4), "256", 0, flip({0, 0}), "256"},
+    {"anger_first_and_last", field(0, 4), "129", 129, flip({7}), "1"},
+    {"anger_minus_zero", field(9, 4), "-0", 0, no_edit(), "-0"},
+    {"anger_minus_zero_flag_set", field(9, 4), "-0", 0, flip({2}), "4"},
+    // Plain numbers, in a record and outside.
+    {"lone_minus", PLAIN, "-", 0, no_edit(), "-"},
+    {"lone_minus_set_to_zero", PLAIN, "-", 0, set({0}), "-"},
+    {"lone_minus_set", PLAIN, "-", 0, set({5}), "5"},
+    {"leading_zeros", PLAIN, "007", 7, no_edit(), "007"},
+    {"leading_zeros_same_value", PLAIN, "007", 7, set({7}), "007"},
+    {"leading_zeros_changed", PLAIN, "007", 7, set({8}), "8"},
+    {"leading_zeros_in_a_record", field(2, 0), "007", 7, set({70, 7}), "007"},
+    {"minus_zero", PLAIN, "-0", 0, no_edit(), "-0"},
+    {"minus_zero_changed", PLAIN, "-0", 0, set({-3}), "-3"},
+    {"negative_leading_zeros", PLAIN, "-007", -7, set({-7}), "-007"},
+    {"zero_padded_to_25", PLAIN, "0000000000000000000000042", 42, no_edit(), "0000000000000000000000042"},
+    {"zero_padded_to_25_changed", PLAIN, "0000000000000000000000042", 42, set({43}), "43"},
+    {"negative_zero_padded_to_25", field(0, 0), "-000000000000000000000042", -42, set({-1, -42}),
+     "-000000000000000000000042"},
+    {"plain_number_changed", PLAIN, "350", 350, set({INT32_MIN}), "-2147483648"},
+    {"plain_number_same_value", PLAIN, "350", 350, set({351, 350}), "350"},
+};
+
+void PrintTo(const RecordCase &c, std::ostream *os) { *os << c.name; }
+
+class StoreRecordCases : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(StoreRecordCases, SaveChangesOnlyWhatWasEdited)
+{
+    const RecordCase &c = GetParam();
+    const std::vector<int32_t> numbers = record_numbers();
+    const std::string input = record_file(numbers, {{c.number, c.in_file}});
+    std::string error;
+    ASSERT_TRUE(store_load_buffer(reinterpret_cast<const unsigned char *>(input.data()), input.size(), error)) << error;
+    EXPECT_EQ(held_form(c.number), c.held) << "after load";
+
+    std::string saved;
+    store_save_buffer(saved);
+    EXPECT_EQ(first_difference(saved, input), "") << "a save without edits";
+
+    c.edit(c.number);
+    const int32_t held = held_form(c.number);
+    store_save_buffer(saved);
+    EXPECT_EQ(first_difference(saved, record_file(numbers, {{c.number, c.saved}})), "") << "after the edit";
+    EXPECT_EQ(held_form(c.number), held) << "the save changed what the page holds";
+    std::string again;
+    store_save_buffer(again);
+    EXPECT_EQ(first_difference(again, saved), "") << "two saves differ";
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, StoreRecordCases, ::testing::ValuesIn(RECORD_CASES),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The cases at once, in one file: each keeps its bytes beside the others.
+TEST(StoreRecords, EveryHostileFieldKeptInOneFile)
+{
+    std::map<size_t, std::string> written;
+    for (const auto &c : RECORD_CASES)
+        written.emplace(c.number, c.in_file);
+    const std::string input = record_file(record_numbers(), written);
+    std::string error;
+    ASSERT_TRUE(store_load_buffer(reinterpret_cast<const unsigned char *>(input.data()), input.size(), error)) << error;
+    std::string saved;
+    store_save_buffer(saved);
+    EXPECT_EQ(first_difference(saved, input), "");
+}
+
+// A file shorter than the pages expect: entries past its numbers can be
+// edited but are never written, and a record cut short is written as far as
+// the file holds it.
+TEST(StoreShortFile, WritesOnlyTheNumbersItHolds)
+{
+    // Creature 1's record starts at 123: its id and main job are in the
+    // file, its side job (125) and flag fields (126, 127) are not.
+    std::vector<int32_t> numbers(125, 3);
+    numbers[field(1, 1)] = 0x18004;
+    const std::string input = record_file(numbers);
+    std::string error;
+    ASSERT_TRUE(store_load_buffer(reinterpret_cast<const unsigned char *>(input.data()), input.size(), error)) << error;
+    EXPECT_EQ(store_count(), 125u);
+    EXPECT_EQ(store_capacity(), size_t{VALUES_MIN});
+    EXPECT_TRUE(store_has(0));
+    EXPECT_TRUE(store_has(124));
+    EXPECT_FALSE(store_has(125));
+    EXPECT_FALSE(store_has(VALUES_MIN - 1));
+    EXPECT_FALSE(store_has(VALUES_MIN));
+    EXPECT_EQ(crdata.values[field(1, 1)], 3);
+
+    crdata.values[field(1, 2)] = 5;
+    crdata.jobnotdo[1 * JOBNOTDO_FLAGS + 0] = 1;
+    crdata.jobanger[1 * JOBANGER_FLAGS + 7] = 1;
+    crdata.jobanger[30 * JOBANGER_FLAGS + 7] = 1;
+    crdata.values[field(2, 1)] = 1;
+    crdata.values[PLAIN] = 12;
+    crdata.values[VALUES_MIN - 1] = 99;
+    std::string saved;
+    store_save_buffer(saved);
+    EXPECT_EQ(first_difference(saved, input), "") << "entries past the file's numbers were written";
+
+    crdata.values[field(1, 1)] = 1;
+    numbers[field(1, 1)] = 0x18001;
+    store_save_buffer(saved);
+    EXPECT_EQ(first_difference(saved, record_file(numbers)), "");
 }
 
 struct EditCase {
@@ -343,7 +505,42 @@ TEST_F(StoreFiles, SavesEditsOfEveryForm)
         EXPECT_EQ(e.array()[e.index], e.value) << e.name << ": the edit must survive the save";
 }
 
-TEST_F(StoreFiles, SaveCreatesAnOrdinaryFile)
+// How creature.new comes to be: through an unnamed temporary file where the
+// file system has them, else through a named one.
+class StoreSaveWays : public StoreFiles, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        StoreFiles::SetUp();
+        store_named_temp_only(GetParam());
+    }
+    void TearDown() override
+    {
+        store_named_temp_only(false);
+        StoreFiles::TearDown();
+    }
+};
+
+std::string save_way_name(const ::testing::TestParamInfo<bool> &info)
+{
+    return info.param ? "named_temp" : "unnamed_temp";
+}
+
+struct st_info {
+    mode_t mode;
+    uid_t uid;
+    gid_t gid;
+};
+
+st_info file_info(const char *path)
+{
+    struct stat st {};
+    EXPECT_EQ(lstat(path, &st), 0) << path << ": " << strerror(errno);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << path;
+    return {static_cast<mode_t>(st.st_mode & 07777), st.st_uid, st.st_gid};
+}
+
+TEST_P(StoreSaveWays, NewFileTakesTheUmask)
 {
     write_file("creature.txt", "a\t1\n");
     load();
@@ -351,37 +548,120 @@ TEST_F(StoreFiles, SaveCreatesAnOrdinaryFile)
     std::string reason = save();
     umask(old);
     ASSERT_EQ(reason, "");
-    struct stat st {};
-    ASSERT_EQ(stat("creature.new", &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(file_info("creature.new").mode, 0640u);
+    EXPECT_EQ(read_file("creature.new"), "a\t1\n");
     EXPECT_TRUE(leftovers().empty());
 }
 
+TEST_P(StoreSaveWays, ReplacedFileKeepsItsModeAndOwner)
+{
+    write_file("creature.txt", "a\t1\n");
+    load();
+    write_file("creature.new", "an earlier save\n");
+    ASSERT_EQ(chmod("creature.new", 0604), 0);
+    // Only root can give a file away; others keep their own files' owner.
+    const bool give_away = geteuid() == 0;
+    if (give_away) {
+        ASSERT_EQ(chown("creature.new", 65534, 65534), 0) << strerror(errno);
+    }
+    st_info before = file_info("creature.new");
+    mode_t old = umask(077);
+    std::string reason = save();
+    umask(old);
+    ASSERT_EQ(reason, "");
+    st_info after = file_info("creature.new");
+    EXPECT_EQ(after.mode, 0604u);
+    EXPECT_EQ(after.uid, before.uid);
+    EXPECT_EQ(after.gid, before.gid);
+    EXPECT_EQ(read_file("creature.new"), "a\t1\n");
+    EXPECT_TRUE(leftovers().empty());
+}
+
+// A save killed while its temporary file had a name leaves it behind; the
+// next save clears every such file away, and nothing else.
+TEST_P(StoreSaveWays, StaleTemporaryFilesAreRemoved)
+{
+    write_file("creature.txt", "a\t1\n");
+    load();
+    const std::vector<std::string> stale = {"creature.new.tmp-AbC123", "creature.new.tmp-zzzzzz"};
+    const std::vector<std::string> others = {"creature.new.tmp-AbC12", "creature.new.tmp-AbC1234",
+                                             "creature.new.tmp-AbC.12", "creature.new.keep", "creature.new.AbC123"};
+    for (const auto &name : stale)
+        write_file(name, "left by a killed save");
+    for (const auto &name : others)
+        write_file(name, "the user's");
+    ASSERT_EQ(save(), "");
+    for (const auto &name : stale)
+        EXPECT_FALSE(fs::exists(name)) << name;
+    for (const auto &name : others)
+        EXPECT_EQ(read_file(name), "the user's") << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StoreSaveWays, ::testing::Bool(), save_way_name);
+
+std::string large_file(int lines);
+
+// A fatal signal during a save: the handler's store_remove_temp takes the
+// named temporary file away. A child saves over and over under a fast
+// timer whose handler ends it at the first tick that finds such a file.
+TEST_F(StoreFiles, SignalHandlerRemovesTheNamedTemporaryFile)
+{
+    std::string input = large_file(400000);
+    write_file("creature.txt", input);
+    load();
+    store_named_temp_only(true);
+    pid_t child = fork();
+    ASSERT_GE(child, 0) << strerror(errno);
+    if (child == 0) {
+        struct sigaction sa {};
+        sa.sa_handler = [](int) {
+            if (store_remove_temp())
+                _exit(10);
+        };
+        sa.sa_flags = SA_RESTART;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGALRM, &sa, nullptr);
+        itimerval every{};
+        every.it_value.tv_usec = 500;
+        every.it_interval.tv_usec = 500;
+        setitimer(ITIMER_REAL, &every, nullptr);
+        for (int i = 0; i < 100; ++i)
+            if (!save().empty())
+                _exit(12);
+        _exit(11);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    store_named_temp_only(false);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 10) << (WEXITSTATUS(status) == 12 ? "a save failed" : "no tick came while writing");
+    EXPECT_TRUE(leftovers().empty()) << "left behind: " << leftovers().front();
+    if (fs::exists("creature.new")) {
+        EXPECT_EQ(fs::file_size("creature.new"), input.size()) << "creature.new is not whole";
+    }
+    EXPECT_FALSE(store_remove_temp()) << "no save runs here";
+}
+
 // Our own generated file: sections, comments, CRLF and LF lines, numbers of
-// every sign and size, texts that look almost like numbers.
+// every sign, size and form, job and flag masks of any bits, texts that
+// look almost like numbers.
 std::string large_file(int lines)
 {
     std::mt19937 rng(20240611);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    size_t count = 0;
-    // A number that every conversion leaves as it is, so the file must come
-    // back byte for byte.
-    auto number = [&]() {
-        size_t k = count++;
-        int off = static_cast<int>(k % CREATURE_RECORD);
-        int32_t v = static_cast<int32_t>(rng());
-        if (k < size_t{CREATURE_COUNT * CREATURE_RECORD}) {
-            if (off == 1 || off == 2)
-                v = pick(2) ? 1 << pick(15) : 0;
-            else if (off == 3)
-                v = pick(32768);
-            else if (off == 4)
-                v = pick(256);
+    auto number = [&]() -> std::string {
+        switch (pick(12)) {
+        case 0:
+            return "-";
+        case 1:
+            return "-0";
+        case 2:
+            return std::string(static_cast<size_t>(pick(20) + 1), '0') + std::to_string(pick(100000));
+        case 3:
+            return std::to_string(pick(1000) - 500);
+        default:
+            return std::to_string(static_cast<int32_t>(rng()));
         }
-        if (pick(3) == 0)
-            v %= 1000;
-        return std::to_string(v);
     };
     std::string text;
     for (int i = 0; i < lines; ++i) {
@@ -438,6 +718,39 @@ TEST_F(StoreFilesDeathTest, FileTooLargeIsRefusedUnread)
     fs::resize_file("creature.txt", uintmax_t{1} << 31);
     EXPECT_EXIT(load(), ::testing::ExitedWithCode(1),
                 "^creature\\.txt: file too large \\(more than 2147483647 bytes\\)\n$");
+}
+
+// What cannot be a creature file is refused at once, unread: a FIFO would
+// block the start, a device would be read for ever.
+TEST_F(StoreFilesDeathTest, NotARegularFileIsRefusedUnread)
+{
+    const struct {
+        const char *name;
+        std::function<void()> make;
+    } cases[] = {
+        {"fifo", [] { ASSERT_EQ(mkfifo("creature.txt", 0644), 0) << strerror(errno); }},
+        {"dev_zero", [] { fs::create_symlink("/dev/zero", "creature.txt"); }},
+        {"dev_urandom", [] { fs::create_symlink("/dev/urandom", "creature.txt"); }},
+        {"directory", [] { fs::create_directory("creature.txt"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("creature.txt");
+        c.make();
+        EXPECT_EXIT(load(), ::testing::ExitedWithCode(1), "^Can't read creature\\.txt: not a regular file\n$");
+    }
+}
+
+// A file is read up to the size it has when opened, however much more a
+// read would give: this one says 0 bytes and has text.
+TEST_F(StoreFiles, FileIsReadUpToItsSize)
+{
+    fs::create_symlink("/proc/self/status", "creature.txt");
+    ASSERT_TRUE(fs::is_regular_file("creature.txt"));
+    ASSERT_EQ(fs::file_size("creature.txt"), 0u);
+    load();
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(store_count(), 0u);
 }
 
 TEST(StoreBuffer, FileTooLargeIsRefused)
@@ -501,14 +814,23 @@ const FailingSave FAILING_SAVES[] = {
 
 void PrintTo(const FailingSave &f, std::ostream *os) { *os << f.name; }
 
-class StoreFailingSaves : public StoreFiles, public ::testing::WithParamInterface<FailingSave> {};
+class StoreFailingSaves : public StoreFiles,
+                          public ::testing::WithParamInterface<std::tuple<FailingSave, bool>> {
+protected:
+    void TearDown() override
+    {
+        store_named_temp_only(false);
+        StoreFiles::TearDown();
+    }
+};
 
 TEST_P(StoreFailingSaves, KeepEverything)
 {
-    const FailingSave &f = GetParam();
+    const FailingSave &f = std::get<0>(GetParam());
+    store_named_temp_only(std::get<1>(GetParam()));
     if (f.needs_permissions && geteuid() == 0)
         GTEST_SKIP() << "permissions do not stop root";
-    // High bits in a not-do mask: a save drops them, a failed one must not.
+    // Bits above the flags and the jobs: kept by every save, lost by none.
     std::vector<int32_t> in_file = record_numbers();
     in_file[field(3, 3)] = 0x38005;
     in_file[field(3, 1)] = 5;
@@ -538,13 +860,15 @@ TEST_P(StoreFailingSaves, KeepEverything)
 
     ASSERT_EQ(save(), "") << "the cause is gone";
     std::vector<int32_t> saved = in_file;
-    saved[field(3, 3)] = 5;
-    saved[field(3, 1)] = 4;
     saved[field(30, 4)] = 128;
     EXPECT_EQ(first_difference(read_file("creature.new"), record_file(saved)), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Causes, StoreFailingSaves, ::testing::ValuesIn(FAILING_SAVES),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Causes, StoreFailingSaves,
+                         ::testing::Combine(::testing::ValuesIn(FAILING_SAVES), ::testing::Bool()),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_named_temp" : "_unnamed_temp");
+                         });
 
 } // namespace
