@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "cfg_store.h"
+#include "cfg.h"
 #include "gvcrtmnu.h"
 #include "output_scr.h"
 #include "textmenu.h"

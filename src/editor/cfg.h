@@ -2,9 +2,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "cfg_store.h"
 #include "textmenu.h"
+
+// The editor's file (cfg_load.cpp). load() reads creature.txt into the
+// editor's store; a file that cannot be read ends the run through die.
+void load();
+// Writes creature.new. Returns "" on success, else the reason; the store and
+// any existing creature.new are left as they were on failure.
+std::string save();
 
 // Driver (cfg.cpp).
 extern int finished;

@@ -29,11 +29,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "var_utils.h"
-
-gv_creature_data crdata{};
-unsigned char *txtfile = nullptr;
-int32_t size = 0;
 
 namespace {
 
@@ -47,39 +42,13 @@ constexpr size_t SIGNIFICANT_MAX = 10;
 constexpr const char *OUT_OF_MEMORY = "Out of memory";
 constexpr const char *TOO_LARGE = "file too large (more than 2147483647 bytes)";
 
-struct free_bytes {
-    void operator()(unsigned char *p) const { free(p); }
-};
-using byte_buffer = std::unique_ptr<unsigned char[], free_bytes>;
 
-// The pages point into these, so after load() they never move.
-std::vector<int32_t> store_values;
-std::vector<int32_t> store_notdo;
-std::vector<int32_t> store_anger;
-// The numbers of the creature records as read, in the file's form (the job
-// masks too). Past them a number needs its loaded value only when its bytes
-// are not that value's "%ld" form: see odd_value.
-std::vector<int32_t> loaded_records;
-byte_buffer template_buf;
-size_t template_cap = 0;
-// Template offset of each number's marker. A byte 255 that was text in the
-// file is not in here, so it is written back as itself.
-std::vector<uint32_t> marker_at;
-// The fields whose bytes are not the "%ld" form of their value ("-", "007",
-// "-0"), in file order: their number, their value as read, the end of their
-// bytes in odd_text. Every other field is its value's "%ld" form, so it is
-// written back the same while its value is the loaded one.
-std::vector<uint32_t> odd_number;
-std::vector<int32_t> odd_value;
-std::vector<uint32_t> odd_end;
-std::string odd_text;
-
-void reserve_flags()
+void reserve_flags(creature_store &s)
 {
-    store_notdo.resize(CREATURE_COUNT * JOBNOTDO_FLAGS);
-    store_anger.resize(CREATURE_COUNT * JOBANGER_FLAGS);
-    crdata.jobnotdo = store_notdo.data();
-    crdata.jobanger = store_anger.data();
+    s.notdo.resize(CREATURE_COUNT * JOBNOTDO_FLAGS);
+    s.anger.resize(CREATURE_COUNT * JOBANGER_FLAGS);
+    s.data.jobnotdo = s.notdo.data();
+    s.data.jobanger = s.anger.data();
 }
 
 // List index of a job mask: 1 + its highest bit among 0..14, 0 for none.
@@ -109,8 +78,9 @@ int32_t with_flags(int32_t mask, const int32_t *flags, int count)
     return static_cast<int32_t>(bits);
 }
 
-void unpack_records()
+void unpack_records(creature_store &s)
 {
+    gv_creature_data &crdata = s.data;
     for (int c = 0; c < CREATURE_COUNT; ++c) {
         int32_t *rec = &crdata.values[c * CREATURE_RECORD];
         uint32_t notdo = static_cast<uint32_t>(rec[3]);
@@ -128,13 +98,14 @@ void unpack_records()
 // loaded value exactly when the user left it as loaded: a job kept (its
 // list index unchanged) keeps its whole mask, another job replaces bits 0 to
 // 14 only; a flag field changes only the bits its flags stand for.
-int32_t file_form(size_t k)
+int32_t file_form(const creature_store &s, size_t k)
 {
+    const gv_creature_data &crdata = s.data;
     int32_t v = crdata.values[k];
     if (k >= RECORD_AREA)
         return v;
     size_t c = k / CREATURE_RECORD;
-    int32_t was = loaded_records[k];
+    int32_t was = s.loaded_records[k];
     switch (k % CREATURE_RECORD) {
     case 1:
     case 2:
@@ -160,27 +131,31 @@ std::string out_of_range(const unsigned char *data, size_t field)
 
 // ---- Writing creature.new ----------------------------------------------------
 
-constexpr const char *OUT_DIR = ".";
-constexpr const char *OUT_NAME = "creature.new";
-// A temporary file that ever gets a name gets one of this pattern: the
-// prefix and six letters or digits. One left by a killed save is removed at
-// the next save.
-constexpr char TEMP_PREFIX[] = "creature.new.tmp-";
-constexpr size_t TEMP_PREFIX_LEN = sizeof TEMP_PREFIX - 1;
+// A temporary file that ever gets a name gets one of this pattern: the name
+// of the output, ".tmp-" and six letters or digits, in the output's
+// directory. One left by a killed save is removed at the next save.
+constexpr char TEMP_INFIX[] = ".tmp-";
 constexpr size_t TEMP_SUFFIX_LEN = 6;
+constexpr size_t TEMP_NAME_MAX = 255;
 constexpr char TEMP_LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 // The name of our temporary file while one exists under it, for the signal
 // handlers: set and cleared with signals blocked, read by store_remove_temp.
-char temp_name[TEMP_PREFIX_LEN + TEMP_SUFFIX_LEN + 1];
+char temp_name[TEMP_NAME_MAX + 1];
 volatile sig_atomic_t temp_named = 0;
 bool named_temp_only = false;
+// The directory of the output during a save, and the prefix of the
+// temporary names: the output's name and TEMP_INFIX.
+int out_dir = AT_FDCWD;
+const char *out_name = "creature.new";
+char temp_prefix[TEMP_NAME_MAX + 1];
+size_t temp_prefix_len = 0;
 
 bool is_temp_name(const char *name)
 {
-    if (strncmp(name, TEMP_PREFIX, TEMP_PREFIX_LEN) != 0 || strlen(name) != TEMP_PREFIX_LEN + TEMP_SUFFIX_LEN)
+    if (strncmp(name, temp_prefix, temp_prefix_len) != 0 || strlen(name) != temp_prefix_len + TEMP_SUFFIX_LEN)
         return false;
-    for (const char *p = name + TEMP_PREFIX_LEN; *p; ++p)
+    for (const char *p = name + temp_prefix_len; *p; ++p)
         if (!memchr(TEMP_LETTERS, *p, sizeof TEMP_LETTERS - 1))
             return false;
     return true;
@@ -196,10 +171,10 @@ void pick_temp_name()
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
     z ^= z >> 31;
-    memcpy(temp_name, TEMP_PREFIX, TEMP_PREFIX_LEN);
+    memcpy(temp_name, temp_prefix, temp_prefix_len);
     for (size_t i = 0; i < TEMP_SUFFIX_LEN; ++i, z /= sizeof TEMP_LETTERS - 1)
-        temp_name[TEMP_PREFIX_LEN + i] = TEMP_LETTERS[z % (sizeof TEMP_LETTERS - 1)];
-    temp_name[TEMP_PREFIX_LEN + TEMP_SUFFIX_LEN] = '\0';
+        temp_name[temp_prefix_len + i] = TEMP_LETTERS[z % (sizeof TEMP_LETTERS - 1)];
+    temp_name[temp_prefix_len + TEMP_SUFFIX_LEN] = '\0';
     std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
@@ -221,16 +196,20 @@ void drop_temp_name()
 {
     signals_blocked blocked;
     if (temp_named) {
-        unlink(temp_name);
+        unlinkat(out_dir, temp_name, 0);
         temp_named = 0;
     }
 }
 
 void remove_stale_temps()
 {
-    DIR *dir = opendir(OUT_DIR);
-    if (!dir)
+    int fd = openat(out_dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = fd < 0 ? nullptr : fdopendir(fd);
+    if (!dir) {
+        if (fd >= 0)
+            close(fd);
         return;
+    }
     while (const dirent *entry = readdir(dir))
         if (is_temp_name(entry->d_name))
             unlinkat(dirfd(dir), entry->d_name, 0);
@@ -293,9 +272,9 @@ int link_temp(int fd)
     for (int tries = 0; tries < 100 && err == EEXIST; ++tries) {
         pick_temp_name();
         signals_blocked blocked;
-        int r = linkat(AT_FDCWD, path, AT_FDCWD, temp_name, AT_SYMLINK_FOLLOW);
+        int r = linkat(AT_FDCWD, path, out_dir, temp_name, AT_SYMLINK_FOLLOW);
         if (r != 0 && errno != EEXIST)
-            r = linkat(fd, "", AT_FDCWD, temp_name, AT_EMPTY_PATH);
+            r = linkat(fd, "", out_dir, temp_name, AT_EMPTY_PATH);
         err = r == 0 ? 0 : errno;
         if (r == 0)
             temp_named = 1;
@@ -309,7 +288,7 @@ int create_named_temp()
     for (int tries = 0; tries < 100; ++tries) {
         pick_temp_name();
         signals_blocked blocked;
-        int fd = open(temp_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        int fd = openat(out_dir, temp_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             temp_named = 1;
             return fd;
@@ -325,7 +304,7 @@ int create_named_temp()
 int rename_temp()
 {
     signals_blocked blocked;
-    if (rename(temp_name, OUT_NAME) != 0)
+    if (renameat(out_dir, temp_name, out_dir, out_name) != 0)
         return errno;
     temp_named = 0;
     return 0;
@@ -343,7 +322,7 @@ int close_checked(int fd, int err)
 // Returns 0, the error, or -1 when this file system cannot do it this way.
 int write_unnamed(const std::string &text, const struct stat *replaced)
 {
-    int fd = open(OUT_DIR, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    int fd = openat(out_dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0)
         // A kernel or file system without O_TMPFILE says so in one of these.
         return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? -1 : errno;
@@ -375,9 +354,26 @@ int write_named(const std::string &text, const struct stat *replaced)
     return err;
 }
 
-// Replaces creature.new with text, or leaves it as it was and says why.
-std::string write_output(const std::string &text)
+// Replaces the file name in directory dir with text, or leaves it as it was
+// and says why.
+std::string write_output(const std::string &text, const std::string &dir, const std::string &name,
+                         const std::string &shown)
 {
+    const std::string failed = "Can't write " + shown + ": ";
+    if (name.empty() || name.size() + sizeof TEMP_INFIX - 1 + TEMP_SUFFIX_LEN > TEMP_NAME_MAX ||
+        name.find('/') != std::string::npos)
+        return failed + strerror(ENAMETOOLONG);
+    int dir_fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd < 0)
+        return failed + strerror(errno);
+    {
+        signals_blocked blocked;
+        out_dir = dir_fd;
+        out_name = name.c_str();
+        temp_prefix_len = name.size() + sizeof TEMP_INFIX - 1;
+        memcpy(temp_prefix, name.data(), name.size());
+        memcpy(temp_prefix + name.size(), TEMP_INFIX, sizeof TEMP_INFIX);
+    }
     // Over a file size limit the default action of SIGXFSZ kills the editor
     // with every edit; ignored, the write fails with EFBIG and is reported.
     struct sigaction ignore {}, old {};
@@ -387,20 +383,23 @@ std::string write_output(const std::string &text)
 
     remove_stale_temps();
     struct stat st {};
-    const struct stat *replaced = lstat(OUT_NAME, &st) == 0 && S_ISREG(st.st_mode) ? &st : nullptr;
+    const struct stat *replaced =
+        fstatat(out_dir, out_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) ? &st : nullptr;
     int err = named_temp_only ? -1 : write_unnamed(text, replaced);
     if (err == -1)
         err = write_named(text, replaced);
     if (err == 0) {
         // The rename itself lasts only once the directory is on disk.
-        int dir = open(OUT_DIR, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            fsync(dir);
-            close(dir);
-        }
+        fsync(out_dir);
     }
     sigaction(SIGXFSZ, &old, nullptr);
-    return err == 0 ? std::string() : std::string("Can't write creature.new: ") + strerror(err);
+    {
+        signals_blocked blocked;
+        out_dir = AT_FDCWD;
+        out_name = "";
+        close(dir_fd);
+    }
+    return err == 0 ? std::string() : failed + strerror(err);
 }
 
 // ---- Reading creature.txt ----------------------------------------------------
@@ -412,7 +411,7 @@ size_t template_size_for(size_t len)
 
 // Most of the time of a large load goes into faulting in fresh pages; huge
 // pages, where the system offers them, take 512 times fewer faults.
-byte_buffer new_bytes(size_t cap)
+store_bytes new_bytes(size_t cap)
 {
     constexpr size_t HUGE_PAGE = size_t{2} << 20;
     void *p = nullptr;
@@ -426,14 +425,15 @@ byte_buffer new_bytes(size_t cap)
     }
     if (!p)
         throw std::bad_alloc();
-    return byte_buffer(static_cast<unsigned char *>(p));
+    return store_bytes(static_cast<unsigned char *>(p));
 }
 
 // Splits data into the template t and the numbers. t may be data itself: the
 // template never runs ahead of the input, so nothing is overwritten before
 // it is read. On success the store is replaced; on a refusal it is left as
 // it was. May throw std::bad_alloc before it changes anything.
-bool split_into_store(const unsigned char *data, size_t len, byte_buffer tpl, size_t cap, std::string &error)
+bool split_into_store(creature_store &s, const unsigned char *data, size_t len, store_bytes tpl, size_t cap,
+                      std::string &error)
 {
     if (len > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
         error = TOO_LARGE;
@@ -501,27 +501,28 @@ bool split_into_store(const unsigned char *data, size_t len, byte_buffer tpl, si
     // The store grows to fit every number before any page points into it;
     // entries that no number filled hold 0.
     values.resize(std::max(values.size(), static_cast<size_t>(VALUES_MIN)), 0);
-    reserve_flags();
-    store_values = std::move(values);
-    loaded_records = std::move(records);
-    marker_at = std::move(markers);
-    odd_number = std::move(odd_numbers);
-    odd_value = std::move(odd_values);
-    odd_end = std::move(odd_ends);
-    odd_text = std::move(odd);
-    template_buf = std::move(tpl);
-    template_cap = cap;
-    crdata.values = store_values.data();
-    crdata.held = marker_at.size();
-    txtfile = template_buf.get();
-    size = static_cast<int32_t>(out);
-    unpack_records();
+    reserve_flags(s);
+    s.values = std::move(values);
+    s.loaded_records = std::move(records);
+    s.marker_at = std::move(markers);
+    s.odd_number = std::move(odd_numbers);
+    s.odd_value = std::move(odd_values);
+    s.odd_end = std::move(odd_ends);
+    s.odd_text = std::move(odd);
+    s.template_buf = std::move(tpl);
+    s.template_cap = cap;
+    s.data.values = s.values.data();
+    s.data.held = s.marker_at.size();
+    s.size = static_cast<int32_t>(out);
+    unpack_records(s);
     return true;
 }
 
 } // namespace
 
-bool store_load_buffer(const unsigned char *data, size_t len, std::string &error)
+void store_bytes_free::operator()(unsigned char *p) const { free(p); }
+
+bool store_load_buffer(creature_store &s, const unsigned char *data, size_t len, std::string &error)
 {
     // Refused before the template is allocated for it.
     if (len > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
@@ -530,22 +531,26 @@ bool store_load_buffer(const unsigned char *data, size_t len, std::string &error
     }
     try {
         size_t cap = template_size_for(len);
-        byte_buffer tpl = new_bytes(cap);
-        return split_into_store(data, len, std::move(tpl), cap, error);
+        store_bytes tpl = new_bytes(cap);
+        return split_into_store(s, data, len, std::move(tpl), cap, error);
     } catch (const std::bad_alloc &) {
         error = OUT_OF_MEMORY;
         return false;
     }
 }
 
-void store_save_buffer(std::string &out)
+void store_save_buffer(const creature_store &s, std::string &out)
 {
     out.clear();
-    if (!crdata.values)
+    if (!s.data.values)
         return;
+    const unsigned char *txtfile = s.template_buf.get();
+    const std::vector<uint32_t> &marker_at = s.marker_at;
+    const std::vector<uint32_t> &odd_number = s.odd_number;
+    const std::vector<uint32_t> &odd_end = s.odd_end;
     // Room for the template, the longest "%ld" form of each number
     // ("-2147483648") and the odd fields' own bytes.
-    out.resize(static_cast<size_t>(size) + marker_at.size() * 10 + odd_text.size());
+    out.resize(static_cast<size_t>(s.size) + marker_at.size() * 10 + s.odd_text.size());
     char *p = out.data();
     size_t from = 0;
     size_t odd = 0;
@@ -553,11 +558,11 @@ void store_save_buffer(std::string &out)
         size_t text = marker_at[k] - from;
         memcpy(p, txtfile + from, text);
         p += text;
-        int32_t v = file_form(k);
+        int32_t v = file_form(s, k);
         if (odd < odd_number.size() && odd_number[odd] == k) {
             size_t begin = odd == 0 ? 0 : odd_end[odd - 1];
-            if (v == odd_value[odd]) {
-                memcpy(p, odd_text.data() + begin, odd_end[odd] - begin);
+            if (v == s.odd_value[odd]) {
+                memcpy(p, s.odd_text.data() + begin, odd_end[odd] - begin);
                 p += odd_end[odd] - begin;
             } else {
                 p = std::to_chars(p, p + 11, v).ptr;
@@ -569,18 +574,28 @@ void store_save_buffer(std::string &out)
         }
         from = marker_at[k] + 1;
     }
-    memcpy(p, txtfile + from, static_cast<size_t>(size) - from);
-    p += static_cast<size_t>(size) - from;
+    memcpy(p, txtfile + from, static_cast<size_t>(s.size) - from);
+    p += static_cast<size_t>(s.size) - from;
     out.resize(static_cast<size_t>(p - out.data()));
 }
 
-size_t store_count() { return marker_at.size(); }
+int32_t store_file_value(const creature_store &s, size_t k) { return file_form(s, k); }
 
-bool store_has(size_t index) { return index < marker_at.size(); }
+int32_t store_loaded_value(const creature_store &s, size_t k)
+{
+    if (k < s.loaded_records.size())
+        return s.loaded_records[k];
+    // Only a field of an odd form needs its loaded value kept; for the rest
+    // the loaded value is not known apart from the current one.
+    auto at = std::lower_bound(s.odd_number.begin(), s.odd_number.end(), k);
+    if (at != s.odd_number.end() && *at == k)
+        return s.odd_value[static_cast<size_t>(at - s.odd_number.begin())];
+    return file_form(s, k);
+}
 
-size_t store_capacity() { return store_values.size(); }
+size_t store_count(const creature_store &s) { return s.marker_at.size(); }
 
-size_t store_template_capacity() { return template_cap; }
+bool store_has(const creature_store &s, size_t index) { return index < s.marker_at.size(); }
 
 bool store_remove_temp()
 {
@@ -588,74 +603,114 @@ bool store_remove_temp()
         return false;
     temp_named = 0;
     int saved = errno;
-    bool removed = unlink(temp_name) == 0;
+    bool removed = unlinkat(out_dir, temp_name, 0) == 0;
     errno = saved;
     return removed;
 }
 
 void store_named_temp_only(bool on) { named_temp_only = on; }
 
-void load()
+std::string store_load_file(creature_store &s, const std::string &path, const std::string &shown)
 {
     try {
-        store_values.assign(VALUES_MIN, 0);
-        crdata.values = store_values.data();
-        reserve_flags();
+        s.values.assign(VALUES_MIN, 0);
+        s.data.values = s.values.data();
+        reserve_flags(s);
     } catch (const std::bad_alloc &) {
-        die("%s", OUT_OF_MEMORY);
+        return OUT_OF_MEMORY;
     }
     // Without blocking on a FIFO: it is refused below, unread.
-    int fd = open("creature.txt", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        die("Can't open creature.txt. Aborting.\n");
+        return "Can't open " + shown + ". Aborting.\n";
+    struct fd_closer {
+        int fd;
+        ~fd_closer() { close(fd); }
+    } closer{fd};
     struct stat st {};
     if (fstat(fd, &st) != 0)
-        die("Can't read creature.txt: %s", strerror(errno));
+        return "Can't read " + shown + ": " + strerror(errno);
     // A device or a FIFO would be read for ever or block: only a regular
     // file can be a creature file.
     if (!S_ISREG(st.st_mode))
-        die("Can't read creature.txt: not a regular file");
+        return "Can't read " + shown + ": not a regular file";
     if (static_cast<uintmax_t>(st.st_size) > static_cast<uintmax_t>(std::numeric_limits<int32_t>::max()))
-        die("creature.txt: %s", TOO_LARGE);
+        return shown + ": " + TOO_LARGE;
     // One read of the whole file, into the buffer that becomes the template;
     // what is appended while we read is not taken.
     const size_t want = static_cast<size_t>(st.st_size);
     std::string error;
-    bool taken = false;
     try {
         size_t cap = template_size_for(want);
-        byte_buffer buf = new_bytes(cap);
+        store_bytes buf = new_bytes(cap);
         size_t have = 0;
         while (have < want) {
             ssize_t n = read(fd, buf.get() + have, want - have);
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
-                die("Can't read creature.txt: %s", strerror(errno));
+                return "Can't read " + shown + ": " + strerror(errno);
             }
             if (n == 0)
                 break;
             have += static_cast<size_t>(n);
         }
-        close(fd);
         const unsigned char *data = buf.get();
-        taken = split_into_store(data, have, std::move(buf), cap, error);
+        if (split_into_store(s, data, have, std::move(buf), cap, error))
+            return "";
     } catch (const std::bad_alloc &) {
-        die("%s", OUT_OF_MEMORY);
+        return OUT_OF_MEMORY;
     }
-    if (!taken)
-        die("creature.txt:%s%s", is_digit(static_cast<unsigned char>(error[0])) ? "" : " ", error.c_str());
+    return shown + ":" + (is_digit(static_cast<unsigned char>(error[0])) ? "" : " ") + error;
 }
 
-std::string save()
+std::string store_save_file(const creature_store &s, const std::string &dir, const std::string &name,
+                            const std::string &shown)
 {
     // Rendering reads the store and changes nothing in it, so a failed save
     // leaves it exactly as it was.
     std::string text;
     try {
-        store_save_buffer(text);
+        store_save_buffer(s, text);
     } catch (const std::bad_alloc &) {
-        return std::string("Can't write creature.new: ") + OUT_OF_MEMORY;
+        return "Can't write " + shown + ": " + OUT_OF_MEMORY;
     }
-    return write_output(text);
+    return write_output(text, dir, name, shown);
 }
+
+// ---- The editor's store -------------------------------------------------------
+
+gv_creature_data crdata{};
+unsigned char *txtfile = nullptr;
+int32_t size = 0;
+
+creature_store &editor_store()
+{
+    static creature_store s;
+    return s;
+}
+
+void store_publish()
+{
+    creature_store &s = editor_store();
+    crdata = s.data;
+    txtfile = s.template_buf.get();
+    size = s.size;
+}
+
+bool store_load_buffer(const unsigned char *data, size_t len, std::string &error)
+{
+    bool taken = store_load_buffer(editor_store(), data, len, error);
+    store_publish();
+    return taken;
+}
+
+void store_save_buffer(std::string &out) { store_save_buffer(editor_store(), out); }
+
+size_t store_count() { return store_count(editor_store()); }
+
+bool store_has(size_t index) { return store_has(editor_store(), index); }
+
+size_t store_capacity() { return editor_store().values.size(); }
+
+size_t store_template_capacity() { return editor_store().template_cap; }

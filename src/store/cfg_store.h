@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 
 // Creature records at the start of the store.
@@ -29,25 +31,78 @@ struct gv_creature_data {
     size_t held = VALUES_MIN;
 };
 
+// Bytes from malloc, released with free.
+struct store_bytes_free {
+    void operator()(unsigned char *p) const;
+};
+using store_bytes = std::unique_ptr<unsigned char[], store_bytes_free>;
+
+// One creature file: its template, its values and flags (in the forms the
+// pages edit) and what it needs to write back untouched numbers as they
+// were read. A page tree built over a store stays valid for the store's
+// lifetime; loading another store never touches it. Loading into the same
+// store again replaces the arrays a tree over it points into.
+struct creature_store {
+    gv_creature_data data{}; // the pages point through these pointers
+    std::vector<int32_t> values;
+    std::vector<int32_t> notdo;
+    std::vector<int32_t> anger;
+    // The numbers of the creature records as read, in the file's form (the
+    // job masks too). Past them a number needs its loaded value only when its
+    // bytes are not that value's "%ld" form: see odd_value.
+    std::vector<int32_t> loaded_records;
+    store_bytes template_buf; // the text, one marker byte per number
+    size_t template_cap = 0;
+    int32_t size = 0; // template bytes in use
+    // Template offset of each number's marker. A byte 255 that was text in
+    // the file is not in here, so it is written back as itself.
+    std::vector<uint32_t> marker_at;
+    // The fields whose bytes are not the "%ld" form of their value ("-",
+    // "007", "-0"), in file order: their number, their value as read, the
+    // end of their bytes in odd_text. Every other field is its value's "%ld"
+    // form, so it is written back the same while its value is the loaded one.
+    std::vector<uint32_t> odd_number;
+    std::vector<int32_t> odd_value;
+    std::vector<uint32_t> odd_end;
+    std::string odd_text;
+};
+
+// Reads the creature file at path into s. Returns "" or the reason, naming
+// the file as shown: "Can't open creature.txt. Aborting.\n", "Can't read
+// creature.txt: not a regular file", "creature.txt:812: number out of range".
+std::string store_load_file(creature_store &s, const std::string &path, const std::string &shown);
+// Splits data into s. On a refused input returns false and sets error to
+// "LINE: number out of range" (or another reason); s is then as it was.
+bool store_load_buffer(creature_store &s, const unsigned char *data, size_t len, std::string &error);
+// The file s writes: the template with every number the user left as loaded
+// in its bytes from the file, a changed one in "%ld" form.
+void store_save_buffer(const creature_store &s, std::string &out);
+// Replaces dir/name with that file: written unnamed where the file system
+// allows, synced, renamed into place. Returns "" or the reason ("Can't
+// write creature.new: Is a directory", with shown as the name); an existing
+// file of that name is left as it was on failure.
+std::string store_save_file(const creature_store &s, const std::string &dir, const std::string &name,
+                            const std::string &shown);
+// Number k of the file as a save would write it now, and as it was read.
+int32_t store_file_value(const creature_store &s, size_t k);
+int32_t store_loaded_value(const creature_store &s, size_t k);
+// How many numbers the file held (the store may be longer), and whether
+// entry index is one of them.
+size_t store_count(const creature_store &s);
+bool store_has(const creature_store &s, size_t index);
+
+// The editor's own store, and its pages' view of it: crdata, txtfile and
+// size follow every load through the functions below.
+creature_store &editor_store();
 extern gv_creature_data crdata;
 extern unsigned char *txtfile;
 extern int32_t size;
 
-// Store (cfg_store.cpp). load() reads creature.txt; fatal errors go to die().
-void load();
-// Writes creature.new: every number the user left as loaded with its bytes
-// from creature.txt, a changed one in "%ld" form. Returns "" on success, else
-// the reason; the store and any existing creature.new are left as they were
-// on failure.
-std::string save();
-
-// The in-memory core beneath load() and save().
-// Replaces the store with the contents of data. On a refused input returns
-// false and sets error to "LINE: number out of range" (or another reason).
+// The editor's store (the in-memory core beneath load() and save()).
 bool store_load_buffer(const unsigned char *data, size_t len, std::string &error);
-// Renders creature.new from the template and the current values; the store
-// is not changed.
 void store_save_buffer(std::string &out);
+// Points crdata, txtfile and size at the editor's store after it was loaded.
+void store_publish();
 // How many numbers the loaded file held (the store may be longer).
 size_t store_count();
 // Whether entry index of crdata.values is a number of the file. The others

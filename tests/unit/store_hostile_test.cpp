@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "../../fuzz/store_reference.h"
-#include "cfg_store.h"
+#include "cfg.h"
 #include "store_test_util.h"
 
 namespace fs = std::filesystem;

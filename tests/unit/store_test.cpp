@@ -22,7 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "cfg_store.h"
+#include "cfg.h"
 #include "store_test_util.h"
 
 namespace fs = std::filesystem;

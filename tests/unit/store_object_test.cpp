@@ -1,0 +1,55 @@
+// A store is a value: two files can be held at once, and a page tree built
+// over one stays valid whatever happens to another.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cfg_store.h"
+#include "gvcrtmnu.h"
+#include "value_index.h"
+
+namespace {
+
+std::string file_of(int first, int count)
+{
+    std::string text;
+    for (int k = 0; k < count; ++k)
+        text += "v\t" + std::to_string(first + k) + "\n";
+    return text;
+}
+
+bool load(creature_store &s, const std::string &text)
+{
+    std::string error;
+    return store_load_buffer(s, reinterpret_cast<const unsigned char *>(text.data()), text.size(), error);
+}
+
+} // namespace
+
+TEST(StoreObject, TwoFilesAtOnceAndATreeOverEachStaysValid)
+{
+    creature_store a, b;
+    ASSERT_TRUE(load(a, file_of(1000, 5143)));
+    menu tree = init_menus(&a.data);
+    const value_index index = build_value_index(tree, &a.data);
+    const value_entry &health = index.entries[index.by_path.at("creature-variables/basic-stats-for-wizard/health")];
+    EXPECT_EQ(*health.item->value.longptr, 1005);
+
+    // Loading another store, again and again, leaves the first tree alone
+    // (under AddressSanitizer a stale pointer would be a heap use-after-free).
+    for (int round = 0; round < 3; ++round)
+        ASSERT_TRUE(load(b, file_of(2000 + round, 6000)));
+    EXPECT_EQ(*health.item->value.longptr, 1005);
+    EXPECT_EQ(b.data.values[5], 2007);
+    EXPECT_EQ(store_count(a), 5143u);
+    EXPECT_EQ(store_count(b), 6000u);
+
+    // An edit through the tree reaches its own store's file only.
+    ASSERT_TRUE(menu_set_value(health.item, 42));
+    std::string out_a, out_b;
+    store_save_buffer(a, out_a);
+    store_save_buffer(b, out_b);
+    EXPECT_NE(out_a.find("v\t42\n"), std::string::npos);
+    EXPECT_EQ(out_a.find("v\t1005\n"), std::string::npos);
+    EXPECT_EQ(out_b, file_of(2002, 6000));
+}
