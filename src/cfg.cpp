@@ -14,6 +14,8 @@ workmenu currmnu{};
 static bool popup_open = false;
 static std::string popup_text;
 
+static constexpr int KEY_CTRL_L = 12;
+
 int16_t process_special(_value val, void *param)
 {
     (void)val;
@@ -37,11 +39,16 @@ void draw_scr()
 
 void proc_key()
 {
-    const unsigned resizes = resize_count;
+    const unsigned events = screen_event_count;
     int key = static_cast<int>(get_key());
     if (popup_open) {
-        // A resized window is no key: the popup stays, drawn for the new size.
-        if (resize_count == resizes)
+        // A resized or retaken screen is no key, and a repaint only draws the
+        // popup again: it stays for the next real key.
+        if (screen_event_count != events)
+            return;
+        if (key == KEY_CTRL_L)
+            action_key(key);
+        else
             popup_open = false;
         return;
     }
@@ -68,6 +75,9 @@ int16_t action_key(int key)
         }
         return 1;
     }
+    case KEY_CTRL_L:
+        screen_repaint();
+        return 1;
     default:
         return action_menukey(&currmnu, key) ? 1 : 0;
     }

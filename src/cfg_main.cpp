@@ -15,6 +15,10 @@ int main(int argc, char **argv)
     currmnu.citem = root->first;
     currmnu.item_open = 0;
     input_init();
+    // Checked only now: a run without any terminal is refused by input_init
+    // with its own message.
+    if (!screen_output_is_terminal())
+        die("creature-editor: standard output is not a terminal");
     screen_init();
     while (!finished) {
         draw_scr();
