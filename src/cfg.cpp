@@ -8,19 +8,44 @@
 int finished = 0;
 workmenu currmnu{};
 
-// Set while a popup is shown: every redraw puts it back over the page, and
-// the key that dismisses it does nothing else (a 'q' meant to close it must
-// not quit).
-static bool popup_open = false;
-static std::string popup_text;
+namespace {
 
-static constexpr int KEY_CTRL_L = 12;
+constexpr int KEY_CTRL_L = 12;
+// The pages show the numbers at indices 0 to 5142 of the file.
+constexpr size_t PAGE_NUMBERS = 5143;
+
+// A message over the page. While it is open every redraw puts it back over
+// the page, and the key that dismisses it does nothing else (a 'q' meant to
+// close it must not quit).
+struct popup_state {
+    bool open = false;
+    std::string title;
+    std::string text;
+};
+popup_state popup;
+
+void open_popup(const char *title, std::string text)
+{
+    popup.open = true;
+    popup.title = title;
+    popup.text = std::move(text);
+}
+
+} // namespace
 
 int16_t process_special(_value val, void *param)
 {
     (void)val;
     (void)param;
     return 0;
+}
+
+void show_start_notices()
+{
+    const size_t n = store_count();
+    if (n < PAGE_NUMBERS)
+        open_popup("Short file", "creature.txt holds " + std::to_string(n) + (n == 1 ? " number" : " numbers") +
+                                     "; values past them are not in the file");
 }
 
 void draw_scr()
@@ -31,8 +56,8 @@ void draw_scr()
     screen_clear();
     draw_menuscr(&currmnu, rows, cols);
     draw_menu_cursor(&currmnu, rows, cols);
-    if (popup_open)
-        popup_show("Save failed", "%s", popup_text.c_str()); // refreshes
+    if (popup.open)
+        popup_show(popup.title.c_str(), "%s", popup.text.c_str()); // refreshes
     else
         screen_refresh();
 }
@@ -41,7 +66,7 @@ void proc_key()
 {
     const unsigned events = screen_event_count;
     int key = static_cast<int>(get_key());
-    if (popup_open) {
+    if (popup.open) {
         // A resized or retaken screen is no key, and a repaint only draws the
         // popup again: it stays for the next real key.
         if (screen_event_count != events)
@@ -49,7 +74,7 @@ void proc_key()
         if (key == KEY_CTRL_L)
             action_key(key);
         else
-            popup_open = false;
+            popup.open = false;
         return;
     }
     action_key(key);
@@ -69,9 +94,8 @@ int16_t action_key(int key)
         std::string reason = save();
         if (!reason.empty()) {
             // The user keeps every edit; the popup waits for the next key.
-            popup_text = reason;
-            popup_show("Save failed", "%s", popup_text.c_str());
-            popup_open = true;
+            open_popup("Save failed", std::move(reason));
+            popup_show(popup.title.c_str(), "%s", popup.text.c_str());
         }
         return 1;
     }

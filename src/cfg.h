@@ -51,3 +51,6 @@ extern workmenu currmnu;
 void draw_scr();
 void proc_key();
 int16_t action_key(int key);
+// Opens the popups due at start (a file too short for the pages); the first
+// frame shows them.
+void show_start_notices();

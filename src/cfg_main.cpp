@@ -20,6 +20,7 @@ int main(int argc, char **argv)
     if (!screen_output_is_terminal())
         die("creature-editor: standard output is not a terminal");
     screen_init();
+    show_start_notices();
     while (!finished) {
         draw_scr();
         proc_key();
