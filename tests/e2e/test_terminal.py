@@ -274,6 +274,12 @@ def proc_state(pid):
         return f.read().rsplit(")", 1)[1].split()[0]
 
 
+def context_switches(pid):
+    """How often pid has left the processor so far."""
+    with open(f"/proc/{pid}/status") as f:
+        return sum(int(line.split()[1]) for line in f if "ctxt_switches" in line)
+
+
 def write_to_terminal(pane, data):
     with open(pane.pane_flag("pane_tty"), "wb", buffering=0) as tty:
         tty.write(data)
@@ -331,6 +337,7 @@ class JobShell(Pane):
         """The process the shell runs in the foreground (the one child)."""
         shell = self.pid()
         path = f"/proc/{shell}/task/{shell}/children"
+
         def children():
             with open(path) as f:
                 return f.read().split()
@@ -345,79 +352,78 @@ class Suspend(unittest.TestCase):
     """Ctrl-Z and kill -TSTP give the terminal back to the shell and stop;
     fg takes it again, draws the whole page and the edit goes on."""
 
-    def stop_with_ctrl_z(self, shell, pid):
-        shell.send("C-z")
-
-    def stop_with_kill(self, shell, pid):
-        os.kill(pid, signal.SIGTSTP)
+    # name, how the editor is stopped
+    STOPS = [
+        ("Ctrl-Z", lambda shell, pid: shell.send("C-z")),
+        ("kill -TSTP", lambda shell, pid: os.kill(pid, signal.SIGTSTP)),
+    ]
 
     def setUp(self):
         self.work = sample_dir()
         self.addCleanup(shutil.rmtree, self.work, ignore_errors=True)
 
-    def start(self, shell):
+    def start_typing(self, shell):
+        """Start the editor from the shell and type into "Health"; return
+        its pid."""
         shell.wait_prompt(1)
-        shell_modes = shell.tty_modes()
+        self.shell_modes = shell.tty_modes()
         shell.run(editor_bin())
         shell.wait_text(TITLE)
-        return shell.job_pid(), shell_modes
+        pid = shell.job_pid()
+        self.value = type_into_health(shell)
+        self.page = shell.capture()
+        self.cursor = shell.pane_flag("cursor_flag")
+        return pid
 
-    def assert_given_back(self, shell, pid, shell_modes):
+    def assert_given_back(self, shell, pid):
         stopped = wait_until(lambda: proc_state(pid) == "T" and
                              shell.pane_flag("alternate_on") == "0")
         self.assertTrue(stopped, "the editor did not stop or kept the screen")
         self.assertEqual(shell.pane_flag("cursor_flag"), "1")
         self.assertEqual(shell.pane_flag("keypad_flag"), "0")
-        self.assertEqual(shell.tty_modes(), shell_modes)
+        self.assertEqual(shell.tty_modes(), self.shell_modes)
         self.assertNotIn("Basic stats", shell.capture())
 
-    def resume_and_finish(self, shell, pid, page, cursor, value, prompts):
-        shell.wait_prompt(prompts)
+    def fg_and_finish(self, shell):
+        shell.wait_prompt(2)
         shell.run("fg")
         # The whole page again, the number still being typed.
-        shell.wait_screen(lambda s: s == page)
-        self.assertEqual(shell.pane_flag("cursor_flag"), cursor)
+        shell.wait_screen(lambda s: s == self.page)
+        self.assertEqual(shell.pane_flag("cursor_flag"), self.cursor)
         shell.send_text("3")
         shell.send("Enter")
-        shell.wait_screen(lambda s: word_at(s, *HEALTH) == value + "73")
+        shell.wait_screen(lambda s: word_at(s, *HEALTH) == self.value + "73")
         shell.send("q")
-        shell.wait_prompt(prompts + 1)
+        shell.wait_prompt(3)
         shell.run("echo status=$?")
         shell.wait_text("status=0")
         self.assertEqual(shell.tty_modes(), self.shell_modes)
 
     def test_stop_and_fg(self):
-        for name, stop in (("Ctrl-Z", self.stop_with_ctrl_z), ("kill -TSTP", self.stop_with_kill)):
+        for name, stop in self.STOPS:
             with self.subTest(stop=name), JobShell(self.work) as shell:
-                pid, self.shell_modes = self.start(shell)
-                value = type_into_health(shell)
-                page = shell.capture()
-                cursor = shell.pane_flag("cursor_flag")
+                pid = self.start_typing(shell)
                 stop(shell, pid)
-                self.assert_given_back(shell, pid, self.shell_modes)
-                self.resume_and_finish(shell, pid, page, cursor, value, 2)
+                self.assert_given_back(shell, pid)
+                self.fg_and_finish(shell)
 
     def test_continued_in_the_background_waits_for_fg(self):
         # kill -CONT while the shell holds the terminal: the editor must not
         # take it back and draw over the shell; it stops again until fg.
         with JobShell(self.work) as shell:
-            pid, self.shell_modes = self.start(shell)
-            value = type_into_health(shell)
-            page = shell.capture()
-            cursor = shell.pane_flag("cursor_flag")
+            pid = self.start_typing(shell)
             os.kill(pid, signal.SIGTSTP)
-            self.assert_given_back(shell, pid, self.shell_modes)
-            shell.wait_prompt(2)
+            self.assert_given_back(shell, pid)
+            switches = context_switches(pid)
             os.kill(pid, signal.SIGCONT)
-            # Ask the shell for its jobs: it reports the second stop.
-            shell.run("jobs")
-            wait_until(lambda: "(tty output)" in shell.stderr() or
-                       "tty output" in shell.capture())
-            self.assertEqual(proc_state(pid), "T")
+            # It ran, and stopped again by itself.
+            stopped_again = wait_until(lambda: context_switches(pid) > switches and
+                                       proc_state(pid) == "T")
+            self.assertTrue(stopped_again, "the editor did not stop again")
             self.assertEqual(shell.pane_flag("alternate_on"), "0")
             self.assertEqual(shell.tty_modes(), self.shell_modes)
             self.assertNotIn("Basic stats", shell.capture())
-            self.resume_and_finish(shell, pid, page, cursor, value, 3)
+            self.fg_and_finish(shell)
 
 
 class Repaint(unittest.TestCase):
