@@ -22,3 +22,6 @@ void proc_key();
 int16_t action_key(int key);
 // The hook for itSpecial items; the pages of this editor create none.
 int16_t process_special(menu_value val, void *param);
+// Opens the popups due at start (a file too short for the pages); the first
+// frame shows them.
+void show_start_notices();

@@ -17,8 +17,15 @@ int main(int argc, char **argv)
     currmnu.item_open = 0;
     menu_bell = speaker_beep;
     menu_special = process_special;
+    // A save killed by a signal leaves no named temporary file behind.
+    signal_cleanup_hook = [] { store_remove_temp(); };
     input_init();
+    // Checked only now: a run without any terminal is refused by input_init
+    // with its own message.
+    if (!screen_output_is_terminal())
+        die("creature-editor: standard output is not a terminal");
     screen_init();
+    show_start_notices();
     while (!finished) {
         draw_scr();
         proc_key();

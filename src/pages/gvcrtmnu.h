@@ -6,6 +6,9 @@
 
 #include <vector>
 
+// The pages show the numbers at indices 0 to PAGE_NUMBERS - 1 of the file.
+constexpr size_t PAGE_NUMBERS = 5143;
+
 // Named lists: LEN texts followed by a null end marker.
 extern const int ROOMS_LEN;
 extern const char *const ROOMS[];

@@ -1,15 +1,21 @@
 // Keyboard: raw terminal mode over S-Lang, one key code per call, and the
-// signal handlers that give the terminal back however the program ends.
+// signal handlers that give the terminal back however the program ends or
+// stops.
 #include "input_kb.h"
 
 #include <slang.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <clocale>
+#include <fcntl.h>
+#include <initializer_list>
 #include <langinfo.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include "codes.h"
 #include "output_scr.h"
@@ -17,15 +23,40 @@
 
 int16_t input_initied = 0;
 unsigned beep_count = 0;
-unsigned resize_count = 0;
+unsigned screen_event_count = 0;
+void (*volatile signal_cleanup_hook)() = nullptr;
+
+namespace {
+
+constexpr unsigned KEY_CTRL_G = 7;
+constexpr unsigned KEY_CTRL_Z = 26;
+constexpr unsigned KEY_ESC = 27;
+// How long the bytes of a key sequence may lag behind each other; a lone
+// Esc is one with nothing behind it for this long.
+constexpr int SEQUENCE_WAIT_MS = 50;
 
 // Set by the SIGWINCH handler, cleared by get_key once the screen is
 // re-measured.
-static volatile sig_atomic_t resize_pending = 0;
+volatile sig_atomic_t resize_pending = 0;
+// Set once the process went on after a stop (SIGCONT, or a stop signal that
+// the kernel dropped): get_key then takes the terminal again.
+volatile sig_atomic_t retake_pending = 0;
+
+// What the signal handlers need to give the terminal's modes back, prepared
+// outside them: they may not call S-Lang.
+// Our own descriptor of the terminal S-Lang reads from: S-Lang opens the
+// terminal afresh at every SLang_init_tty, so its descriptor can change.
+int tty_fd = -1;
+// The terminal's modes before the editor took it.
+termios tty_original{};
+// 1 while the terminal may be in our modes.
+volatile sig_atomic_t tty_held = 0;
+// Whether a stop signal is ours to handle: one ignored at start stays so.
+bool stops_allowed = true;
 
 // Home and End as the terminals around us send them; S-Lang's own table
 // misses several forms (tmux sends ESC [ 1 ~ and ESC [ 4 ~).
-static const struct {
+const struct {
     const char *seq;
     unsigned code;
 } EXTRA_KEYS[] = {
@@ -35,12 +66,12 @@ static const struct {
 };
 
 // Signals that end the program: each one first gives the terminal back.
-static const int FATAL_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT,
-                                    SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+const int FATAL_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT,
+                             SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 
 // SLtt_get_terminfo exits by itself on an unknown or unusable TERM, with a
 // multi-line text of its own; this turns that into one line of ours.
-static void bad_terminal(const char *, va_list)
+void bad_terminal(const char *, va_list)
 {
     const char *term = getenv("TERM");
     if (term == nullptr || *term == '\0')
@@ -50,76 +81,236 @@ static void bad_terminal(const char *, va_list)
     die("creature-editor: unknown terminal type '%s'", term);
 }
 
-static void restore_terminal()
+// The terminal S-Lang will read from, tried in S-Lang's own order. Opened
+// here so that a run without one is refused with our message alone (S-Lang
+// would put its own text, without a newline, in front of it).
+int open_terminal()
 {
-    screen_done();
-    if (input_initied)
-        SLang_reset_tty();
+    int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0)
+        return fd;
+    for (int std_fd : {STDERR_FILENO, STDIN_FILENO})
+        if (isatty(std_fd))
+            return fcntl(std_fd, F_DUPFD_CLOEXEC, 0);
+    return -1;
 }
 
-static void on_fatal_signal(int sig, siginfo_t *info, void *)
+// Async-signal-safe: the terminal's screen and modes as they were at start.
+void give_terminal_back_now()
 {
-    // Ctrl-G is the tty's interrupt character, so each press also raises
-    // SIGINT from the kernel. Do what S-Lang's own abort handler does: the
-    // key itself then arrives through get_key as code 7.
-    if (sig == SIGINT && info != nullptr && info->si_code == SI_KERNEL) {
-        SLKeyBoard_Quit = 1;
-        return;
+    screen_release_from_signal();
+    if (tty_held && tty_fd >= 0)
+        tcsetattr(tty_fd, TCSANOW, &tty_original);
+    tty_held = 0;
+}
+
+// Raw mode as S-Lang sets it, but with no interrupt character: Ctrl-G then
+// arrives as a plain byte instead of the terminal sending SIGINT to the
+// whole foreground process group (a shell script around the editor
+// included). Ctrl-Z and Ctrl-\ S-Lang already takes away.
+bool take_tty()
+{
+    tty_held = 1;
+    if (SLang_init_tty(KEY_CTRL_G, 1, 0) == -1)
+        return false;
+    termios t{};
+    if (tcgetattr(SLang_TT_Read_FD, &t) == 0 && t.c_cc[VINTR] != _POSIX_VDISABLE) {
+        t.c_cc[VINTR] = _POSIX_VDISABLE;
+        tcsetattr(SLang_TT_Read_FD, TCSANOW, &t);
     }
-    restore_terminal();
+    return true;
+}
+
+void release_tty()
+{
+    SLang_reset_tty();
+    tty_held = 0;
+}
+
+// Gives the terminal back and takes it afresh: clears whatever state the
+// terminal or S-Lang's input layer was left in.
+void retake_tty()
+{
+    release_tty();
+    if (!take_tty())
+        die("get_key: SLang_init_tty: returned error code");
+}
+
+void on_fatal_signal(int sig)
+{
+    if (signal_cleanup_hook != nullptr)
+        signal_cleanup_hook();
+    give_terminal_back_now();
     signal(sig, SIG_DFL);
     raise(sig);
 }
 
-static void on_resize(int)
+struct sigaction stop_action{};
+
+// A stop from outside (kill -TSTP): give the terminal back, stop with the
+// default action, and once going on again leave the retaking to get_key.
+void on_stop_signal(int)
+{
+    const int saved_errno = errno;
+    give_terminal_back_now();
+    struct sigaction dfl{};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(SIGTSTP, &dfl, nullptr);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    // Stops here. In a process group without a shell to come back to the
+    // kernel drops the stop and this returns at once.
+    raise(SIGTSTP);
+    sigprocmask(SIG_BLOCK, &stop, nullptr);
+    sigaction(SIGTSTP, &stop_action, nullptr);
+    retake_pending = 1;
+    errno = saved_errno;
+}
+
+void on_continue(int)
+{
+    retake_pending = 1;
+}
+
+void on_resize(int)
 {
     resize_pending = 1;
 }
 
-// Makes a read blocked in S-Lang return at once when the window was resized,
-// so the new size is drawn without waiting for a key.
-static int interrupt_read_on_resize()
+// Makes a read blocked in S-Lang return at once after a resize or a stop,
+// so the screen is drawn again without waiting for a key.
+int interrupt_read_on_event()
 {
-    return resize_pending ? -1 : 0;
+    return resize_pending || retake_pending ? -1 : 0;
 }
 
-static void install_signal_handlers()
+// A handler or disposition the caller set to "ignore" (nohup, a shell
+// without job control) stays as it is.
+bool ignored_at_start(int sig)
 {
-    struct sigaction sa = {};
-    sa.sa_sigaction = on_fatal_signal;
-    // No SA_RESTART: S-Lang sees Ctrl-G as a read interrupted by SIGINT.
-    sa.sa_flags = SA_SIGINFO;
-    sigemptyset(&sa.sa_mask);
+    struct sigaction old{};
+    sigaction(sig, nullptr, &old);
+    return old.sa_handler == SIG_IGN;
+}
+
+void install_signal_handlers()
+{
+    sigset_t blocked;
+    sigemptyset(&blocked);
     for (int sig : FATAL_SIGNALS)
-        sigaddset(&sa.sa_mask, sig);
-    for (int sig : FATAL_SIGNALS) {
-        struct sigaction old = {};
-        sigaction(sig, nullptr, &old);
-        // Keep a hang-up or termination ignored as the caller asked (nohup);
-        // SIGINT is always ours, it carries Ctrl-G.
-        if (sig != SIGINT && !(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_IGN)
-            continue;
-        sigaction(sig, &sa, nullptr);
-    }
+        sigaddset(&blocked, sig);
+    sigaddset(&blocked, SIGTSTP);
+
+    // No SA_RESTART anywhere: a read blocked in S-Lang must see the signal.
+    struct sigaction sa{};
+    sa.sa_handler = on_fatal_signal;
+    sa.sa_mask = blocked;
+    // SIGINT is always ours: S-Lang's abort handler sits there by now, and
+    // it would only make every later read answer Ctrl-G.
+    for (int sig : FATAL_SIGNALS)
+        if (sig == SIGINT || !ignored_at_start(sig))
+            sigaction(sig, &sa, nullptr);
+
+    stops_allowed = !ignored_at_start(SIGTSTP);
+    stop_action.sa_handler = on_stop_signal;
+    stop_action.sa_mask = blocked;
+    if (stops_allowed)
+        sigaction(SIGTSTP, &stop_action, nullptr);
+
+    struct sigaction cont{};
+    cont.sa_handler = on_continue;
+    sigemptyset(&cont.sa_mask);
+    sigaction(SIGCONT, &cont, nullptr);
+
     SLsignal_intr(SIGWINCH, on_resize);
-    SLang_getkey_intr_hook = interrupt_read_on_resize;
+    SLang_getkey_intr_hook = interrupt_read_on_event;
 }
 
-// A read error with no resize behind it means the terminal is gone (hang-up
+// A read error with no signal behind it means the terminal is gone (hang-up
 // or end of input): S-Lang then returns the error at once on every call and
 // would spin, so end the run here.
-static unsigned checked(unsigned c)
+unsigned checked(unsigned c)
 {
-    if (c == SLANG_GETKEY_ERROR && !resize_pending)
+    if (c == SLANG_GETKEY_ERROR && !resize_pending && !retake_pending)
         die("get_key: terminal lost");
     return c;
 }
 
-// The keypad layer reads the bytes of a sequence through this.
-static int read_byte()
+// The keypad layer reads the bytes of a sequence through this. It has no
+// timeout of its own: an incomplete sequence (ESC [ and nothing more) would
+// swallow the next key. A byte that lags too far behind ends the sequence;
+// the keypad layer then drops it as one unknown key.
+int read_byte()
 {
+    if (SLang_Key_TimeOut_Flag && SLang_input_pending(-SEQUENCE_WAIT_MS) <= 0)
+        return static_cast<int>(SLANG_GETKEY_ERROR);
     return static_cast<int>(checked(SLang_getkey()));
 }
+
+// Waits, stopped, while another process group holds the terminal: setting
+// its modes from the background stops the process (SIGTTOU) until a shell
+// brings it to the foreground. A continued editor thus never draws over
+// the shell.
+void wait_for_foreground()
+{
+    while (tcsetattr(tty_fd, TCSANOW, &tty_original) == -1 && errno == EINTR) {
+    }
+}
+
+// After a stop: the terminal's modes and screen are taken again, and the
+// whole screen is drawn afresh at its current size.
+unsigned take_terminal_again(bool screen_given_back)
+{
+    retake_pending = 0;
+    wait_for_foreground();
+    retake_tty();
+    screen_retake(screen_given_back);
+    ++screen_event_count;
+    return SL_KEY_ERR;
+}
+
+// Ctrl-Z: suspend as other full-screen programs do. The whole process group
+// stops (a shell script around the editor too), so the shell sees the job
+// stopped; without job control the kernel drops the stop and the editor
+// goes on at once.
+unsigned suspend()
+{
+    if (!stops_allowed) // whoever started the editor ignores stops
+        return SL_KEY_ERR;
+    screen_suspend();
+    release_tty();
+    signal(SIGTSTP, SIG_DFL);
+    kill(0, SIGTSTP);
+    sigaction(SIGTSTP, &stop_action, nullptr);
+    return take_terminal_again(true);
+}
+
+unsigned take_resize()
+{
+    resize_pending = 0;
+    ++screen_event_count;
+    screen_resize();
+    return SL_KEY_ERR;
+}
+
+// The events that get_key answers with 65535 instead of a key.
+bool take_event(unsigned &code)
+{
+    if (retake_pending) {
+        code = take_terminal_again(false);
+        return true;
+    }
+    if (resize_pending) {
+        code = take_resize();
+        return true;
+    }
+    return false;
+}
+
+} // namespace
 
 // The codes the rest of the program knows keys by are S-Lang's own.
 static_assert(key::UP == SL_KEY_UP && key::DOWN == SL_KEY_DOWN && key::LEFT == SL_KEY_LEFT &&
@@ -153,7 +344,10 @@ int16_t input_init()
         if (SLkp_define_keysym(k.seq, k.code) != 0)
             die("orv: SLkp_define_keysym: returned error code");
     SLkp_set_getkey_function(read_byte);
-    if (SLang_init_tty(7, 1, 0) == -1)
+    tty_fd = open_terminal();
+    if (tty_fd < 0 || tcgetattr(tty_fd, &tty_original) != 0)
+        die("orv: SLang_init_tty: returned error code");
+    if (!take_tty())
         die("orv: SLang_init_tty: returned error code");
     SLang_set_abort_signal(nullptr);
     // After S-Lang's abort handler, so that ours is the one that runs.
@@ -167,44 +361,41 @@ int16_t input_done()
 {
     if (!input_initied)
         return 1;
-    SLang_reset_tty();
+    release_tty();
     input_initied = 0;
     return 0;
 }
 
-static unsigned take_resize()
-{
-    resize_pending = 0;
-    ++resize_count;
-    screen_resize();
-    return SL_KEY_ERR;
-}
-
 unsigned get_key()
 {
-    if (resize_pending)
-        return take_resize();
-    unsigned c = checked(SLang_getkey());
-    if (c == SLANG_GETKEY_ERROR)
-        return take_resize();
-    // The keypad layer has no timeout and would swallow a lone Esc together
-    // with the next key; a lone Esc is one with nothing behind it for 50 ms.
-    if (c == 27 && SLang_input_pending(-50) <= 0)
-        return 27;
+    unsigned code = 0;
+    if (take_event(code))
+        return code;
+    const unsigned c = checked(SLang_getkey());
+    if (c == SLANG_GETKEY_ERROR && take_event(code))
+        return code;
+    if (c == KEY_ESC && SLang_input_pending(-SEQUENCE_WAIT_MS) <= 0)
+        return KEY_ESC;
     SLang_ungetkey(static_cast<unsigned char>(c));
     unsigned key = SLkp_getkey();
-    if (key == SL_KEY_ERR && resize_pending)
-        return take_resize();
-    if (key == SL_KEY_BACKSPACE)
-        key = 127;
-    if (key == 7) {
-        // S-Lang keeps its abort state after Ctrl-G and would answer 7 to
-        // every later read; taking the terminal afresh clears it.
-        SLang_reset_tty();
-        if (SLang_init_tty(7, 1, 0) == -1)
-            die("get_key: SLang_init_tty: returned error code");
+    if (key == SL_KEY_ERR && take_event(code))
+        return code;
+    switch (key) {
+    case SL_KEY_BACKSPACE:
+        return 127;
+    case KEY_CTRL_G:
+        // The editor's reset key: the terminal's modes and screen are set
+        // up afresh and every cell drawn again (whatever was written over
+        // it, modes included, is gone); the code goes on as a key that
+        // nothing acts on.
+        retake_tty();
+        screen_retake(false);
+        return key;
+    case KEY_CTRL_Z:
+        return suspend();
+    default:
+        return key;
     }
-    return key;
 }
 
 void speaker_beep()

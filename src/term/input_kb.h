@@ -7,10 +7,17 @@ extern int16_t input_initied;
 
 int16_t input_init();
 int16_t input_done();
+// The next key. Ctrl-Z (suspend) and Ctrl-G (terminal reset) are acted on
+// here; Ctrl-G's code 7 is still returned.
 unsigned get_key();
 void speaker_beep();
 // Bells rung so far; lets tests see a refused key without a terminal.
 extern unsigned beep_count;
-// Window resizes taken so far. get_key answers each with code 65535, as it
-// does a sequence the keypad layer does not know; this tells the two apart.
-extern unsigned resize_count;
+// Times get_key answered code 65535 for something that is no key: a window
+// resize, or the terminal taken again after a stop. An unknown key sequence
+// gives 65535 too; this tells the two apart. After each, the whole page must
+// be drawn again.
+extern unsigned screen_event_count;
+// Called first by the handlers of the signals that end the program, before
+// the terminal is given back; must be async-signal-safe.
+extern void (*volatile signal_cleanup_hook)();

@@ -5,9 +5,14 @@
 
 #include <slang.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <initializer_list>
+#include <unistd.h>
 
 int16_t screen_initied = 0;
 int screen_cursor_visible = -1;
@@ -45,6 +50,44 @@ const unsigned char ACS_PIECES[LINE_PIECES] = {
 const SLwchar_Type DOUBLE_PIECES[LINE_PIECES] = {0x2551, 0x2550, 0x2554, 0x2557, 0x255A, 0x255D};
 
 void get_screen_size() { SLtt_get_screen_size(); }
+
+// Where S-Lang writes the screen: its own descriptor when one is set, else
+// standard output.
+int screen_fd() { return SLang_TT_Write_FD >= 0 ? SLang_TT_Write_FD : STDOUT_FILENO; }
+
+// What gives the terminal's screen back inside a signal handler, where
+// S-Lang may not run: attributes off, cursor normal, keypad off, the normal
+// screen again. Made from the terminal's description when the screen opens.
+char release_seq[256];
+size_t release_len = 0;
+int release_fd = STDOUT_FILENO;
+// 1 while the screen may be shown on the terminal.
+volatile sig_atomic_t screen_on_terminal = 0;
+
+void prepare_release_sequence()
+{
+    release_len = 0;
+    release_fd = screen_fd();
+    for (const char *cap : {"me", "ve", "ke", "te"}) {
+        // S-Lang hands these out with any padding already taken away.
+        const char *s = SLtt_tgetstr(cap);
+        for (; s != nullptr && *s != '\0' && release_len < sizeof release_seq; ++s)
+            release_seq[release_len++] = *s;
+    }
+}
+
+// Opens S-Lang's screen for the terminal's current size.
+void open_smg()
+{
+    get_screen_size();
+    if (SLsmg_init_smg() != 0) {
+        fputs("screen_init: SLsmg_init_smg returned error code\n", stderr);
+        SLang_reset_tty();
+        exit(1);
+    }
+    screen_cursor_visible = -1; // whatever the terminal had, send the next change
+    screen_on_terminal = 1;
+}
 
 // The terminal description was read and S-Lang found no colours in it (and no
 // COLORTERM): vt100 and the like. Colour escapes there show nothing, so the
@@ -92,18 +135,13 @@ void put_piece_at(int row, int col, int piece, int border_style)
 
 void screen_init()
 {
-    get_screen_size();
-    screen_cursor_visible = -1; // whatever the terminal had, send the next change
     // Colours wherever the terminal may have them, even where its description
     // is silent; a terminal described without colours keeps S-Lang's 0 so
     // that the mono attributes below are used. Colour terminals see no change.
     if (!terminal_without_colours())
         SLtt_Use_Ansi_Colors = 1;
-    if (SLsmg_init_smg() != 0) {
-        fputs("screen_init: SLsmg_init_smg returned error code\n", stderr);
-        SLang_reset_tty();
-        exit(1);
-    }
+    prepare_release_sequence();
+    open_smg();
     for (const ColourObject &c : COLOUR_OBJECTS) {
         SLtt_set_color(c.object, c.name, c.fg, c.bg);
         SLtt_set_mono(c.object, nullptr, c.mono);
@@ -227,11 +265,66 @@ void screen_resize()
     }
 }
 
+bool screen_output_is_terminal() { return isatty(screen_fd()) == 1; }
+
+void screen_repaint()
+{
+    if (screen_initied)
+        SLsmg_touch_screen();
+}
+
+void screen_suspend()
+{
+    if (!screen_initied)
+        return;
+    set_cursor_visibility(1);
+    SLsmg_reset_smg();
+    screen_on_terminal = 0;
+}
+
+void screen_release_from_signal()
+{
+    if (!screen_on_terminal)
+        return;
+    for (size_t done = 0; done < release_len;) {
+        const ssize_t n = write(release_fd, release_seq + done, release_len - done);
+        if (n > 0)
+            done += static_cast<size_t>(n);
+        else if (n < 0 && errno != EINTR)
+            break;
+    }
+    screen_on_terminal = 0;
+}
+
+void screen_retake(bool given_back)
+{
+    if (!screen_initied)
+        return;
+    if (!given_back) {
+        // A signal handler gave the screen back behind S-Lang's back, or
+        // nothing did (a stop that cannot be caught, Ctrl-G). S-Lang's own
+        // give-back would write that again, over the shell's screen or as
+        // a flash of it: bring its state in line and drop the bytes.
+        SLtt_flush_output();
+        const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        const int saved_fd = SLang_TT_Write_FD;
+        if (null_fd >= 0)
+            SLang_TT_Write_FD = null_fd;
+        SLsmg_reset_smg();
+        SLtt_flush_output();
+        SLang_TT_Write_FD = saved_fd;
+        if (null_fd >= 0)
+            close(null_fd);
+    }
+    open_smg();
+}
+
 void screen_done()
 {
     if (!screen_initied)
         return;
     set_cursor_visibility(1);
     SLsmg_reset_smg();
+    screen_on_terminal = 0;
     screen_initied = 0;
 }

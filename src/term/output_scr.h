@@ -35,4 +35,22 @@ void screen_fill_region(int row, int col, int nrows, int ncols, int c);
 // Measures the terminal again and re-initialises the screen for its new size
 // (after SIGWINCH); the next full redraw then fits the new size.
 void screen_resize();
+// Whether S-Lang's screen output goes to a terminal (the editor refuses to
+// draw into a file or a pipe).
+bool screen_output_is_terminal();
+// The next refresh redraws every cell: whatever was written over the screen
+// from outside disappears.
+void screen_repaint();
+// Gives the screen back before the process stops (Ctrl-Z): normal screen,
+// cursor shown. screen_retake(true) takes it again.
+void screen_suspend();
+// Async-signal-safe: gives the screen back from a signal handler with one
+// write of a string prepared at screen_init. S-Lang does not know of it:
+// screen_retake(false) follows once the process goes on.
+void screen_release_from_signal();
+// Opens the screen again at the terminal's current size, after a stop or to
+// set the terminal up afresh; the next refresh sets it up and draws every
+// cell. given_back says whether screen_suspend gave it back (else a signal
+// handler did, or nothing did).
+void screen_retake(bool given_back);
 void screen_done();

@@ -174,9 +174,9 @@ class Pane:
             lines.append(f"export TERM={q(self.term)}")
         for key, value in self.env.items():
             lines.append(f"export {key}={q(value)}")
-        # Ctrl-G raises SIGINT in the whole foreground group: the wrapper
-        # must survive it to record the status (a caught signal is reset to
-        # the default in the program).
+        # A SIGINT from the terminal reaches the whole foreground group: the
+        # wrapper must survive it to record the status (a caught signal is
+        # reset to the default in the program).
         lines.append("trap : INT")
         if self.ignore_hup:
             lines.append("trap '' HUP")

@@ -51,6 +51,14 @@ KEY_CASES = [
     ("Ctrl-G, then keys read normally",
      [(keys("C-g"), [7]), (keys("C-g"), [7]), (text("ab"), [97, 98])]),
     ("unmapped sequence is one code", [(raw(b"\x1b[99~"), [65535])]),
+    # Dropped after the same wait as a lone Esc; the key after it is a key.
+    ("incomplete sequence, then a key",
+     [(raw(b"\x1b["), [65535]), (text("a"), [97])]),
+    ("incomplete sequence after a lone Esc",
+     [(keys("Escape"), [27]), (raw(b"\x1bO"), [65535]), (keys("Up"), [257])]),
+    # No shell with job control around the probe: the stop is dropped and
+    # the terminal taken again at once, answered as a screen event.
+    ("Ctrl-Z without job control", [(keys("C-z"), [65535]), (text("a"), [97])]),
 ]
 
 

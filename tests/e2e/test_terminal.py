@@ -1,5 +1,6 @@
-"""The terminal is given back however the program ends: signals, a lost
-terminal, an unusable TERM; and a resize or Ctrl-G does not end it."""
+"""The terminal is given back however the program ends or stops: signals, a
+lost terminal, an unusable TERM, Ctrl-Z; it is taken again and drawn whole
+after a stop, Ctrl-L and Ctrl-G; and a resize or Ctrl-G does not end it."""
 
 import os
 import shutil
@@ -43,8 +44,8 @@ class EditorPaneTest(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.work, ignore_errors=True)
 
-    def editor(self, **kwargs):
-        return Pane([editor_bin()], cwd=self.work, **kwargs)
+    def editor(self, argv=None, **kwargs):
+        return Pane(argv or [editor_bin()], cwd=self.work, **kwargs)
 
     def assert_files_untouched(self):
         self.assertEqual(sorted(os.listdir(self.work)), ["creature.txt"])
@@ -118,9 +119,21 @@ class TerminalGone(EditorPaneTest):
                                 stderr=subprocess.PIPE, text=True,
                                 start_new_session=True, timeout=10)
         self.assertEqual(result.returncode, 1)
-        # S-Lang prints its own "Failed to open terminal." without a newline.
-        self.assertTrue(result.stderr.endswith("orv: SLang_init_tty: returned error code\n"),
-                        result.stderr)
+        # One line of ours: not glued to a text of S-Lang's.
+        self.assertEqual(result.stderr, "orv: SLang_init_tty: returned error code\n")
+        self.assert_files_untouched()
+
+    def test_stdout_not_a_terminal_is_refused(self):
+        out = os.path.join(self.work, "out")
+        argv = ["sh", "-c", 'exec "$0" >"$1"', editor_bin(), out]
+        with self.editor(argv=argv) as pane:
+            self.assertEqual(pane.wait_exit(), 1)
+            self.assertEqual(pane.stderr(), "creature-editor: standard output is not a terminal\n")
+            self.assertEqual(pane.stty_after(), pane.stty_before())
+            self.assertEqual(pane.pane_flag("alternate_on"), "0")
+        with open(out, "rb") as f:
+            self.assertEqual(f.read(), b"", "screen output went into the file")
+        os.remove(out)
         self.assert_files_untouched()
 
 
@@ -147,18 +160,35 @@ class CtrlG(unittest.TestCase):
     def test_ctrl_g_retakes_the_terminal_and_goes_on(self):
         with KeyProbe(term="xterm") as probe:
             probe.wait_ready()
+            # Ctrl-G is a byte, not the terminal's interrupt character: the
+            # terminal sends no SIGINT to the process group.
+            self.assertEqual(intr_char(probe.tty_modes()), "<undef>")
             probe.send("C-g")
             self.assertEqual(probe.wait_codes(1), [7])
             modes = probe.tty_modes()
             self.assertIn("-icanon", stty_modes(modes))
             self.assertIn("-ixon", stty_modes(modes))
-            self.assertEqual(intr_char(modes), "^G")
+            self.assertEqual(intr_char(modes), "<undef>")
             probe.send_text("a")
             self.assertEqual(probe.wait_codes(2), [7, 97])
             # A SIGINT sent by another process still ends it.
             os.kill(probe.pid(), signal.SIGINT)
             self.assertEqual(probe.wait_exit(), 130)
             self.assertIn("icanon", stty_modes(probe.stty_after()))
+            self.assertEqual(intr_char(probe.stty_after()), intr_char(probe.stty_before()))
+
+    def test_shell_script_around_the_editor_survives_ctrl_g(self):
+        work = sample_dir()
+        try:
+            argv = ["sh", "-c", '"$0"; echo "after the editor: $?"', editor_bin()]
+            with Pane(argv, cwd=work) as pane:
+                pane.wait_text(TITLE)
+                pane.send("C-g")
+                pane.send("q")
+                self.assertEqual(pane.wait_exit(), 0)
+                self.assertIn("after the editor: 0", pane.capture())
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
 
 
 class Resize(unittest.TestCase):
@@ -228,6 +258,248 @@ class FatalWithScreenOpen(unittest.TestCase):
                         self.assertEqual(pane.stderr(), "")
                         self.assertEqual(screen.split("\n")[0], self.MESSAGE)
                         self.assertEqual(screen.strip(), self.MESSAGE)
+
+
+# -- stops, repaints and key sequences ------------------------------------------
+
+# Written to the pane's terminal from outside, over the editor's page: over
+# text, and on a row the page leaves blank.
+GARBAGE = b"\x1b[3;10HGARBAGE over the page\x1b[22;5Hmore garbage"
+HEALTH = (17, 2)  # the value of "Health" on a creature's basic stats page
+
+
+def proc_state(pid):
+    """The state letter of pid ("S", "R", "T" stopped...)."""
+    with open(f"/proc/{pid}/stat") as f:
+        return f.read().rsplit(")", 1)[1].split()[0]
+
+
+def context_switches(pid):
+    """How often pid has left the processor so far."""
+    with open(f"/proc/{pid}/status") as f:
+        return sum(int(line.split()[1]) for line in f if "ctxt_switches" in line)
+
+
+def write_to_terminal(pane, data):
+    with open(pane.pane_flag("pane_tty"), "wb", buffering=0) as tty:
+        tty.write(data)
+
+
+def word_at(screen, x, y):
+    rows = screen.split("\n")
+    return (rows[y] if y < len(rows) else "")[x:].split(" ")[0]
+
+
+def type_into_health(pane):
+    """From the root page, open Wizard's "Health" and type a 7 after its
+    value; return the value shown before."""
+    pane.send("Enter", "Enter")
+    screen = pane.wait_text("Basic stats for Wizard")
+    value = word_at(screen, *HEALTH)
+    pane.send("Enter")
+    pane.send_text("7")
+    pane.wait_screen(lambda s: word_at(s, *HEALTH) == value + "7")
+    return value
+
+
+def open_job_list(pane):
+    """From the root page, open the list of Wizard's primary job."""
+    pane.send("Enter", "Enter")
+    pane.wait_text("Basic stats for Wizard")
+    pane.send("Up", "Enter")
+    pane.wait_text("Daily life for Wizard")
+    pane.send("Enter")
+    # The list's first entry under the page's rows.
+    pane.wait_screen(lambda s: word_at(s, 23, 7) == "None" and word_at(s, 23, 8) == "Tunnel")
+
+
+class JobShell(Pane):
+    """An interactive shell with job control in the pane; commands are typed
+    into it. Its prompt and job messages go to the pane's stderr file."""
+
+    PROMPT = "job-shell$ "
+
+    def __init__(self, cwd):
+        super().__init__(["sh", "-i"], cwd=cwd, env={"PS1": self.PROMPT})
+
+    def prompts(self):
+        return self.stderr().count(self.PROMPT)
+
+    def wait_prompt(self, count):
+        if wait_until(lambda: self.prompts() >= count) is None:
+            raise AssertionError("no prompt %d; stderr: %r" % (count, self.stderr()))
+
+    def run(self, command):
+        self.send_text(command)
+        self.send("Enter")
+
+    def job_pid(self):
+        """The process the shell runs in the foreground (the one child)."""
+        shell = self.pid()
+        path = f"/proc/{shell}/task/{shell}/children"
+
+        def children():
+            with open(path) as f:
+                return f.read().split()
+
+        text = wait_until(children)
+        if not text or len(text) != 1:
+            raise AssertionError("shell children: %r" % text)
+        return int(text[0])
+
+
+class Suspend(unittest.TestCase):
+    """Ctrl-Z and kill -TSTP give the terminal back to the shell and stop;
+    fg takes it again, draws the whole page and the edit goes on."""
+
+    # name, how the editor is stopped
+    STOPS = [
+        ("Ctrl-Z", lambda shell, pid: shell.send("C-z")),
+        ("kill -TSTP", lambda shell, pid: os.kill(pid, signal.SIGTSTP)),
+    ]
+
+    def setUp(self):
+        self.work = sample_dir()
+        self.addCleanup(shutil.rmtree, self.work, ignore_errors=True)
+
+    def start_typing(self, shell):
+        """Start the editor from the shell and type into "Health"; return
+        its pid."""
+        shell.wait_prompt(1)
+        self.shell_modes = shell.tty_modes()
+        shell.run(editor_bin())
+        shell.wait_text(TITLE)
+        pid = shell.job_pid()
+        self.value = type_into_health(shell)
+        self.page = shell.capture()
+        self.cursor = shell.pane_flag("cursor_flag")
+        return pid
+
+    def assert_given_back(self, shell, pid):
+        stopped = wait_until(lambda: proc_state(pid) == "T" and
+                             shell.pane_flag("alternate_on") == "0")
+        self.assertTrue(stopped, "the editor did not stop or kept the screen")
+        self.assertEqual(shell.pane_flag("cursor_flag"), "1")
+        self.assertEqual(shell.pane_flag("keypad_flag"), "0")
+        self.assertEqual(shell.tty_modes(), self.shell_modes)
+        self.assertNotIn("Basic stats", shell.capture())
+
+    def fg_and_finish(self, shell):
+        shell.wait_prompt(2)
+        shell.run("fg")
+        # The whole page again, the number still being typed.
+        shell.wait_screen(lambda s: s == self.page)
+        self.assertEqual(shell.pane_flag("cursor_flag"), self.cursor)
+        shell.send_text("3")
+        shell.send("Enter")
+        shell.wait_screen(lambda s: word_at(s, *HEALTH) == self.value + "73")
+        shell.send("q")
+        shell.wait_prompt(3)
+        shell.run("echo status=$?")
+        shell.wait_text("status=0")
+        self.assertEqual(shell.tty_modes(), self.shell_modes)
+
+    def test_stop_and_fg(self):
+        for name, stop in self.STOPS:
+            with self.subTest(stop=name), JobShell(self.work) as shell:
+                pid = self.start_typing(shell)
+                stop(shell, pid)
+                self.assert_given_back(shell, pid)
+                self.fg_and_finish(shell)
+
+    def test_continued_in_the_background_waits_for_fg(self):
+        # kill -CONT while the shell holds the terminal: the editor must not
+        # take it back and draw over the shell; it stops again until fg.
+        with JobShell(self.work) as shell:
+            pid = self.start_typing(shell)
+            os.kill(pid, signal.SIGTSTP)
+            self.assert_given_back(shell, pid)
+            switches = context_switches(pid)
+            os.kill(pid, signal.SIGCONT)
+            # It ran, and stopped again by itself.
+            stopped_again = wait_until(lambda: context_switches(pid) > switches and
+                                       proc_state(pid) == "T")
+            self.assertTrue(stopped_again, "the editor did not stop again")
+            self.assertEqual(shell.pane_flag("alternate_on"), "0")
+            self.assertEqual(shell.tty_modes(), self.shell_modes)
+            self.assertNotIn("Basic stats", shell.capture())
+            self.fg_and_finish(shell)
+
+
+class Repaint(unittest.TestCase):
+    """Whatever was written over the page from outside disappears on Ctrl-L,
+    on Ctrl-G, and when a stopped editor is continued; the state the editor
+    was in stays."""
+
+    # Output that also leaves the alternate screen and shows the cursor.
+    MODES_TOO = b"\x1b[?1049l\x1b[?25h" + GARBAGE
+
+    # name, the editor's state, what is written, what repaints (a key, or
+    # SIGCONT after SIGSTOP)
+    CASES = [
+        ("Ctrl-L while typing a number", "typing", GARBAGE, "C-l"),
+        ("Ctrl-G while typing a number", "typing", GARBAGE, "C-g"),
+        ("Ctrl-L with a list open", "list", GARBAGE, "C-l"),
+        ("Ctrl-G with a list open", "list", GARBAGE, "C-g"),
+        ("Ctrl-G after the screen modes were changed", "list", MODES_TOO, "C-g"),
+        ("SIGSTOP, then SIGCONT, while typing", "typing", MODES_TOO, signal.SIGCONT),
+    ]
+
+    def spoil_and_repaint(self, pane, garbage, how):
+        if how == signal.SIGCONT:
+            # SIGSTOP cannot be caught: the terminal stays as it was, and
+            # only SIGCONT tells the editor that anything happened.
+            pid = pane.pid()
+            os.kill(pid, signal.SIGSTOP)
+            self.assertTrue(wait_until(lambda: proc_state(pid) == "T"))
+            write_to_terminal(pane, garbage)
+            pane.wait_text("more garbage")
+            os.kill(pid, signal.SIGCONT)
+        else:
+            write_to_terminal(pane, garbage)
+            pane.wait_text("more garbage")
+            pane.send(how)
+
+    def test_whole_screen_drawn_again(self):
+        for name, state, garbage, how in self.CASES:
+            work = sample_dir()
+            self.addCleanup(shutil.rmtree, work, ignore_errors=True)
+            with self.subTest(case=name), Pane([editor_bin()], cwd=work) as pane:
+                pane.wait_text(TITLE)
+                if state == "typing":
+                    value = type_into_health(pane)
+                else:
+                    open_job_list(pane)
+                page = pane.capture()
+                cursor = pane.pane_flag("cursor_flag")
+                self.spoil_and_repaint(pane, garbage, how)
+                pane.wait_screen(lambda s: s == page)
+                self.assertEqual(pane.pane_flag("alternate_on"), "1")
+                self.assertEqual(pane.pane_flag("cursor_flag"), cursor)
+                if state == "typing":
+                    pane.send_text("3")
+                    pane.send("Enter")
+                    pane.wait_screen(lambda s: word_at(s, *HEALTH) == value + "73")
+                else:
+                    pane.send("Down", "Enter")
+                    pane.wait_screen(lambda s: word_at(s, 23, 2) == "Tunnel")
+                pane.send("q")
+                self.assertEqual(pane.wait_exit(), 0)
+
+
+class IncompleteSequence(unittest.TestCase):
+    def test_key_after_an_incomplete_sequence_acts(self):
+        work = sample_dir()
+        self.addCleanup(shutil.rmtree, work, ignore_errors=True)
+        for prefix in (b"\x1b[", b"\x1bO", b"\x1b[1;"):
+            with self.subTest(prefix=prefix), Pane([editor_bin()], cwd=work) as pane:
+                pane.wait_text(TITLE)
+                pane.send_bytes(prefix)
+                # The next key comes later than a sequence's bytes would
+                # (50 ms): that is the input this case is about.
+                time.sleep(0.3)
+                pane.send("q")
+                self.assertEqual(pane.wait_exit(), 0)
 
 
 if __name__ == "__main__":

@@ -319,6 +319,68 @@ TEST(ScreenClosed, DoneShowsTheCursor)
     EXPECT_EQ(screen_initied, 0);
 }
 
+// ---- giving the screen back and taking it again ----
+
+// xterm's strings for entering and leaving the full screen.
+const std::string ENTER_FULL_SCREEN = "\033[?1049h";
+const std::string LEAVE_FULL_SCREEN = "\033[?1049l";
+
+std::string frame_with(const char *text)
+{
+    return vscreen::capture_output([text] {
+        screen_clear();
+        set_cursor_pos(3, 4);
+        screen_printf("%s", text);
+        screen_refresh();
+    });
+}
+
+bool has(const std::string &stream, const std::string &part) { return stream.find(part) != std::string::npos; }
+
+TEST(ScreenRetake, RepaintSendsEveryCellAgain)
+{
+    Screen s(25, 80);
+    frame_with("page text");
+    ASSERT_EQ(frame_with("page text"), "") << "an unchanged frame sends nothing";
+    screen_repaint();
+    EXPECT_TRUE(has(frame_with("page text"), "page text"));
+}
+
+TEST(ScreenRetake, SuspendGivesTheScreenBackAndRetakeSetsItUpAgain)
+{
+    Screen s(25, 80);
+    frame_with("page text");
+    set_cursor_visibility(0);
+    const std::string given_back = vscreen::capture_output([] { screen_suspend(); });
+    EXPECT_TRUE(has(given_back, LEAVE_FULL_SCREEN));
+    EXPECT_EQ(screen_cursor_visible, 1);
+
+    std::string next;
+    const std::string retaken = vscreen::capture_output([&next] {
+        screen_retake(true);
+        next = frame_with("page text");
+    });
+    EXPECT_EQ(screen_cursor_visible, -1) << "the cursor state must be sent afresh";
+    EXPECT_TRUE(has(retaken + next, ENTER_FULL_SCREEN));
+    EXPECT_TRUE(has(next, "page text"));
+}
+
+TEST(ScreenRetake, AfterAHandlerGaveItBackNothingIsLeftTwice)
+{
+    // The handler's own give-back is not S-Lang's: taking the screen again
+    // must not write S-Lang's over what the shell shows by then.
+    Screen s(25, 80);
+    frame_with("page text");
+    std::string next;
+    const std::string retaken = vscreen::capture_output([&next] {
+        screen_retake(false);
+        next = frame_with("page text");
+    });
+    EXPECT_FALSE(has(retaken + next, LEAVE_FULL_SCREEN)) << retaken + next;
+    EXPECT_TRUE(has(retaken + next, ENTER_FULL_SCREEN));
+    EXPECT_TRUE(has(next, "page text"));
+}
+
 // ---- lines and windows ----
 
 // A 2 x 3 window at row 3, column 5, border 0, drawn over a hatched area.
