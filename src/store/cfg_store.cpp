@@ -4,8 +4,8 @@
 // What the user did not change is written back as it was read: a save
 // writes every number whose file form is still the loaded one with its
 // loaded bytes, and only a changed one in "%ld" form. For that the store
-// keeps, beside the forms the pages edit, the creature records as read and
-// the fields whose bytes are not their value's "%ld" form.
+// keeps, beside the forms the pages edit, every number as read and the
+// bytes of the fields whose bytes are not their value's "%ld" form.
 #include "cfg_store.h"
 
 #include <algorithm>
@@ -497,7 +497,8 @@ bool split_into_store(creature_store &s, const unsigned char *data, size_t len, 
             odd_values.push_back(value);
         values.push_back(value);
     }
-    std::vector<int32_t> records(values.begin(), values.begin() + std::min(values.size(), RECORD_AREA));
+    // Every number as read: one copy, so that a front end can tell what changed.
+    std::vector<int32_t> records(values);
     // The store grows to fit every number before any page points into it;
     // entries that no number filled hold 0.
     values.resize(std::max(values.size(), static_cast<size_t>(VALUES_MIN)), 0);
@@ -583,14 +584,41 @@ int32_t store_file_value(const creature_store &s, size_t k) { return file_form(s
 
 int32_t store_loaded_value(const creature_store &s, size_t k)
 {
-    if (k < s.loaded_records.size())
-        return s.loaded_records[k];
-    // Only a field of an odd form needs its loaded value kept; for the rest
-    // the loaded value is not known apart from the current one.
-    auto at = std::lower_bound(s.odd_number.begin(), s.odd_number.end(), k);
-    if (at != s.odd_number.end() && *at == k)
-        return s.odd_value[static_cast<size_t>(at - s.odd_number.begin())];
-    return file_form(s, k);
+    return k < s.loaded_records.size() ? s.loaded_records[k] : 0;
+}
+
+std::vector<store_place> store_places(const creature_store &s)
+{
+    std::vector<store_place> places(s.marker_at.size());
+    const unsigned char *t = s.template_buf.get();
+    uint32_t line = 1;
+    size_t line_start = 0; // template offset just after the last line end
+    size_t shift = 0;      // bytes the numbers before on this line take in the file, less their markers
+    size_t from = 0;
+    size_t odd = 0;
+    for (size_t k = 0; k < s.marker_at.size(); ++k) {
+        const size_t m = s.marker_at[k];
+        for (const unsigned char *p = t + from; (p = static_cast<const unsigned char *>(memchr(p, '\n', t + m - p)));
+             ++p) {
+            ++line;
+            line_start = static_cast<size_t>(p - t) + 1;
+            shift = 0;
+        }
+        places[k] = {line, static_cast<uint32_t>(m - line_start + shift + 1)};
+        // The width of the field in the file: its own bytes where it had an
+        // odd form, else its value's "%ld" form.
+        size_t width;
+        if (odd < s.odd_number.size() && s.odd_number[odd] == k) {
+            width = s.odd_end[odd] - (odd == 0 ? 0 : s.odd_end[odd - 1]);
+            ++odd;
+        } else {
+            char digits[12];
+            width = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, s.loaded_records[k]).ptr - digits);
+        }
+        shift += width - 1;
+        from = m + 1;
+    }
+    return places;
 }
 
 size_t store_count(const creature_store &s) { return s.marker_at.size(); }

@@ -47,9 +47,7 @@ struct creature_store {
     std::vector<int32_t> values;
     std::vector<int32_t> notdo;
     std::vector<int32_t> anger;
-    // The numbers of the creature records as read, in the file's form (the
-    // job masks too). Past them a number needs its loaded value only when its
-    // bytes are not that value's "%ld" form: see odd_value.
+    // Every number as read, in the file's form (the job masks too).
     std::vector<int32_t> loaded_records;
     store_bytes template_buf; // the text, one marker byte per number
     size_t template_cap = 0;
@@ -86,6 +84,12 @@ std::string store_save_file(const creature_store &s, const std::string &dir, con
 // Number k of the file as a save would write it now, and as it was read.
 int32_t store_file_value(const creature_store &s, size_t k);
 int32_t store_loaded_value(const creature_store &s, size_t k);
+// Where each number of the file stands: line and column (in bytes), from 1.
+struct store_place {
+    uint32_t line;
+    uint32_t column;
+};
+std::vector<store_place> store_places(const creature_store &s);
 // How many numbers the file held (the store may be longer), and whether
 // entry index is one of them.
 size_t store_count(const creature_store &s);

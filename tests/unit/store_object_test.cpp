@@ -53,3 +53,22 @@ TEST(StoreObject, TwoFilesAtOnceAndATreeOverEachStaysValid)
     EXPECT_EQ(out_a.find("v\t1005\n"), std::string::npos);
     EXPECT_EQ(out_b, file_of(2002, 6000));
 }
+
+// Line and column of every number in the file as read, whatever its form,
+// also after edits that change its width.
+TEST(StoreObject, EveryNumberKnowsItsLineAndColumn)
+{
+    const std::string text = "a\t12\tb\t-\t007\r\n\tx\t5\n\n\t-2147483648\t0";
+    creature_store s;
+    ASSERT_TRUE(load(s, text));
+    s.data.values[0] = 123456; // edits do not move what the file held
+    const std::vector<store_place> places = store_places(s);
+    const std::vector<std::pair<uint32_t, uint32_t>> want = {{1, 3}, {1, 8}, {1, 10}, {2, 4}, {4, 2}, {4, 14}};
+    ASSERT_EQ(places.size(), want.size());
+    for (size_t k = 0; k < want.size(); ++k) {
+        EXPECT_EQ(places[k].line, want[k].first) << "number " << k;
+        EXPECT_EQ(places[k].column, want[k].second) << "number " << k;
+    }
+    EXPECT_EQ(store_loaded_value(s, 0), 12);
+    EXPECT_EQ(store_file_value(s, 0), 123456);
+}
