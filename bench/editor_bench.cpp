@@ -15,11 +15,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -239,26 +237,41 @@ void BM_LoadAndInitMenus(benchmark::State &state)
 }
 BENCHMARK(BM_LoadAndInitMenus)->Iterations(TREE_ITERATIONS)->Apply(timed);
 
-// The page with the most items, found by walking the tree from the root.
+// Filling a creature's four pages, which the program does when they are
+// first entered: the tree and the list of creatures are made outside the
+// timing, each iteration over a fresh tree, as in a fresh process.
+void BM_FillCreaturePages(benchmark::State &state)
+{
+    if (!load_bytes(sample_bytes(), state))
+        return;
+    FaultCounter trim;
+    long faults = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        menu root = init_menus(&crdata);
+        menu list = root->items[root->first]->target;
+        menu_fill(list);
+        menu wizard = list->items[list->first]->target;
+        const long before = FaultCounter::minor_faults();
+        state.ResumeTiming();
+        menu_fill(wizard);
+        benchmark::DoNotOptimize(wizard->nitems);
+        state.PauseTiming();
+        faults += FaultCounter::minor_faults() - before;
+        state.ResumeTiming();
+    }
+    // The faults of the fill alone, not of the tree made around it.
+    state.counters["faults"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FillCreaturePages)->Iterations(TREE_ITERATIONS)->Apply(timed);
+
+// The page with the most items of the whole tree, filled.
 menu largest_page(menu root)
 {
     menu best = root;
-    std::set<menu> seen{root};
-    std::deque<menu> todo{root};
-    while (!todo.empty()) {
-        menu m = todo.front();
-        todo.pop_front();
+    for (menu m : list_pages(root))
         if (m->nitems > best->nitems)
             best = m;
-        for (int i = 0; i < m->nitems; ++i) {
-            menuitem it = m->items[i];
-            if (it->type != itSubmenu || menu_item_param(it) == nullptr)
-                continue;
-            menu sub = it->target;
-            if (seen.insert(sub).second)
-                todo.push_back(sub);
-        }
-    }
     return best;
 }
 

@@ -24,6 +24,12 @@ MIN_MB_PER_S = 300.0
 # A cost that grows with the square of the size would take a hundred times.
 MAX_DECADE_FACTOR = 20.0
 UNIT_US = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
+# The start-up targets, all from the same pty runs.
+START_RATIO_MAX = 0.4
+LOAD_ROOT_MS_MAX = 0.3
+FIRST_ENTRY_EXTRA_MS = 0.1
+MOVE_BYTES_MAX = 43
+PEAK_KIB_MAX = 5104
 
 
 def machine():
@@ -118,16 +124,32 @@ def targets(figs, pty):
 
     s_ed = ed.get("start_ms")
     s_vim = vim.get("start_ms") if vim else None
+    what = f"start to first settled frame <= {START_RATIO_MAX} x vim -u NONE"
     if s_ed is None or s_vim is None:
-        out.append(("n/a", "start to first settled frame <= 0.5 x vim -u NONE: vim not measured"))
+        out.append(("n/a", f"{what}: vim not measured"))
     else:
-        out.append(("PASS" if s_ed <= 0.5 * s_vim else "MISS",
-                    f"start to first settled frame <= 0.5 x vim -u NONE: "
-                    f"{s_ed:.2f} ms vs {s_vim:.2f} ms (ratio {s_ed / s_vim:.2f})"))
+        out.append(("PASS" if s_ed <= START_RATIO_MAX * s_vim else "MISS",
+                    f"{what}: {s_ed:.2f} ms vs {s_vim:.2f} ms (ratio {s_ed / s_vim:.2f})"))
+
+    lr = ed.get("load_root_ms")
+    what = f"load and the root page in a fresh process <= {LOAD_ROOT_MS_MAX} ms"
+    out.append(("n/a", f"{what}: not measured") if lr is None else
+               ("PASS" if lr <= LOAD_ROOT_MS_MAX else "MISS", f"{what}: {lr:.3f} ms"))
+
+    first, again = ed.get("creature_first_ms"), ed.get("creature_again_ms")
+    what = f"first entry into a creature's pages at most {FIRST_ENTRY_EXTRA_MS} ms slower than a later one"
+    out.append(("n/a", f"{what}: not measured") if first is None or again is None else
+               ("PASS" if first - again <= FIRST_ENTRY_EXTRA_MS else "MISS",
+                f"{what}: {first:.2f} ms vs {again:.2f} ms ({first - again:+.2f} ms)"))
 
     mb = ed.get("move_bytes")
-    out.append(("n/a" if mb is None else ("PASS" if mb <= 64 else "MISS"),
-                f"cursor move on a creature page <= 64 bytes: {mb if mb is None else int(mb)} bytes"))
+    out.append(("n/a" if mb is None else ("PASS" if mb <= MOVE_BYTES_MAX else "MISS"),
+                f"cursor move on a creature page <= {MOVE_BYTES_MAX} bytes: {mb if mb is None else int(mb)} bytes"))
+
+    peak = ed.get("peak_kib")
+    what = f"peak memory <= {PEAK_KIB_MAX} KiB (the figure before pages were filled when first entered)"
+    out.append(("n/a", f"{what}: not measured") if peak is None else
+               ("PASS" if peak <= PEAK_KIB_MAX else "MISS", f"{what}: {peak:.0f} KiB"))
 
     f = find(figs, "BM_LoadAndInitMenus")
     if f is None or f["us"] is None:
