@@ -286,21 +286,22 @@ PHASES = [
 
 def read_phases(path, start_ns):
     """The phase figures of one run, in ms, from the file the editor wrote."""
-    marks = {}
+    marks, faults = {}, {}
     try:
         with open(path) as f:
             for line in f:
-                name, _, ns = line.partition(" ")
-                marks[name] = int(ns)
+                name, ns, count = line.split()
+                marks[name], faults[name] = int(ns), int(count)
     except (OSError, ValueError):
         raise Failure("wrote no start-up phases") from None
     r = {}
-    before = start_ns
+    before, faults_before = start_ns, 0
     for key, mark, _ in PHASES:
         if mark not in marks:
             raise Failure(f"start-up phases: no mark {mark!r}")
         r[key] = (marks[mark] - before) / 1e6
-        before = marks[mark]
+        r[key.replace("_ms", "_faults")] = faults[mark] - faults_before
+        before, faults_before = marks[mark], faults[mark]
     r["load_root_ms"] = (marks["root"] - marks["main"]) / 1e6
     r["written_ms"] = (marks["frame"] - start_ns) / 1e6
     return r
@@ -410,6 +411,7 @@ FIGURES = [
     ("peak_kib", "Peak memory (VmHWM before quit)", "KiB"),
     ("written_ms", "Start to first frame written (editor's clock)", "ms"),
 ] + [(key, f"  {label}", "ms") for key, _, label in PHASES] + [
+    (key.replace("_ms", "_faults"), f"  {label}: page faults", "n") for key, _, label in PHASES] + [
     ("load_root_ms", "  load and root page together", "ms"),
 ]
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -13,6 +14,7 @@ constexpr int PHASES = sizeof NAMES / sizeof NAMES[0];
 
 const char *out_path = nullptr;
 long long at[PHASES];
+long faults[PHASES];
 bool marked[PHASES];
 
 long long now_ns()
@@ -24,11 +26,11 @@ long long now_ns()
 
 void write_marks()
 {
-    char text[PHASES * 40];
+    char text[PHASES * 64];
     size_t len = 0;
     for (int k = 0; k < PHASES; ++k) {
         if (marked[k])
-            len += static_cast<size_t>(snprintf(text + len, sizeof text - len, "%s %lld\n", NAMES[k], at[k]));
+            len += static_cast<size_t>(snprintf(text + len, sizeof text - len, "%s %lld %ld\n", NAMES[k], at[k], faults[k]));
     }
     // A benchmark aid: a file that cannot be written only loses the figures.
     int fd = open(out_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -52,6 +54,9 @@ void startup_mark(startup_phase p)
     if (out_path == nullptr || marked[k])
         return;
     at[k] = now_ns();
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    faults[k] = r.ru_minflt + r.ru_majflt;
     marked[k] = true;
     if (p == startup_phase::frame)
         write_marks();

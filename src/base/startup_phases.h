@@ -1,8 +1,9 @@
 // Start-up phases, timed for the benchmark. When the environment variable
 // CREATURE_EDITOR_PHASES names a file, the program writes there, once its
 // first frame is out, the moment each phase ended: one line per phase, its
-// name and CLOCK_MONOTONIC in nanoseconds (the clock the benchmark reads
-// before it starts the program). Unset, a mark is one test of a flag.
+// name, CLOCK_MONOTONIC in nanoseconds (the clock the benchmark reads before
+// it starts the program) and the page faults so far, since first touches of
+// memory are much of the start's cost. Unset, a mark is one test of a flag.
 #pragma once
 
 enum class startup_phase {
