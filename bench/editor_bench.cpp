@@ -1,5 +1,6 @@
 // In-process costs of the editor's start-up and per-key work: loading and
-// saving the file, building the page tree, drawing the largest page.
+// saving the file, building the root page, filling a creature's pages and
+// the whole tree, drawing the largest page.
 //
 // The sample is examples/creature.txt of the repo, or the file named by the
 // environment variable CREATURE_SAMPLE. Synthetic large files repeat the
@@ -222,6 +223,22 @@ void BM_InitMenus(benchmark::State &state)
     faults.report(state);
 }
 BENCHMARK(BM_InitMenus)->Iterations(TREE_ITERATIONS)->Apply(timed);
+
+// The whole tree, every page filled: what a walk over all values (search,
+// the list of changes) pays once.
+void BM_InitMenusAndFillAll(benchmark::State &state)
+{
+    if (!load_bytes(sample_bytes(), state))
+        return;
+    FaultCounter faults;
+    for (auto _ : state) {
+        menu root = init_menus(&crdata);
+        fill_all_pages(root);
+        benchmark::DoNotOptimize(root);
+    }
+    faults.report(state);
+}
+BENCHMARK(BM_InitMenusAndFillAll)->Iterations(TREE_ITERATIONS)->Apply(timed);
 
 // What the program does before it takes the terminal: load() then init_menus.
 void BM_LoadAndInitMenus(benchmark::State &state)
