@@ -243,6 +243,12 @@ class Session:
         self.close()
         return ms
 
+    def faults(self):
+        """The program's page faults so far (minor and major), from /proc."""
+        with open(f"/proc/{self.pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return int(fields[7]) + int(fields[9])  # minflt, majflt
+
     def _high_water_kib(self):
         # The peak resident size of the program's own image. wait4's ru_maxrss
         # cannot tell it: Linux carries the high-water mark of the forked
@@ -318,14 +324,18 @@ def run_editor(s):
     r["enter_ms"], r["enter_bytes"] = ms, n
     # A creature's pages are filled when first entered; the second entry
     # shows what that costs. Backspace goes back without Esc's wait.
+    before = s.faults()
     ms, n, out = s.key(b"\r")
     expect(out, "Basic stats for Wizard", "Enter on Wizard")
     r["creature_first_ms"], r["creature_first_bytes"] = ms, n
+    r["creature_first_faults"] = s.faults() - before
     _, _, out = s.key(b"\x7f")
     expect(out, "Creature variables", "Backspace on Wizard's page")
+    before = s.faults()
     ms, n, out = s.key(b"\r")
     expect(out, "Basic stats for Wizard", "Enter on Wizard again")
     r["creature_again_ms"], r["creature_again_bytes"] = ms, n
+    r["creature_again_faults"] = s.faults() - before
     r["move_ms"], r["move_bytes"], _ = s.key(s.down())
     r["open_ms"], r["open_bytes"], _ = s.key(b"\r")
     r["digit_ms"], r["digit_bytes"], _ = s.key(b"7")
@@ -399,8 +409,10 @@ FIGURES = [
     ("enter_bytes", "  bytes written", "B"),
     ("creature_first_ms", "First entry into a creature's pages", "ms"),
     ("creature_first_bytes", "  bytes written", "B"),
+    ("creature_first_faults", "  page faults", "n"),
     ("creature_again_ms", "Entering them again", "ms"),
     ("creature_again_bytes", "  bytes written", "B"),
+    ("creature_again_faults", "  page faults", "n"),
     ("open_ms", "Enter on a number", "ms"),
     ("open_bytes", "  bytes written", "B"),
     ("digit_ms", "Type a digit", "ms"),

@@ -226,7 +226,11 @@ def main():
                     f"the sample per run; a frame counts as settled after {pty['quiet_ms']:.0f} ms "
                     f"without output, timed to its last byte; medians of {pty['runs']} runs. "
                     "vim runs as `vim -u NONE -N creature.txt`, nano as `nano creature.txt`; "
-                    "their keys are j / Down, `i` then a digit, `:q!` Enter / Ctrl-X n.\n\n")
+                    "their keys are j / Down, `i` then a digit, `:q!` Enter / Ctrl-X n. "
+                    "The editor enters Wizard's pages twice (Backspace between): the first entry fills "
+                    "them. Its start-up phases are its own marks (CREATURE_EDITOR_PHASES, "
+                    "CLOCK_MONOTONIC): each runs from the end of the one before, the first from the "
+                    "moment of the spawn; page faults likewise.\n\n")
             f.write(md_table(pty_rows) + "\n\n")
             f.write("## In process\n\n")
             f.write("Google Benchmark, Release build, wall-clock time: the median of the repetitions "
