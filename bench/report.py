@@ -170,7 +170,7 @@ def targets(figs, ptys):
                (verdict([mb <= MOVE_BYTES_MAX for mb in mbs]), f"{what}: {spread(mbs, '{:.0f}')} bytes{over}"))
 
     peaks = [e.get("peak_kib") for e in eds]
-    what = f"peak memory <= {PEAK_KIB_MAX} KiB (the figure before pages were filled when first entered)"
+    what = f"peak memory <= {PEAK_KIB_MAX} KiB (the figure of the build before, item records on a huge page)"
     out.append(("n/a", f"{what}: not measured") if None in peaks else
                (verdict([pk <= PEAK_KIB_MAX for pk in peaks]), f"{what}: {spread(peaks, '{:.0f}')} KiB{over}"))
 
