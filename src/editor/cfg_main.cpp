@@ -60,6 +60,10 @@ std::string help_text()
     text += "\nEdits the numbers of a creature file on menu pages: creature.txt in the\n"
             "current directory, or FILE. Saves go to creature.new in the directory of\n"
             "FILE; FILE itself is never written, unless it is that creature.new.\n"
+            "\nOptions:\n"
+            "  -h, --help   print this text\n"
+            "  --version    print the version\n"
+            "  --           end of the options: FILE may then start with '-'\n"
             "\nKeys:\n";
     constexpr size_t width = 24;
     for (const auto &k : KEYS) {
@@ -105,7 +109,7 @@ void parse_command_line(int argc, char **argv)
         const std::string arg = argv[i];
         if (options && arg == "--") {
             options = false;
-        } else if (options && arg == "--help") {
+        } else if (options && (arg == "--help" || arg == "-h")) {
             print_and_exit(help_text());
         } else if (options && arg == "--version") {
             print_and_exit(std::string(PROGRAM) + " " + CREATURE_EDITOR_VERSION + "\n");

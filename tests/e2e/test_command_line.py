@@ -52,6 +52,7 @@ class Options(unittest.TestCase):
         cases = [
             (["--version"], "creature-editor %s\n" % version),
             (["--help"], None),
+            (["-h"], None),
             # The first of them answers; what follows is not looked at.
             (["--help", "--bogus", "a", "b"], None),
             (["--version", "--help"], "creature-editor %s\n" % version),
@@ -92,7 +93,7 @@ class Options(unittest.TestCase):
             (["--frobnicate"], "unknown option '--frobnicate'"),
             (["--versio"], "unknown option '--versio'"),
             (["--help=all"], "unknown option '--help=all'"),
-            (["-h"], "unknown option '-h'"),
+            (["-hx"], "unknown option '-hx'"),
             (["creature.txt", "-x"], "unknown option '-x'"),
             (["-x", "--help"], "unknown option '-x'"),
             (["-"], "standard input cannot be edited"),
