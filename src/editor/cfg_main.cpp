@@ -28,8 +28,8 @@ constexpr struct {
     {"Up Down Left Right", "move to the neighbouring item"},
     {"PageUp PageDown", "six items up or down the columns"},
     {"Home End", "first or last item of the page"},
-    {"Enter", "open a page, flip a yes/no flag, start typing a number,\n"
-              "open a choice list; in a list or while typing: commit"},
+    {"Enter", "open a page, switch a flag, start typing a number, open\n"
+              "a choice list; in a list or while typing: commit"},
     {"Esc Backspace Delete", "back to the parent page; in a list: close it unchanged"},
     {"0-9 -", "while typing a number: digits and the sign"},
     {"Backspace Delete", "while typing: remove the last character"},
@@ -43,9 +43,9 @@ constexpr struct {
     {"s S Ctrl-S", "save creature.new (a number still being typed is not\n"
                    "saved yet)"},
     {"q Q Ctrl-Q", "quit at once, without saving and without asking"},
-    {"Ctrl-Z", "suspend the editor (fg resumes it)"},
-    {"Ctrl-L", "redraw the screen"},
-    {"Ctrl-G", "give the terminal back and take it afresh"},
+    {"Ctrl-Z", "suspend: the terminal goes back to the shell until fg"},
+    {"Ctrl-L", "redraw the whole screen"},
+    {"Ctrl-G", "set the terminal up afresh and redraw the whole screen"},
 };
 
 constexpr const char *FILES = "Files:\n"
