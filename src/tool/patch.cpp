@@ -1,6 +1,5 @@
 #include "tool/patch.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace tool {
@@ -10,13 +9,26 @@ namespace {
 constexpr size_t npos = std::string_view::npos;
 constexpr size_t SHOWN_BYTES = 60; // of a line quoted in a message
 
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
+// Drops spaces and tabs at both ends, and byte-order marks at the start:
+// files joined by cat carry one at each join, and a field that started with
+// one would lose it when printed at the start of a file.
 std::string_view trim(std::string_view s)
 {
-    size_t b = s.find_first_not_of(" \t");
-    if (b == npos)
-        return {};
-    size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
+    size_t b = 0;
+    for (;;) {
+        if (b < s.size() && (s[b] == ' ' || s[b] == '\t'))
+            ++b;
+        else if (s.substr(b).starts_with(BYTE_ORDER_MARK))
+            b += BYTE_ORDER_MARK.size();
+        else
+            break;
+    }
+    size_t e = s.size();
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t'))
+        --e;
+    return s.substr(b, e - b);
 }
 
 // Plain loops: the library's find of a string or of a set of bytes calls
@@ -130,10 +142,6 @@ bool read_line(reader &r, std::string_view t, size_t line, patch_entry &e)
 
 bool read_text(reader &r, std::string_view body, patch &out)
 {
-    // Growing a vector of a million entries moves each about twice; an entry
-    // line takes at least four bytes ("a=1\n"), which bounds the guess.
-    size_t lines = static_cast<size_t>(std::count(body.begin(), body.end(), '\n')) + 1;
-    out.entries.reserve(std::min(lines, body.size() / 4 + 1));
     size_t line = 0;
     for (size_t pos = 0; pos < body.size();) {
         ++line;
@@ -308,6 +316,11 @@ bool try_csv(reader &r, std::string_view body, patch &out, bool &ok)
     reader probe{r.file_name, {}};
     if (!csv_record(probe, c, fields, count))
         return false;
+    // Every entry of the text form holds '=' or "->", and no header does:
+    // `a = 1,path,value` is a setting.
+    std::string_view header = body.substr(0, c.pos);
+    if (header.find('=') != npos || find_arrow(header) != npos)
+        return false;
     csv_columns cols = find_columns(fields, count);
     if (cols.path == npos || cols.value == npos)
         return false;
@@ -335,9 +348,10 @@ std::string read_patch(std::string_view bytes, std::string_view file_name, patch
     out.file_name = file_name;
     reader r{file_name, {}};
     std::string_view body = bytes;
-    if (body.starts_with("\xEF\xBB\xBF"))
-        body.remove_prefix(3);
-    else if (body.starts_with("\xFF\xFE") || body.starts_with("\xFE\xFF")) {
+    if (body.starts_with(BYTE_ORDER_MARK))
+        body.remove_prefix(BYTE_ORDER_MARK.size());
+    else if ((body.starts_with("\xFF\xFE") || body.starts_with("\xFE\xFF")) && body.find('\0') != npos) {
+        // Said plainly rather than as the NUL byte its first character holds.
         r.fail(1, "UTF-16 text (save it as UTF-8)");
         return r.error;
     }

@@ -4,8 +4,9 @@
 // as text, and the caller resolves and checks them.
 //
 // Text form, one entry a line (LF or CRLF ends a line):
-// - Spaces and tabs around a line, a path and a value are dropped; nothing
-//   else is changed ("+5", "0x10", "- 5" reach the caller as written).
+// - Spaces and tabs around a line, a path and a value are dropped, and so
+//   is a UTF-8 byte-order mark where one starts (as `cat` leaves them);
+//   nothing else is changed ("+5", "0x10", "- 5" reach the caller as written).
 // - Blank lines are skipped, and so are comments: lines whose first byte
 //   (after spaces) is ';', or '#' not followed by a digit. `#12 = 5` is an
 //   entry for the number with index 12. Nothing after a value is a comment.
@@ -21,7 +22,8 @@
 //
 // CSV form: chosen when the first record (after a UTF-8 byte-order mark)
 // has fields named `path` and `value` (case ignored, spaces around dropped),
-// in any order among other columns, which are ignored. RFC 4180 quoting:
+// in any order among other columns, which are ignored, and holds no '=' and
+// no "->" (so a first line that is an entry stays one). RFC 4180 quoting:
 // quoted fields hold commas, doubled quotes and line breaks; LF or CRLF
 // ends a record. Each record is a setting; records whose fields are all
 // blank are skipped. The path and the value follow the rules of the text

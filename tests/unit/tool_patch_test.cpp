@@ -2,7 +2,9 @@
 // place they name, and files no one would write on purpose.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <random>
 #include <regex>
 #include <string>
@@ -113,8 +115,12 @@ const ReadCase TEXT_READS[] = {
     {"utf8_and_high_bytes_kept", "Caf\xC3\xA9 > \xFF = \xE2\x82\xAC" "5\n", {"1|Caf\xC3\xA9 > \xFF|\xE2\x82\xAC" "5"}},
     {"empty_input", "", {}},
     {"only_a_mark", "\xEF\xBB\xBF", {}},
-    {"byte_order_mark_later_is_text", "a = \xEF\xBB\xBF" "1\n", {"1|a|\xEF\xBB\xBF" "1"}},
+    {"byte_order_marks_of_joined_files", "a = 1\n\xEF\xBB\xBF; x\n\xEF\xBB\xBF" "b = \xEF\xBB\xBF" "2\xEF\xBB\xBF\n",
+     {"1|a|1", "3|b|2\xEF\xBB\xBF"}},
     {"first_line_with_comma_but_no_header", "path, values = 3\n", {"1|path, values|3"}},
+    {"entry_naming_path_and_value_columns", "a = 1,path,value\n\"b\",path: 1 -> 2,value\n",
+     {"1|a|1,path,value", "2|\"b\",path|1|2,value"}},
+    {"arrow_naming_path_and_value_columns", "path,value: 1 -> 2\n", {"1|path,value|1|2"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PatchTextRead, ::testing::ValuesIn(TEXT_READS),
@@ -149,6 +155,8 @@ const RefuseCase REFUSALS[] = {
     {"delete", "a\x7f = 1\n", "p.txt:1: control character 0x7F"},
     {"lone_cr_line_ends", "a = 1\rb = 2\r", "p.txt:1: CR without LF (lines must end in LF or CRLF)"},
     {"utf16_little_endian", "\xFF\xFE" "a\0 \0=\0"s, "p.txt:1: UTF-16 text (save it as UTF-8)"},
+    {"utf16_big_endian", "\xFE\xFF\0a"s, "p.txt:1: UTF-16 text (save it as UTF-8)"},
+    {"utf16_mark_without_nul_is_text", "\xFF\xFE" "a\n", "p.txt:1: not a patch line: '\xFF\xFE" "a'"},
     {"not_a_patch_line", "a = 1\n\nhealth 300\n", "p.txt:3: not a patch line: 'health 300'"},
     {"arrow_without_colon", "a -> b\n", "p.txt:1: not a patch line: 'a -> b'"},
     {"setting_with_arrow_value", "a = 1 -> 2\n", "p.txt:1: not a patch line: 'a = 1 -> 2'"},
@@ -219,6 +227,7 @@ const ReadCase CSV_READS[] = {
      {"2|a|1", "4|b|2", "7|c|3"}},
     {"crlf", "path,value\r\na,1\r\nb,2\r\n", {"2|a|1", "3|b|2"}},
     {"byte_order_mark", "\xEF\xBB\xBFpath,value\na,1\n", {"2|a|1"}},
+    {"byte_order_mark_starting_a_row", "path,value\n\xEF\xBB\xBF" "a,1\n", {"2|a|1"}},
     {"blank_rows_skipped", "path,value,type\n\n,,\n , \t,\na,1,\n\"\",\"\"\n", {"5|a|1"}},
     {"fields_trimmed_inside_and_out", "path,value\n  a  , \" 5 \" \n", {"2|a|5"}},
     {"extra_fields_ignored", "path,value\na,1,x,y,z\n", {"2|a|1"}},
