@@ -83,14 +83,14 @@ void unpack_records(creature_store &s)
     gv_creature_data &crdata = s.data;
     for (int c = 0; c < CREATURE_COUNT; ++c) {
         int32_t *rec = &crdata.values[c * CREATURE_RECORD];
-        uint32_t notdo = static_cast<uint32_t>(rec[3]);
-        uint32_t anger = static_cast<uint32_t>(rec[4]);
+        uint32_t notdo = static_cast<uint32_t>(rec[RECORD_NOTDO]);
+        uint32_t anger = static_cast<uint32_t>(rec[RECORD_ANGER]);
         for (int b = 0; b < JOBNOTDO_FLAGS; ++b)
             crdata.jobnotdo[c * JOBNOTDO_FLAGS + b] = (notdo >> b) & 1u;
         for (int b = 0; b < JOBANGER_FLAGS; ++b)
             crdata.jobanger[c * JOBANGER_FLAGS + b] = (anger >> b) & 1u;
-        rec[1] = job_index(rec[1]);
-        rec[2] = job_index(rec[2]);
+        rec[RECORD_PRIMARY_JOB] = job_index(rec[RECORD_PRIMARY_JOB]);
+        rec[RECORD_SECONDARY_JOB] = job_index(rec[RECORD_SECONDARY_JOB]);
     }
 }
 
@@ -107,14 +107,14 @@ int32_t file_form(const creature_store &s, size_t k)
     size_t c = k / CREATURE_RECORD;
     int32_t was = s.loaded_records[k];
     switch (k % CREATURE_RECORD) {
-    case 1:
-    case 2:
+    case RECORD_PRIMARY_JOB:
+    case RECORD_SECONDARY_JOB:
         if (v == job_index(was))
             return was;
         return static_cast<int32_t>((static_cast<uint32_t>(was) & ~JOB_BITS) | job_bit(v));
-    case 3:
+    case RECORD_NOTDO:
         return with_flags(was, crdata.jobnotdo + c * JOBNOTDO_FLAGS, JOBNOTDO_FLAGS);
-    case 4:
+    case RECORD_ANGER:
         return with_flags(was, crdata.jobanger + c * JOBANGER_FLAGS, JOBANGER_FLAGS);
     default:
         return v;
