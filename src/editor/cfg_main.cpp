@@ -34,18 +34,12 @@ constexpr struct {
     {"0-9 -", "while typing a number: digits and the sign"},
     {"Backspace Delete", "while typing: remove the last character"},
     {"Esc", "while typing: drop the typed text"},
-    {"/", "search the values and pages by name; Enter jumps"},
-    {"n N", "next and previous match of the last search"},
-    {"?", "all about the current item"},
-    {"c", "the list of changes (Enter jumps, u takes one back)"},
-    {"u", "undo the last edit"},
-    {"Ctrl-R", "redo what u undid"},
     {"s S Ctrl-S", "save creature.new (a number still being typed is not\n"
                    "saved yet)"},
     {"q Q Ctrl-Q", "quit at once, without saving and without asking"},
-    {"Ctrl-Z", "suspend: the terminal goes back to the shell until fg"},
-    {"Ctrl-L", "redraw the whole screen"},
     {"Ctrl-G", "set the terminal up afresh and redraw the whole screen"},
+    {"Ctrl-L", "redraw the whole screen"},
+    {"Ctrl-Z", "suspend: the terminal goes back to the shell until fg"},
 };
 
 constexpr const char *FILES = "Files:\n"

@@ -124,6 +124,26 @@ class ManualPages(unittest.TestCase):
         statuses = re.findall(r"\b(\d) ", r.stdout.split("Exit status:")[1])
         self.assertEqual(man_tags(page, "EXIT STATUS"), sorted(set(statuses)))
 
+    def test_readme_agrees_with_the_editors_help(self):
+        r = run([os.path.join(BUILD_DIR, "creature-editor"), "--help"])
+        self.assertEqual(r.returncode, 0)
+        with open(os.path.join(REPO_DIR, "README.md")) as f:
+            readme = f.read()
+        # The README writes "Up, Down" and "0–9, -" where --help has "Up Down", "0-9 -".
+        keys = [line[:24].strip() for line in help_section(r.stdout, "Keys:") if line[2] != " "]
+        readme_keys = [k.replace(", ", " ").replace("–", "-")
+                       for k in readme_table(readme, "| Key | Action |")]
+        self.assertEqual(readme_keys, keys)
+        options = [re.split(r"\s{2,}", line.strip())[0] for line in help_section(r.stdout, "Options:")]
+        self.assertEqual(readme_table(readme, "| Option | Action |"), options)
+        for usage in r.stdout.split("\n\n")[0].splitlines():
+            usage = usage.removeprefix("Usage:").strip()
+            self.assertTrue("\n    %s\n" % usage in readme, "README has no line '    %s'" % usage)
+        files = [line.split()[0] for line in help_section(r.stdout, "Files:") if line[2] != " "]
+        readme_files = re.findall(r"(?m)^- `([^`]+)`",
+                                  readme.split("\n## Files\n")[1].split("\n## ")[0])
+        self.assertEqual(readme_files, files)
+
     @unittest.skipUnless(TOOL_BUILT, "creature-tool is not built")
     def test_tool_page_agrees_with_its_help(self):
         r = run([os.path.join(BUILD_DIR, "creature-tool"), "--help"])
@@ -139,6 +159,12 @@ class ManualPages(unittest.TestCase):
                 self.assertRegex(man_options, r"(^|[ ,])%s([ ,]|$)" % re.escape(name))
         statuses = re.findall(r"\b(\d) ", r.stdout.split("Exit status:")[1])
         self.assertEqual(man_tags(page, "EXIT STATUS"), sorted(set(statuses)))
+
+
+def readme_table(readme, header):
+    """The first column of the README's table under header, as plain text."""
+    rows = readme.split("\n" + header + "\n")[1].split("\n\n")[0].splitlines()[1:]
+    return [row.split("|")[1].strip().replace("`", "") for row in rows]
 
 
 # -- installing ----------------------------------------------------------------
