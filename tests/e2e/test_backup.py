@@ -3,10 +3,18 @@ replaces is kept as creature.new~ unless this run wrote it itself, so two
 sessions in one directory, or a session and another program, lose nothing."""
 
 import os
+import subprocess
 import unittest
 
-from editor import EditorTest, changed_numbers, split_numbers
+from editor import EditorTest, changed_numbers, editor_bin, split_numbers
 from test_command_line import edit_value, wait_new_bytes
+
+
+def tool_bin():
+    """creature-tool of this build (TOOL_BIN, else beside the editor), or
+    None where this build has none."""
+    path = os.environ.get("TOOL_BIN") or os.path.join(os.path.dirname(editor_bin()), "creature-tool")
+    return path if os.access(path, os.X_OK) else None
 
 
 class TwoWriters(EditorTest):
@@ -77,6 +85,32 @@ class TwoWriters(EditorTest):
         os.rename(tmp, self.new_path())
 
         a2 = edit_value(ed, 2, "6")
+        saved2 = self.save(ed)
+        self.assertEqual(self.changes(saved2), {5: a2})
+        self.assertEqual(self.dir.read("creature.new~"), theirs)
+        self.assertEqual(self.dir.listing(), ["creature.new", "creature.new~", "creature.txt"])
+        self.assertEqual(ed.quit(), 0)
+
+    @unittest.skipUnless(tool_bin(), "creature-tool is not built")
+    def test_session_tool_and_the_same_session_again(self):
+        ed = self.editor()
+        ed.open_creature(0)
+        a = edit_value(ed, 2, "1")
+        saved = self.save(ed)
+        self.assertEqual(self.changes(saved), {5: a})
+
+        # The tool goes on from the session's save and writes it back: the
+        # save it replaces was not its own, so it is kept.
+        theirs_value = split_numbers(saved)[1][8] + 3
+        r = subprocess.run([tool_bin(), "-f", "creature.new", "set", "#8=%d" % theirs_value],
+                           cwd=self.dir.path, capture_output=True, timeout=60)
+        self.assertEqual((r.returncode, r.stderr), (0, b""))
+        theirs = self.dir.read("creature.new")
+        self.assertEqual(self.changes(theirs), {5: a, 8: theirs_value})
+        self.assertEqual(self.dir.read("creature.new~"), saved)
+
+        # The session, saving again, keeps the tool's file.
+        a2 = edit_value(ed, 2, "2")
         saved2 = self.save(ed)
         self.assertEqual(self.changes(saved2), {5: a2})
         self.assertEqual(self.dir.read("creature.new~"), theirs)
