@@ -20,13 +20,10 @@ void set_editor_file(const std::string &path)
 {
     input_path = path;
     const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        output_dir = ".";
-        output_shown = OUTPUT_NAME;
-    } else {
-        output_dir = slash == 0 ? "/" : path.substr(0, slash);
-        output_shown = path.substr(0, slash + 1) + OUTPUT_NAME;
-    }
+    // "" for a name without a directory: "creature.new" as before.
+    const std::string dir_shown = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    output_dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    output_shown = dir_shown + OUTPUT_NAME;
 }
 
 const std::string &editor_file() { return input_path; }

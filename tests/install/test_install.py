@@ -240,8 +240,7 @@ class Package(unittest.TestCase, Installed):
         self.assertEqual(fields["Section"], "utils")
         self.assertRegex(fields["Maintainer"], r"^[^<>]+ <[^<>@\s]+@[^<>@\s]+>$")
         self.assertIn("creature.txt", fields["Description"])
-        # Everything but libc is linked in.
-        self.assertRegex(fields["Depends"], r"^libc6 \(>= [\d.]+\)$")
+        depends = fields.get("Depends")
 
         contents = run(["dpkg-deb", "-c", deb])
         self.assertEqual(contents.returncode, 0, contents.stderr)
@@ -271,13 +270,21 @@ class Package(unittest.TestCase, Installed):
             with open(os.path.join(REPO_DIR, "doc", p + ".1"), "rb") as f:
                 self.assertEqual(run(["gzip", "-dc", page]).stdout.encode(), f.read())
         # scripts/package links S-Lang and the C++ runtime in: what is left
-        # is libc's own (the C library, its maths, the dynamic loader).
+        # is libc's own (the C library, its maths, the dynamic loader), or
+        # nothing where a program is linked fully statically. The package
+        # depends on libc alone, and only where a program needs it.
+        dynamic = False
         for p in programs():
-            needed = re.findall(r"NEEDED\s+(\S+)",
-                                run(["objdump", "-p", os.path.join(usr, "bin", p)]).stdout)
-            self.assertIn("libc.so.6", needed, p)
+            dump = run(["objdump", "-p", os.path.join(usr, "bin", p)])
+            self.assertEqual(dump.returncode, 0, dump.stderr)
+            needed = re.findall(r"NEEDED\s+(\S+)", dump.stdout)
             for lib in needed:
                 self.assertRegex(lib, r"^(libc|libm|ld-linux[\w.-]*|ld64)\.so\.\d+$", p)
+            dynamic = dynamic or bool(needed)
+        if dynamic:
+            self.assertRegex(depends or "", r"^libc6 \(>= [\d.]+\)$")
+        else:
+            self.assertIsNone(depends)
 
 
 if __name__ == "__main__":
