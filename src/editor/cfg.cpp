@@ -45,7 +45,7 @@ void show_start_notices()
 {
     const size_t n = store_count();
     if (n < PAGE_NUMBERS)
-        open_popup("Short file", "creature.txt holds " + std::to_string(n) + (n == 1 ? " number" : " numbers") +
+        open_popup("Short file", editor_file() + " holds " + std::to_string(n) + (n == 1 ? " number" : " numbers") +
                                      "; values past them are not in the file");
 }
 
