@@ -136,8 +136,11 @@ std::string menu_check_value(const menu_item *it, int64_t v);
 // in its list (case ignored) or an index. "" and out set, or the reason.
 std::string menu_parse_value(const menu_item *it, std::string_view text, int32_t &out);
 // Stores v unless the item already shows it (a flag holding 2 set to 1
-// stays 2). Returns whether the value changed.
+// stays 2). Returns whether the value changed, and then tells menu_changed.
 bool menu_set_value(menuitem it, int32_t v);
+// Called after every change menu_set_value makes, with the value before and
+// after; a program's edit history hangs here. Null tells no one.
+extern void (*menu_changed)(menuitem it, int32_t before, int32_t after);
 // The value as text: a number, "yes" or "no", a choice's label without its
 // padding, or its index where it names no label or one that is not unique.
 std::string menu_value_text(const menu_item *it);
