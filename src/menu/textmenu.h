@@ -100,6 +100,14 @@ struct workmenu {
     int choicecols;
     int choicew;
     char edit_value[160];
+    // The part of the page in view when the window is smaller than a page:
+    // page row view_row + r is drawn on screen row r (row 0 keeps the
+    // title), page column view_col + c on column c. Drawing keeps it, so
+    // that the view moves only when the current item would leave it; it
+    // starts at 0, 0 on every page entered (view_page tells which).
+    menu view_page;
+    int view_row;
+    int view_col;
 };
 
 // A refused key: counted, and the bell rung through menu_bell, which the
