@@ -33,12 +33,16 @@ struct tools_state {
     menu root = nullptr;
     loaded_values loaded;
     edit_history history;
-    // Built at the first use: the whole tree is filled for them.
-    bool indexed = false;
-    value_index values;
-    std::unordered_map<const menu_item *, size_t> entry_of;
-    bool searchable = false;
+    // Built at the first use; the whole tree is filled for them. The rows of
+    // the search are also the values in page order with their display forms.
+    bool catalogued = false;
     search_index finder;
+    std::vector<value_location> values; // the value rows of finder
+    std::vector<size_t> row_of_value;
+    // Paths, for the box about a value only: the rule creature-tool reads.
+    bool indexed = false;
+    value_index paths;
+    std::unordered_map<const menu_item *, size_t> entry_of;
     bool placed = false;
     std::vector<store_place> places;
 
@@ -66,24 +70,28 @@ void record_change(menuitem it, int32_t before, int32_t after)
     history_record(tools.history, {tools.change_page ? tools.change_page : currmnu.cmenu, it, before, after});
 }
 
-void ensure_index()
+void ensure_catalogue()
+{
+    if (tools.catalogued)
+        return;
+    tools.finder = build_search_index(tools.root);
+    for (size_t r = 0; r < tools.finder.rows.size(); ++r)
+        if (const search_row &row = tools.finder.rows[r]; row.item) {
+            tools.values.push_back({row.page, row.item});
+            tools.row_of_value.push_back(r);
+        }
+    tools.catalogued = true;
+}
+
+void ensure_paths()
 {
     if (tools.indexed)
         return;
-    tools.values = build_value_index(tools.root, &crdata);
-    tools.entry_of.reserve(tools.values.entries.size());
-    for (size_t i = 0; i < tools.values.entries.size(); ++i)
-        tools.entry_of.emplace(tools.values.entries[i].item, i);
+    tools.paths = build_value_index(tools.root, &crdata);
+    tools.entry_of.reserve(tools.paths.entries.size());
+    for (size_t i = 0; i < tools.paths.entries.size(); ++i)
+        tools.entry_of.emplace(tools.paths.entries[i].item, i);
     tools.indexed = true;
-}
-
-void ensure_search()
-{
-    ensure_index();
-    if (!tools.searchable) {
-        tools.finder = build_search_index(tools.values, tools.root);
-        tools.searchable = true;
-    }
 }
 
 const std::vector<store_place> &places()
@@ -219,14 +227,14 @@ void next_match(int step)
 
 void list_changes_again()
 {
-    ensure_index();
+    ensure_catalogue();
     tools.changes = list_changes(tools.values, tools.loaded);
     const int last = tools.changes.empty() ? 0 : static_cast<int>(tools.changes.size()) - 1;
     tools.selected = std::clamp(tools.selected, 0, last);
 }
 
 // Puts the loaded value back: an edit like any other, so 'u' takes it back.
-void revert(const value_entry &e)
+void revert(const value_location &e)
 {
     int32_t was = 0;
     if (!loaded_value(tools.loaded, e.item->value.longptr, was))
@@ -251,7 +259,7 @@ int16_t changes_key(int key)
             return 1;
         }
         {
-            const value_entry &e = tools.values.entries[tools.changes[static_cast<size_t>(tools.selected)]];
+            const value_location &e = tools.values[tools.changes[static_cast<size_t>(tools.selected)]];
             if (key == key::ENTER) {
                 close_box();
                 jump(e.page, e.item);
@@ -372,12 +380,12 @@ std::string trail_text(menu page)
 
 void open_about()
 {
-    ensure_index();
+    ensure_paths();
     const menu_item *it = currmnu.cmenu->items[currmnu.citem];
     tools.about.clear();
     if (auto e = tools.entry_of.find(it); e != tools.entry_of.end()) {
         tools.about_title = "About this value";
-        tools.about = about_value(it, tools.values.entries[e->second]);
+        tools.about = about_value(it, tools.paths.entries[e->second]);
     } else {
         tools.about_title = "About this item";
         if (it->type == itSubmenu && it->target)
@@ -418,7 +426,8 @@ void draw_search(int rows, int cols)
     std::vector<box_row> shown;
     for (int k = 0; k < inner && tools.first + k < static_cast<int>(tools.matches.size()); ++k) {
         const search_row &row = tools.finder.rows[tools.matches[static_cast<size_t>(tools.first + k)]];
-        shown.push_back({row.display, row.item ? value_text(row.item) : "(page)"});
+        shown.push_back({std::string(search_display(tools.finder, tools.matches[static_cast<size_t>(tools.first + k)])),
+                         row.item ? value_text(row.item) : "(page)"});
     }
     const std::string title =
         tools.query.empty() ? "Search" : "Search: " + count_of(tools.matches.size(), "match", "matches");
@@ -440,8 +449,10 @@ void draw_changes(int rows, int cols)
     scroll_list(inner, tools.changes.size());
     std::vector<box_row> shown;
     for (int k = 0; k < inner && tools.first + k < static_cast<int>(tools.changes.size()); ++k) {
-        const value_entry &e = tools.values.entries[tools.changes[static_cast<size_t>(tools.first + k)]];
-        shown.push_back({e.display, loaded_value_text(tools.loaded, e.item) + " -> " + value_text(e.item)});
+        const size_t v = tools.changes[static_cast<size_t>(tools.first + k)];
+        const menu_item *it = tools.values[v].item;
+        shown.push_back({std::string(search_display(tools.finder, tools.row_of_value[v])),
+                         loaded_value_text(tools.loaded, it) + " -> " + value_text(it)});
     }
     const std::string title = tools.changes.empty()
                                   ? "Changes"
@@ -484,7 +495,7 @@ bool tools_page_key(int key)
 {
     switch (key) {
     case '/':
-        ensure_search();
+        ensure_catalogue();
         open_list(tool_box::search);
         tools.query.clear();
         tools.matches.clear();
@@ -543,7 +554,7 @@ size_t tools_change_count()
 {
     if (!tools.root)
         return 0;
-    ensure_index();
+    ensure_catalogue();
     return list_changes(tools.values, tools.loaded).size();
 }
 

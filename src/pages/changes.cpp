@@ -61,11 +61,11 @@ std::string loaded_value_text(const loaded_values &l, const menu_item *it)
     return menu_value_text(&then);
 }
 
-std::vector<size_t> list_changes(const value_index &index, const loaded_values &l)
+std::vector<size_t> list_changes(const std::vector<value_location> &values, const loaded_values &l)
 {
     std::vector<size_t> out;
-    for (size_t i = 0; i < index.entries.size(); ++i)
-        if (value_changed(l, index.entries[i].item))
+    for (size_t i = 0; i < values.size(); ++i)
+        if (value_changed(l, values[i].item))
             out.push_back(i);
     return out;
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cfg_store.h"
+#include "gvcrtmnu.h"
 #include "textmenu.h"
-#include "value_index.h"
 
 struct loaded_values {
     // The live arrays (where the items point) and their contents at load.
@@ -29,5 +29,5 @@ bool loaded_value(const loaded_values &l, const int32_t *slot, int32_t &out);
 bool value_changed(const loaded_values &l, const menu_item *it);
 // The item's value as loaded, as text (the form of menu_value_text).
 std::string loaded_value_text(const loaded_values &l, const menu_item *it);
-// The entries of index whose value changed, in page order.
-std::vector<size_t> list_changes(const value_index &index, const loaded_values &l);
+// The positions in values (list_values: page order) of the values that changed.
+std::vector<size_t> list_changes(const std::vector<value_location> &values, const loaded_values &l);

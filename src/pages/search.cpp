@@ -25,53 +25,67 @@ std::vector<std::string> query_words(std::string_view query)
     return words;
 }
 
-void add_row(search_index &index, search_row row)
+bool is_value(const menu_item *it) { return it->type == itNumeric || it->type == itYesNo || it->type == itChoice; }
+
+// Appends one row: the trail of titles, then its own name and heading.
+void add_row(search_index &index, menu page, menuitem item, std::string_view trail, const char *name,
+             const char *heading)
 {
-    index.start.push_back(static_cast<uint32_t>(index.text.size()));
-    for (char c : row.display)
-        index.text += c == '\n' ? ' ' : lower_ascii(c);
+    const size_t start = index.text.size();
+    index.start.push_back(static_cast<uint32_t>(start));
+    index.text += trail;
+    if (!trail.empty())
+        index.text += " > ";
+    const size_t name_at = index.text.size() - start;
+    index.text += name;
+    if (heading) {
+        index.text += " > ";
+        index.text += heading;
+    }
     index.text += '\n';
-    index.rows.push_back(std::move(row));
+    index.rows.push_back({page, item, static_cast<uint32_t>(name_at)});
 }
 
 } // namespace
 
-search_index build_search_index(const value_index &values, menu root)
+search_index build_search_index(menu root)
 {
     search_index index;
-    index.rows.reserve(values.entries.size() + 160);
-    size_t next = 0;
-    for (menu page : list_pages(root)) {
-        if (page != root) {
-            std::string display;
-            for (const char *title : page_trail(page)) {
-                if (!display.empty())
-                    display += " > ";
-                display += title;
-            }
-            const size_t own = strlen(page->title ? page->title : "");
-            const size_t at = display.size() - std::min(own, display.size());
-            add_row(index, {page, nullptr, std::move(display), at});
+    const std::vector<menu> pages = list_pages(root);
+    size_t items = 0;
+    for (menu page : pages)
+        items += static_cast<size_t>(page->nitems);
+    index.rows.reserve(items + pages.size());
+    index.start.reserve(items + pages.size() + 1);
+    index.text.reserve((items + pages.size()) * 64);
+    std::string above, trail;
+    for (menu page : pages) {
+        const std::vector<const char *> titles = page_trail(page);
+        above.clear();
+        for (size_t k = 0; k + 1 < titles.size(); ++k)
+            above.append(above.empty() ? "" : " > ").append(titles[k]);
+        trail = above;
+        if (!titles.empty()) {
+            add_row(index, page, nullptr, above, titles.back(), nullptr);
+            trail.append(trail.empty() ? "" : " > ").append(titles.back());
         }
-        // The value entries are in the same page order, page by page.
-        for (; next < values.entries.size() && values.entries[next].page == page; ++next) {
-            const value_entry &e = values.entries[next];
-            const menu_item *it = e.item;
-            size_t own = strlen(it->name ? it->name : "");
-            if (it->heading)
-                own += 3 + strlen(it->heading);
-            const size_t at = e.display.size() - std::min(own, e.display.size());
-            add_row(index, {e.page, e.item, e.display, at});
+        for (int k = 0; k < page->nitems; ++k) {
+            menuitem it = page->items[k];
+            if (is_value(it))
+                add_row(index, page, it, trail, it->name ? it->name : "", it->heading);
         }
-    }
-    // Entries of pages list_pages did not reach (none in a well-formed tree)
-    // still get their rows.
-    for (; next < values.entries.size(); ++next) {
-        const value_entry &e = values.entries[next];
-        add_row(index, {e.page, e.item, e.display, 0});
     }
     index.start.push_back(static_cast<uint32_t>(index.text.size()));
+    index.lowered = index.text;
+    for (char &c : index.lowered)
+        c = lower_ascii(c);
     return index;
+}
+
+std::string_view search_display(const search_index &index, size_t row)
+{
+    const size_t from = index.start[row];
+    return std::string_view(index.text).substr(from, index.start[row + 1] - 1 - from);
 }
 
 std::vector<size_t> search_matches(const search_index &index, std::string_view query)
@@ -83,7 +97,7 @@ std::vector<size_t> search_matches(const search_index &index, std::string_view q
     const size_t n = index.rows.size();
     // Per row: how many words were seen anywhere, and in its own name.
     std::vector<uint16_t> anywhere(n, 0), in_name(n, 0);
-    const std::string_view text(index.text);
+    const std::string_view text(index.lowered);
     for (size_t w = 0; w < words.size(); ++w) {
         const uint16_t need = static_cast<uint16_t>(w); // rows that hold every earlier word
         size_t row = 0;

@@ -1,7 +1,8 @@
 // Finding values and pages by words of their display form, for the editor's
 // search: "imp health" finds "Creature variables > Basic stats for Imp >
-// Health". The index is built once over the whole tree; a query is then one
-// pass over one buffer, fast enough to answer every keystroke.
+// Health". The rows are built once over the whole tree (in a fraction of a
+// millisecond past filling its pages); a query is then one pass over one
+// buffer, fast enough to answer every keystroke.
 #pragma once
 
 #include <cstdint>
@@ -10,25 +11,28 @@
 #include <vector>
 
 #include "textmenu.h"
-#include "value_index.h"
 
 struct search_row {
-    menu page;     // the page of the value, or the page the row stands for
-    menuitem item; // the value; null for a page row
-    std::string display;
-    size_t name_at; // where the row's own name starts in display (a page: its title)
+    menu page;        // the page of the value, or the page the row stands for
+    menuitem item;    // the value; null for a page row
+    uint32_t name_at; // where the row's own name starts in its display form (a page: its title)
 };
 
 struct search_index {
     // Page order: every page but the root, each just before its values.
     std::vector<search_row> rows;
-    // The display forms in lower case, each followed by '\n', and where
-    // each row starts in it (one entry more: the end).
+    // The display forms, each followed by '\n', as shown and in lower case,
+    // and where each row starts in them (one entry more: the end).
     std::string text;
+    std::string lowered;
     std::vector<uint32_t> start;
 };
 
-search_index build_search_index(const value_index &values, menu root);
+// Fills the whole tree. A value's display form is that of the value index:
+// the page titles from below the root, its name and its heading, joined by
+// " > ".
+search_index build_search_index(menu root);
+std::string_view search_display(const search_index &index, size_t row);
 
 // The rows in which every word of query (split at spaces, case ignored)
 // occurs: first those whose own name holds every word, then those that

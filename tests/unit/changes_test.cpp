@@ -6,7 +6,6 @@
 
 #include "changes.h"
 #include "page_tree.h"
-#include "value_index.h"
 
 using namespace page_tree;
 
@@ -86,20 +85,20 @@ TEST(Changes, TheLoadedValueIsFoundInEachOfTheThreeArraysOnly)
 TEST(Changes, ListedInPageOrderWhateverTheOrderOfTheEdits)
 {
     Store &s = store();
-    const value_index index = build_value_index(root(), &s.data);
+    const std::vector<value_location> values = list_values(root());
     const loaded_values l = snapshot_loaded(s.data);
     // Three values far apart in page order, edited last to first.
-    const size_t picks[] = {index.entries.size() - 1, index.entries.size() / 2, 3};
+    const size_t picks[] = {values.size() - 1, values.size() / 2, 3};
     std::vector<int32_t> saved;
     for (size_t k : picks) {
-        int32_t *slot = index.entries[k].item->value.longptr;
+        int32_t *slot = values[k].item->value.longptr;
         saved.push_back(*slot);
-        ASSERT_TRUE(menu_set_value(index.entries[k].item, *slot == 0 ? 1 : 0)) << index.entries[k].display;
+        ASSERT_TRUE(menu_set_value(values[k].item, *slot == 0 ? 1 : 0));
     }
-    EXPECT_EQ(list_changes(index, l), (std::vector<size_t>{3, index.entries.size() / 2, index.entries.size() - 1}));
+    EXPECT_EQ(list_changes(values, l), (std::vector<size_t>{3, values.size() / 2, values.size() - 1}));
     for (size_t i = 0; i < 3; ++i)
-        *index.entries[picks[i]].item->value.longptr = saved[i];
-    EXPECT_TRUE(list_changes(index, l).empty());
+        *values[picks[i]].item->value.longptr = saved[i];
+    EXPECT_TRUE(list_changes(values, l).empty());
 }
 
 } // namespace

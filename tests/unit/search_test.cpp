@@ -51,10 +51,10 @@ std::vector<size_t> reference(const search_index &index, const std::string &quer
     if (words.empty())
         return names;
     for (size_t r = 0; r < index.rows.size(); ++r) {
-        const search_row &row = index.rows[r];
-        if (holds_all(row.display.substr(row.name_at), words))
+        const std::string display(search_display(index, r));
+        if (holds_all(display.substr(index.rows[r].name_at), words))
             names.push_back(r);
-        else if (holds_all(row.display, words))
+        else if (holds_all(display, words))
             titles.push_back(r);
     }
     names.insert(names.end(), titles.begin(), titles.end());
@@ -69,37 +69,42 @@ const value_index &values_of_tree()
 
 const search_index &tree_index()
 {
-    static const search_index index = build_search_index(values_of_tree(), root());
+    static const search_index index = build_search_index(root());
     return index;
 }
 
 TEST(SearchIndex, EveryValueAndEveryPageButTheRootHasOneRowInPageOrder)
 {
     const search_index &index = tree_index();
+    // The values in the order and with the display forms of the value index.
     const value_index &values = values_of_tree();
     const std::vector<menu> pages = list_pages(root());
     ASSERT_EQ(index.rows.size(), values.entries.size() + pages.size() - 1);
     size_t value = 0, page = 1;
-    for (const search_row &row : index.rows) {
+    for (size_t r = 0; r < index.rows.size(); ++r) {
+        const search_row &row = index.rows[r];
         if (row.item) {
             ASSERT_LT(value, values.entries.size());
             EXPECT_EQ(row.item, values.entries[value].item);
-            EXPECT_EQ(row.display, values.entries[value].display);
+            EXPECT_EQ(search_display(index, r), values.entries[value].display);
             ++value;
         } else {
             ASSERT_LT(page, pages.size());
-            EXPECT_EQ(row.page, pages[page]) << row.display;
+            EXPECT_EQ(row.page, pages[page]) << search_display(index, r);
             ++page;
         }
     }
     // A page's own name is its title; a value's its name and heading.
-    const search_row &first = index.rows[0];
-    EXPECT_EQ(first.display, "Creature variables");
-    EXPECT_EQ(first.name_at, 0u);
-    const search_row &health = *std::find_if(index.rows.begin(), index.rows.end(), [](const search_row &r) {
-        return r.display == "Creature variables > Basic stats for Wizard > Health";
-    });
-    EXPECT_EQ(health.display.substr(health.name_at), "Health");
+    EXPECT_EQ(search_display(index, 0), "Creature variables");
+    EXPECT_EQ(index.rows[0].name_at, 0u);
+    for (size_t r = 0; r < index.rows.size(); ++r) {
+        if (search_display(index, r) == "Creature variables > Basic stats for Wizard > Health") {
+            EXPECT_EQ(search_display(index, r).substr(index.rows[r].name_at), "Health");
+        }
+        if (search_display(index, r) == "Keeper spells (page 1) > Create imp > 0") {
+            EXPECT_EQ(search_display(index, r).substr(index.rows[r].name_at), "Create imp > 0");
+        }
+    }
 }
 
 TEST(SearchMatches, EveryRowThatHoldsEveryWordNameMatchesFirst)
@@ -132,7 +137,8 @@ TEST(SearchMatches, ImpFindsItsPagesAndValuesNamedForItBeforeTheValuesOfItsPages
     // Every value of those pages is found, after every row named for the Imp.
     size_t last_name_match = 0;
     for (size_t k = 0; k < found.size(); ++k)
-        if (lower(index.rows[found[k]].display.substr(index.rows[found[k]].name_at)).find("imp") != std::string::npos)
+        if (lower(std::string(search_display(index, found[k]).substr(index.rows[found[k]].name_at))).find("imp") !=
+            std::string::npos)
             last_name_match = k;
     for (const char *title : pages) {
         menu page = page_titled(title);
@@ -141,7 +147,7 @@ TEST(SearchMatches, ImpFindsItsPagesAndValuesNamedForItBeforeTheValuesOfItsPages
             const search_row &row = index.rows[found[k]];
             if (row.item && row.page == page) {
                 ++on_page;
-                EXPECT_GT(k, last_name_match) << row.display;
+                EXPECT_GT(k, last_name_match) << search_display(index, found[k]);
             }
         }
         size_t values_on_page = 0;
@@ -182,12 +188,10 @@ TEST(SearchMatches, TheNameBeforeThePageTitlesThenPageOrder)
     t.value(spells, 2, "Cost");
     menu other = t.page("Other");
     t.value(other, 3, "Level", "Imp");
-    gv_creature_data none{};
-    const value_index values = build_value_index(t.root, &none);
-    const search_index index = build_search_index(values, t.root);
+    const search_index index = build_search_index(t.root);
     std::vector<std::string> rows;
-    for (const search_row &r : index.rows)
-        rows.push_back(r.display);
+    for (size_t r = 0; r < index.rows.size(); ++r)
+        rows.push_back(std::string(search_display(index, r)));
     ASSERT_EQ(rows, (std::vector<std::string>{"Imp stats", "Imp stats > Health", "Spells", "Spells > Create imp",
                                               "Spells > Cost", "Other", "Other > Level > Imp"}));
 
