@@ -351,6 +351,23 @@ void BM_SearchFirstUse(benchmark::State &state)
 }
 BENCHMARK(BM_SearchFirstUse)->Iterations(TREE_ITERATIONS)->Apply(timed);
 
+// The same with the pages already filled (every page entered once): the
+// rows alone.
+void BM_SearchRowsOfFilledTree(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!load_bytes(sample_bytes(), state))
+            break;
+        menu root = init_menus(&crdata);
+        fill_all_pages(root);
+        state.ResumeTiming();
+        const search_index index = build_search_index(root);
+        benchmark::DoNotOptimize(index.rows.data());
+    }
+}
+BENCHMARK(BM_SearchRowsOfFilledTree)->Iterations(TREE_ITERATIONS)->Apply(timed);
+
 // One keystroke's search: the whole tree ranked for the query typed so far.
 void BM_SearchQuery(benchmark::State &state)
 {

@@ -139,11 +139,14 @@ bool move_in_list(int key, size_t n)
     case key::DOWN:
         ++s;
         break;
+    // A page key turns the page: the rows shown move with the chosen one.
     case key::PPAGE:
         s -= step;
+        tools.first -= step;
         break;
     case key::NPAGE:
         s += step;
+        tools.first += step;
         break;
     case key::HOME:
         s = 0;
