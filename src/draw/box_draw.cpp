@@ -26,7 +26,10 @@ std::string tail_in(std::string_view text, int n)
         return std::string(text);
     if (n <= 3)
         return std::string(text.substr(text.size() - static_cast<size_t>(n)));
-    return "..." + std::string(text.substr(text.size() - static_cast<size_t>(n - 3)));
+    // Appended, not "..." + string: GCC 12 at -O3 warns (-Wrestrict) on that form.
+    std::string out = "...";
+    out += text.substr(text.size() - static_cast<size_t>(n - 3));
+    return out;
 }
 
 } // namespace
@@ -52,7 +55,9 @@ void draw_box(const box_rect &r, std::string_view title)
     screen_setcolor(colour::PLAIN);
     screen_draw_window(r.top, r.left, r.height - 1, r.width - 1, 0, bsSingle);
     if (!title.empty() && r.width > 4) {
-        const std::string t = " " + std::string(title.substr(0, static_cast<size_t>(r.width - 6))) + " ";
+        std::string t = " ";
+        t += title.substr(0, static_cast<size_t>(r.width - 6));
+        t += ' ';
         screen_setcolor(colour::TITLE);
         put_cut(r.top, r.left + (r.width - static_cast<int>(t.size())) / 2, static_cast<int>(t.size()), t);
         screen_setcolor(colour::PLAIN);

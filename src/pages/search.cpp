@@ -27,7 +27,14 @@ std::vector<std::string> query_words(std::string_view query)
 
 bool is_value(const menu_item *it) { return it->type == itNumeric || it->type == itYesNo || it->type == itChoice; }
 
-// Appends one row: the trail of titles, then its own name and heading.
+void append_lowered(std::string &to, std::string_view s)
+{
+    for (char c : s)
+        to += lower_ascii(c);
+}
+
+// Appends one row: the trail of titles (already in lower case), then its own
+// name and heading.
 void add_row(search_index &index, menu page, menuitem item, std::string_view trail, const char *name,
              const char *heading)
 {
@@ -37,13 +44,20 @@ void add_row(search_index &index, menu page, menuitem item, std::string_view tra
     if (!trail.empty())
         index.text += " > ";
     const size_t name_at = index.text.size() - start;
-    index.text += name;
+    append_lowered(index.text, name);
     if (heading) {
         index.text += " > ";
-        index.text += heading;
+        append_lowered(index.text, heading);
     }
     index.text += '\n';
     index.rows.push_back({page, item, static_cast<uint32_t>(name_at)});
+}
+
+void append_joined(std::string &to, const char *part)
+{
+    if (!to.empty())
+        to += " > ";
+    to += part ? part : "";
 }
 
 } // namespace
@@ -62,12 +76,17 @@ search_index build_search_index(menu root)
     for (menu page : pages) {
         const std::vector<const char *> titles = page_trail(page);
         above.clear();
-        for (size_t k = 0; k + 1 < titles.size(); ++k)
-            above.append(above.empty() ? "" : " > ").append(titles[k]);
+        for (size_t k = 0; k + 1 < titles.size(); ++k) {
+            if (!above.empty())
+                above += " > ";
+            append_lowered(above, titles[k]);
+        }
         trail = above;
         if (!titles.empty()) {
             add_row(index, page, nullptr, above, titles.back(), nullptr);
-            trail.append(trail.empty() ? "" : " > ").append(titles.back());
+            if (!trail.empty())
+                trail += " > ";
+            append_lowered(trail, titles.back());
         }
         for (int k = 0; k < page->nitems; ++k) {
             menuitem it = page->items[k];
@@ -76,16 +95,21 @@ search_index build_search_index(menu root)
         }
     }
     index.start.push_back(static_cast<uint32_t>(index.text.size()));
-    index.lowered = index.text;
-    for (char &c : index.lowered)
-        c = lower_ascii(c);
     return index;
 }
 
-std::string_view search_display(const search_index &index, size_t row)
+std::string search_display(const search_index &index, size_t row)
 {
-    const size_t from = index.start[row];
-    return std::string_view(index.text).substr(from, index.start[row + 1] - 1 - from);
+    const search_row &r = index.rows[row];
+    std::string out;
+    for (const char *title : page_trail(r.page))
+        append_joined(out, title);
+    if (r.item) {
+        append_joined(out, r.item->name);
+        if (r.item->heading)
+            append_joined(out, r.item->heading);
+    }
+    return out;
 }
 
 std::vector<size_t> search_matches(const search_index &index, std::string_view query)
@@ -97,7 +121,7 @@ std::vector<size_t> search_matches(const search_index &index, std::string_view q
     const size_t n = index.rows.size();
     // Per row: how many words were seen anywhere, and in its own name.
     std::vector<uint16_t> anywhere(n, 0), in_name(n, 0);
-    const std::string_view text(index.lowered);
+    const std::string_view text(index.text);
     for (size_t w = 0; w < words.size(); ++w) {
         const uint16_t need = static_cast<uint16_t>(w); // rows that hold every earlier word
         size_t row = 0;

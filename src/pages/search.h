@@ -21,10 +21,9 @@ struct search_row {
 struct search_index {
     // Page order: every page but the root, each just before its values.
     std::vector<search_row> rows;
-    // The display forms, each followed by '\n', as shown and in lower case,
-    // and where each row starts in them (one entry more: the end).
+    // The display forms in lower case, each followed by '\n', and where each
+    // row starts in it (one entry more: the end).
     std::string text;
-    std::string lowered;
     std::vector<uint32_t> start;
 };
 
@@ -32,7 +31,9 @@ struct search_index {
 // the page titles from below the root, its name and its heading, joined by
 // " > ".
 search_index build_search_index(menu root);
-std::string_view search_display(const search_index &index, size_t row);
+// The display form of a row as shown, made anew: only the rows on screen
+// need it, so the index keeps no second copy of the text.
+std::string search_display(const search_index &index, size_t row);
 
 // The rows in which every word of query (split at spaces, case ignored)
 // occurs: first those whose own name holds every word, then those that
