@@ -12,6 +12,7 @@
 #include "cfg.h"
 #include "cfg_tools.h"
 #include "gvcrtmnu.h"
+#include "search.h"
 #include "vscreen.h"
 
 namespace fs = std::filesystem;
@@ -176,6 +177,28 @@ TEST_F(Tools, EscClosesTheSearchWithNothingChanged)
     keys({'n', 'N'});
     EXPECT_EQ(currmnu.cmenu, page);
     EXPECT_EQ(menu_beeps, 2u);
+}
+
+TEST_F(Tools, PageKeysInTheSearchTurnAWholePageOfRows)
+{
+    const search_index index = build_search_index(root);
+    const std::vector<size_t> found = search_matches(index, "imp");
+    // 80 x 25: the box fills rows 1 to 23, its rows of matches 2 to 22.
+    constexpr int SHOWN = 21;
+    ASSERT_GT(found.size(), static_cast<size_t>(2 * SHOWN));
+    keys({'/'});
+    type("imp");
+    const auto first_row = [&] { return screen_row(2); };
+    EXPECT_NE(first_row().find(search_display(index, found[0])), std::string::npos);
+    keys({SL_KEY_NPAGE});
+    EXPECT_NE(first_row().find(search_display(index, found[SHOWN])), std::string::npos) << first_row();
+    keys({SL_KEY_NPAGE, SL_KEY_PPAGE});
+    EXPECT_NE(first_row().find(search_display(index, found[SHOWN])), std::string::npos) << first_row();
+    keys({SL_KEY_PPAGE});
+    EXPECT_NE(first_row().find(search_display(index, found[0])), std::string::npos) << first_row();
+    // The chosen row turned with the page: Enter opens the 22nd match.
+    keys({SL_KEY_NPAGE, ENTER});
+    EXPECT_EQ(currmnu.cmenu, index.rows[found[SHOWN]].page);
 }
 
 TEST_F(Tools, NAndShiftNWalkTheMatchesOfTheLastSearch)
