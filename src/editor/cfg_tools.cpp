@@ -330,7 +330,8 @@ std::string value_and_number(const menu_item *it, int32_t v)
 
 std::vector<std::string> about_value(const menu_item *it, const value_entry &e)
 {
-    std::vector<std::string> lines{e.display, "Path: " + e.path};
+    const std::string path(e.path);
+    std::vector<std::string> lines{std::string(e.display), "Path: " + path};
     int32_t was = 0;
     const bool known = loaded_value(tools.loaded, it->value.longptr, was);
     if (it->missing) {
@@ -369,7 +370,7 @@ std::vector<std::string> about_value(const menu_item *it, const value_entry &e)
     if (it->missing)
         lines.push_back("creature-tool cannot set it: not in the file");
     else
-        lines.push_back("creature-tool set " + shell_word(e.path + "=" + menu_value_text(it)));
+        lines.push_back("creature-tool set " + shell_word(path + "=" + menu_value_text(it)));
     return lines;
 }
 
