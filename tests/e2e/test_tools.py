@@ -8,9 +8,8 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from editor import (CREATURES, RECORD, ROOT_TITLE, STEP_TIMEOUT, EditorTest,  # noqa: E402
+from editor import (CREATURES, RECORD, ROOT_TITLE, EditorTest,  # noqa: E402
                     changed_numbers, split_numbers)
-from harness import wait_until  # noqa: E402
 
 IMP = CREATURES.index("Imp")
 # The value columns of a creature's basic stats page, and its rows of values.
@@ -83,14 +82,16 @@ def old_new(original, saved):
     return sorted(changed_numbers(original, saved).values())
 
 
+def open_search(ed, text):
+    """'/' and text typed: wait for the box to count its matches."""
+    ed.key("/")
+    ed.wait_screen(lambda s: box_title(ed, s) == "Search")
+    ed.type(text)
+    return wait_box(ed, "Search: ")
+
+
 class Search(EditorTest):
     maxDiff = None
-
-    def search(self, ed, text):
-        ed.key("/")
-        ed.wait_screen(lambda s: box_title(ed, s) == "Search")
-        ed.type(text)
-        return wait_box(ed, "Search: ")
 
     def all_rows(self, ed):
         """Every row of the open search, read page by page with PgDn."""
@@ -122,7 +123,7 @@ class Search(EditorTest):
         ed.esc_to("Creature variables")
         ed.esc_to(ROOT_TITLE)
 
-        self.search(ed, "imp")
+        open_search(ed, "imp")
         rows = self.all_rows(ed)
         texts = [t for t, _ in rows]
         self.assertEqual(len(texts), len(set(texts)), "a row shown twice")
@@ -177,7 +178,7 @@ class Search(EditorTest):
         ed.wait_highlight(*HEALTH)
         before = ed.capture()
         # 'q' and 's' are text here; Backspace edits.
-        self.search(ed, "wizard qs")
+        open_search(ed, "wizard qs")
         screen = ed.wait_screen(lambda s: "No match" in s)
         self.assertIn("/wizard qs", screen.split("\n")[-2] + screen.split("\n")[-1])
         ed.key("BSpace", "BSpace", "BSpace")
@@ -188,6 +189,26 @@ class Search(EditorTest):
         ed.wait_screen(lambda s: s == before)
         self.assertEqual(ed.status(), None, "the editor ended")
         self.assertFalse(os.path.exists(self.dir.file("creature.new")))
+        self.assertEqual(ed.quit(), 0)
+
+
+class SaveFailedOverABox(EditorTest):
+    def test_the_popup_shows_over_the_search_and_its_key_does_nothing_else(self):
+        os.mkdir(self.dir.file("creature.new"))
+        ed = self.editor()
+        open_search(ed, "imp")
+        ed.key("C-s")
+        screen = ed.wait_text("Save failed")
+        self.assertIn("Is a directory", screen)
+        self.assertNotIn("Saved creature.new", screen)
+        # The key that closes the popup is no text of the search.
+        ed.type("x")
+        screen = ed.wait_screen(lambda s: "Save failed" not in s)
+        self.assertTrue(box_title(ed, screen).startswith("Search: "), screen)
+        self.assertIn("/imp", screen)
+        self.assertNotIn("/impx", screen)
+        ed.key("Escape")
+        wait_no_box(ed)
         self.assertEqual(ed.quit(), 0)
 
 
