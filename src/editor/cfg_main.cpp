@@ -34,8 +34,16 @@ constexpr struct {
     {"0-9 -", "while typing a number: digits and the sign"},
     {"Backspace Delete", "while typing: remove the last character"},
     {"Esc", "while typing: drop the typed text"},
-    {"s S Ctrl-S", "save creature.new (a number still being typed is not\n"
-                   "saved yet)"},
+    {"/", "search values and pages by words of their names; Enter\n"
+          "goes there, Esc closes"},
+    {"n N", "the next or previous match of the last search"},
+    {"?", "a box about the current item; any key closes it"},
+    {"c", "the list of changes: Enter goes there, u puts back the\n"
+          "loaded value, Esc closes"},
+    {"u", "undo the last edit, on whatever page it was"},
+    {"Ctrl-R", "redo what u took back"},
+    {"s S Ctrl-S", "save creature.new and say so on the last row (a number\n"
+                   "still being typed is not saved yet)"},
     {"q Q Ctrl-Q", "quit at once, without saving and without asking"},
     {"Ctrl-G", "set the terminal up afresh and redraw the whole screen"},
     {"Ctrl-L", "redraw the whole screen"},

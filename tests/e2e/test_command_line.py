@@ -80,6 +80,7 @@ class Options(unittest.TestCase):
         sections = help_sections(out)
         keys = " ".join(line[:24] for line in sections["Keys:"])
         for key in ["Up", "PageUp", "Home", "Enter", "Esc", "0-9", "Backspace Delete",
+                    "/", "n N", "?", "c", "u", "Ctrl-R",
                     "s S Ctrl-S", "q Q Ctrl-Q", "Ctrl-Z",
                     "Ctrl-L", "Ctrl-G"]:
             self.assertRegex(keys, r"(^| )%s( |$)" % re.escape(key))
