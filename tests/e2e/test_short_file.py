@@ -51,6 +51,38 @@ class ShortFile(EditorTest):
         self.assertEqual(ed.quit(), 0)
 
 
+class ValuesPastTheEnd(EditorTest):
+    # Wizard's record holds values 0 to 122; the file ends inside it, after
+    # the mask of not-do jobs (3) and before Health (5).
+    def fixture(self):
+        return numbers_file(4)
+
+    def test_shown_as_absent_and_never_taken(self):
+        ed = self.editor()
+        wait_popup(ed, 4)
+        ed.key("Right")  # closes the popup and does nothing else
+        ed.wait_screen(lambda s: "Short file" not in s)
+        ed.wait_highlight(2, 2)
+        ed.open_creature(0)
+        # Every value of the page but none is past the end: "--" for each.
+        screen = ed.wait_screen(lambda s: ed.word_at(17, 2, s) == "--")
+        self.assertEqual(ed.word_at(17, 3, screen), "--")  # Strength
+        self.assertEqual(ed.word_at(17, 16, screen), "--")  # Flying, a yes/no
+        # Enter opens no edit on it: the digits typed after are no number.
+        ed.key("Enter")
+        ed.type("55")
+        ed.key("Enter")
+        ed.wait_highlight(17, 2)
+        self.assertEqual(ed.word_at(17, 2), "--")
+        # The not-do flags of Daily life stand for number 3, which the file
+        # holds: they are shown and can be switched.
+        ed.sibling(0, "Daily life")
+        ed.wait_screen(lambda s: "Tunnel           No" in ed.row(16, s) or "Tunnel           Yes" in ed.row(16, s))
+        # Nothing past the end is ever written: the save is the file itself.
+        self.assertEqual(ed.save(), self.dir.read("creature.txt"))
+        self.assertEqual(ed.quit(), 0)
+
+
 class FileLengths(unittest.TestCase):
     # numbers in the file, whether the popup shows
     CASES = [

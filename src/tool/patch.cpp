@@ -1,0 +1,373 @@
+#include "tool/patch.h"
+
+#include <cstdint>
+
+namespace tool {
+
+namespace {
+
+constexpr size_t npos = std::string_view::npos;
+constexpr size_t SHOWN_BYTES = 60; // of a line quoted in a message
+
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
+// Drops spaces and tabs at both ends, and byte-order marks at the start:
+// files joined by cat carry one at each join, and a field that started with
+// one would lose it when printed at the start of a file.
+std::string_view trim(std::string_view s)
+{
+    size_t b = 0;
+    for (;;) {
+        if (b < s.size() && (s[b] == ' ' || s[b] == '\t'))
+            ++b;
+        else if (s.substr(b).starts_with(BYTE_ORDER_MARK))
+            b += BYTE_ORDER_MARK.size();
+        else
+            break;
+    }
+    size_t e = s.size();
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t'))
+        --e;
+    return s.substr(b, e - b);
+}
+
+// Plain loops: the library's find of a string or of a set of bytes calls
+// memchr once per candidate, and paths are full of '-'.
+size_t find_arrow(std::string_view s)
+{
+    for (size_t k = 1; k < s.size(); ++k)
+        if (s[k] == '>' && s[k - 1] == '-')
+            return k - 1;
+    return npos;
+}
+
+bool has_break(std::string_view s)
+{
+    for (char c : s)
+        if (c == '\r' || c == '\n')
+            return true;
+    return false;
+}
+
+bool is_comment(std::string_view t)
+{
+    if (t.empty())
+        return false;
+    if (t[0] == ';')
+        return true;
+    return t[0] == '#' && !(t.size() > 1 && t[1] >= '0' && t[1] <= '9');
+}
+
+bool is_control(uint8_t c) { return (c < 0x20 && c != '\t') || c == 0x7F; }
+
+// The start of s for a message, cut on a UTF-8 character boundary.
+std::string shown(std::string_view s)
+{
+    if (s.size() <= SHOWN_BYTES)
+        return std::string(s);
+    size_t k = SHOWN_BYTES;
+    while (k > SHOWN_BYTES - 3 && (static_cast<uint8_t>(s[k]) & 0xC0) == 0x80)
+        --k;
+    return std::string(s.substr(0, k)) + "...";
+}
+
+struct reader {
+    std::string_view file_name;
+    std::string error;
+
+    bool fail(size_t line, std::string_view message)
+    {
+        error.assign(file_name).append(":").append(std::to_string(line)).append(": ").append(message);
+        return false;
+    }
+
+    // Refuses NUL and control bytes in s, which starts on line `line`. With
+    // breaks, CR and LF are data (a quoted CSV field) and LF counts lines.
+    bool check_bytes(std::string_view s, size_t &line, bool breaks)
+    {
+        for (size_t k = 0; k < s.size(); ++k) {
+            const auto c = static_cast<uint8_t>(s[k]);
+            if (!is_control(c))
+                continue;
+            if (breaks && (c == '\r' || c == '\n')) {
+                line += c == '\n';
+                continue;
+            }
+            if (c == 0)
+                return fail(line, "NUL byte");
+            if (c == '\r')
+                return fail(line, "CR without LF (lines must end in LF or CRLF)");
+            static const char hex[] = "0123456789ABCDEF";
+            const char code[] = {'0', 'x', hex[c >> 4], hex[c & 15], '\0'};
+            return fail(line, std::string("control character ") + code);
+        }
+        return true;
+    }
+};
+
+// ---- text form ----
+
+bool read_line(reader &r, std::string_view t, size_t line, patch_entry &e)
+{
+    auto not_patch_line = [&] { return r.fail(line, "not a patch line: '" + shown(t) + "'"); };
+    e.line = line;
+    if (size_t arrow = find_arrow(t); arrow != npos) {
+        size_t colon = t.rfind(':', arrow);
+        if (colon == npos)
+            return not_patch_line();
+        e.kind = patch_kind::conditional;
+        e.path = trim(t.substr(0, colon));
+        e.old_value = trim(t.substr(colon + 1, arrow - colon - 1));
+        e.value = trim(t.substr(arrow + 2));
+        if (e.path.empty() || e.path.find('=') != npos)
+            return not_patch_line();
+        if (e.old_value.empty())
+            return r.fail(line, shown(e.path) + ": no old value");
+        if (e.value.empty())
+            return r.fail(line, shown(e.path) + ": no new value");
+        return true;
+    }
+    size_t eq = t.find('=');
+    if (eq == npos)
+        return not_patch_line();
+    e.kind = patch_kind::set;
+    e.path = trim(t.substr(0, eq));
+    e.value = trim(t.substr(eq + 1));
+    if (e.path.empty())
+        return not_patch_line();
+    if (e.value.empty())
+        return r.fail(line, shown(e.path) + ": no value");
+    return true;
+}
+
+bool read_text(reader &r, std::string_view body, patch &out)
+{
+    size_t line = 0;
+    for (size_t pos = 0; pos < body.size();) {
+        ++line;
+        size_t end = body.find('\n', pos);
+        size_t next = end == npos ? body.size() : end + 1;
+        std::string_view l = body.substr(pos, (end == npos ? body.size() : end) - pos);
+        pos = next;
+        if (!l.empty() && l.back() == '\r')
+            l.remove_suffix(1);
+        size_t at = line;
+        if (!r.check_bytes(l, at, false))
+            return false;
+        std::string_view t = trim(l);
+        if (t.empty() || is_comment(t))
+            continue;
+        patch_entry e;
+        if (!read_line(r, t, line, e))
+            return false;
+        out.entries.push_back(std::move(e));
+    }
+    return true;
+}
+
+// ---- CSV form ----
+
+struct csv_cursor {
+    std::string_view s;
+    size_t pos = 0;
+    size_t line = 1;
+};
+
+bool line_end_at(std::string_view s, size_t k)
+{
+    return k >= s.size() || s[k] == '\n' || (s[k] == '\r' && (k + 1 == s.size() || s[k + 1] == '\n'));
+}
+
+// Reads one record into fields[0, count); the vector's strings are reused.
+bool csv_record(reader &r, csv_cursor &c, std::vector<std::string> &fields, size_t &count)
+{
+    const std::string_view s = c.s;
+    count = 0;
+    for (;;) {
+        if (count == fields.size())
+            fields.emplace_back();
+        std::string &field = fields[count++];
+        field.clear();
+        // Spaces before an opening quote are dropped, as they would be
+        // trimmed anyway: `a, "b,c"` has two fields.
+        size_t first = c.pos;
+        while (first < s.size() && (s[first] == ' ' || s[first] == '\t'))
+            ++first;
+        if (first < s.size() && s[first] == '"') {
+            c.pos = first;
+            const size_t open_line = c.line;
+            ++c.pos;
+            for (;;) {
+                size_t q = s.find('"', c.pos);
+                if (q == npos)
+                    return r.fail(open_line, "unterminated quoted field");
+                std::string_view piece = s.substr(c.pos, q - c.pos);
+                if (!r.check_bytes(piece, c.line, true))
+                    return false;
+                field.append(piece);
+                c.pos = q + 1;
+                if (c.pos < s.size() && s[c.pos] == '"') {
+                    field += '"';
+                    ++c.pos;
+                    continue;
+                }
+                break;
+            }
+            while (c.pos < s.size() && (s[c.pos] == ' ' || s[c.pos] == '\t'))
+                ++c.pos;
+            if (c.pos < s.size() && s[c.pos] != ',' && !line_end_at(s, c.pos)) {
+                size_t at = c.line;
+                if (!r.check_bytes(s.substr(c.pos, 1), at, false))
+                    return false;
+                return r.fail(c.line, "text after the closing quote of a field");
+            }
+        } else {
+            size_t end = c.pos;
+            while (end < s.size() && s[end] != ',' && s[end] != '\n')
+                ++end;
+            std::string_view v = s.substr(c.pos, end - c.pos);
+            if (!v.empty() && v.back() == '\r' && (end == s.size() || s[end] == '\n'))
+                v.remove_suffix(1);
+            size_t at = c.line;
+            if (!r.check_bytes(v, at, false))
+                return false;
+            field.assign(v);
+            c.pos = end;
+        }
+        if (c.pos >= s.size())
+            return true;
+        if (s[c.pos] == ',') {
+            ++c.pos;
+            continue;
+        }
+        if (s[c.pos] == '\r')
+            ++c.pos;
+        if (c.pos < s.size() && s[c.pos] == '\n') {
+            ++c.pos;
+            ++c.line;
+        }
+        return true;
+    }
+}
+
+std::string lower(std::string_view s)
+{
+    std::string out(s);
+    for (char &ch : out)
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
+    return out;
+}
+
+struct csv_columns {
+    size_t path = npos, value = npos;
+    bool doubled = false;
+};
+
+csv_columns find_columns(const std::vector<std::string> &fields, size_t count)
+{
+    csv_columns cols;
+    for (size_t k = 0; k < count; ++k) {
+        std::string name = lower(trim(fields[k]));
+        size_t *slot = name == "path" ? &cols.path : name == "value" ? &cols.value : nullptr;
+        if (!slot)
+            continue;
+        cols.doubled |= *slot != npos;
+        *slot = k;
+    }
+    return cols;
+}
+
+bool read_csv_row(reader &r, const std::vector<std::string> &fields, size_t count, const csv_columns &cols,
+                  size_t line, patch &out)
+{
+    bool blank = true;
+    for (size_t k = 0; k < count && blank; ++k)
+        blank = trim(fields[k]).empty();
+    if (blank)
+        return true;
+    patch_entry e;
+    e.line = line;
+    e.path = cols.path < count ? trim(fields[cols.path]) : std::string_view();
+    if (e.path.empty())
+        return r.fail(line, "no path");
+    if (has_break(e.path))
+        return r.fail(line, "line break in the path");
+    if (e.path.find('=') != npos || find_arrow(e.path) != npos || is_comment(e.path))
+        return r.fail(line, "not a path: '" + shown(e.path) + "'");
+    e.value = cols.value < count ? trim(fields[cols.value]) : std::string_view();
+    if (e.value.empty())
+        return r.fail(line, shown(e.path) + ": no value");
+    if (has_break(e.value))
+        return r.fail(line, shown(e.path) + ": line break in the value");
+    if (find_arrow(e.value) != npos)
+        return r.fail(line, shown(e.path) + ": a value cannot hold '->'");
+    out.entries.push_back(std::move(e));
+    return true;
+}
+
+// True when body starts with a CSV header naming path and value columns;
+// then the rows after it are read into out, and a failure is a refusal.
+bool try_csv(reader &r, std::string_view body, patch &out, bool &ok)
+{
+    csv_cursor c{body};
+    std::vector<std::string> fields;
+    size_t count = 0;
+    reader probe{r.file_name, {}};
+    if (!csv_record(probe, c, fields, count))
+        return false;
+    // Every entry of the text form holds '=' or "->", and no header does:
+    // `a = 1,path,value` is a setting.
+    std::string_view header = body.substr(0, c.pos);
+    if (header.find('=') != npos || find_arrow(header) != npos)
+        return false;
+    csv_columns cols = find_columns(fields, count);
+    if (cols.path == npos || cols.value == npos)
+        return false;
+    out.csv = true;
+    if (cols.doubled) {
+        ok = r.fail(1, "the header names a path or value column twice");
+        return true;
+    }
+    while (c.pos < body.size()) {
+        const size_t line = c.line;
+        if (!csv_record(r, c, fields, count) || !read_csv_row(r, fields, count, cols, line, out)) {
+            ok = false;
+            return true;
+        }
+    }
+    ok = true;
+    return true;
+}
+
+} // namespace
+
+std::string read_patch(std::string_view bytes, std::string_view file_name, patch &out)
+{
+    out = patch{};
+    out.file_name = file_name;
+    reader r{file_name, {}};
+    std::string_view body = bytes;
+    if (body.starts_with(BYTE_ORDER_MARK))
+        body.remove_prefix(BYTE_ORDER_MARK.size());
+    else if ((body.starts_with("\xFF\xFE") || body.starts_with("\xFE\xFF")) && body.find('\0') != npos) {
+        // Said plainly rather than as the NUL byte its first character holds.
+        r.fail(1, "UTF-16 text (save it as UTF-8)");
+        return r.error;
+    }
+    bool ok = true;
+    if (!try_csv(r, body, out, ok))
+        ok = read_text(r, body, out);
+    if (!ok)
+        out.entries.clear();
+    return ok ? std::string() : r.error;
+}
+
+std::string patch_line(const patch_entry &entry)
+{
+    if (entry.kind == patch_kind::conditional)
+        return entry.path + ": " + entry.old_value + " -> " + entry.value;
+    return entry.path + " = " + entry.value;
+}
+
+} // namespace tool

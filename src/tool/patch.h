@@ -1,0 +1,70 @@
+// Patch files for the command-line tool: the text form (`path = value`,
+// `path: old -> new`) and a CSV sheet with `path` and `value` columns.
+// The reader knows nothing of pages or values: it hands on paths and values
+// as text, and the caller resolves and checks them.
+//
+// Text form, one entry a line (LF or CRLF ends a line):
+// - Spaces and tabs around a line, a path and a value are dropped, and so
+//   is a UTF-8 byte-order mark where one starts (as `cat` leaves them);
+//   nothing else is changed ("+5", "0x10", "- 5" reach the caller as written).
+// - Blank lines are skipped, and so are comments: lines whose first byte
+//   (after spaces) is ';', or '#' not followed by a digit. `#12 = 5` is an
+//   entry for the number with index 12. Nothing after a value is a comment.
+// - A line holding "->" is a condition `path: old -> new`: new is all after
+//   the first "->", old lies between it and the last ':' before it, the path
+//   is what precedes that ':' (so a path may hold ':', as in "Cost:", and an
+//   old value may not).
+// - Any other line is a setting `path = value`, split at the first '=':
+//   labels hold no '=', so display forms such as "A > B > Health = 300" work.
+// - A path is never empty and holds no '='; a value is never empty.
+// - A control character (a byte below 0x20 other than TAB, or 0x7F) is
+//   refused anywhere, a lone CR too; a NUL byte gets its own message.
+//
+// CSV form: chosen when the first record (after a UTF-8 byte-order mark)
+// has fields named `path` and `value` (case ignored, spaces around dropped),
+// in any order among other columns, which are ignored, and holds no '=' and
+// no "->" (so a first line that is an entry stays one). RFC 4180 quoting:
+// quoted fields hold commas, doubled quotes and line breaks; LF or CRLF
+// ends a record. Each record is a setting; records whose fields are all
+// blank are skipped. The path and the value follow the rules of the text
+// form, and neither may hold a line break or "->", so every entry read
+// either way prints as a text line that reads back the same.
+//
+// A UTF-8 byte-order mark at the start is skipped in both forms.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tool {
+
+enum class patch_kind {
+    set,        // path = value
+    conditional // path: old -> new, set only while the value is old
+};
+
+struct patch_entry {
+    patch_kind kind = patch_kind::set;
+    std::string path;
+    std::string old_value; // conditional entries only
+    std::string value;
+    size_t line = 0; // 1-based; for CSV the line where the record starts
+};
+
+struct patch {
+    std::string file_name;
+    bool csv = false; // which form was read
+    std::vector<patch_entry> entries;
+};
+
+// Reads a whole patch file. Returns "" and fills out, or returns the reason
+// as "FILE:LINE: message" (FILE is file_name) and leaves out with no entries.
+std::string read_patch(std::string_view bytes, std::string_view file_name, patch &out);
+
+// The entry in the text form, without a line end: "path = value" or
+// "path: old -> new".
+std::string patch_line(const patch_entry &entry);
+
+} // namespace tool

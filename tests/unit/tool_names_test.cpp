@@ -1,0 +1,138 @@
+// Slugs for paths and the "did you mean" suggestion.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tool/names.h"
+
+namespace {
+
+struct SlugCase {
+    const char *text;
+    const char *slug;
+};
+
+TEST(Slug, LowerCaseRunsOfOtherBytesBecomeOneDash)
+{
+    const SlugCase cases[] = {
+        {"Keeper spells (page 1)", "keeper-spells-page-1"},
+        {"Basic stats for Wizard", "basic-stats-for-wizard"},
+        {"H of E", "h-of-e"},
+        {"Disease transfer %", "disease-transfer"},
+        {"Spell: Cost:", "spell-cost"},
+        {"  --Leading and trailing--  ", "leading-and-trailing"},
+        {"a__b..c", "a-b-c"},
+        {"ABC123xyz", "abc123xyz"},
+        {"Caf\xC3\xA9 cr\xC3\xA8me", "caf-cr-me"},
+        {"\xFF" "x" "\x80", "x"},
+        {"3", "3"},
+        {"", ""},
+        {" -_- ", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(tool::slug(c.text), c.slug) << c.text;
+}
+
+size_t reference_distance(const std::string &a, const std::string &b)
+{
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i)
+        d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j)
+        d[0][j] = j;
+    auto low = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    for (size_t i = 1; i <= a.size(); ++i)
+        for (size_t j = 1; j <= b.size(); ++j)
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (low(a[i - 1]) != low(b[j - 1]))});
+    return d[a.size()][b.size()];
+}
+
+// The band must never cut off a path that stays within the bound.
+TEST(EditDistance, MatchesTheFullTableWithinTheBound)
+{
+    std::mt19937 rng(11);
+    auto word = [&](size_t len) {
+        std::string s(len, ' ');
+        for (char &c : s)
+            c = "abAB-/"[rng() % 6];
+        return s;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        std::string a = word(rng() % 14);
+        std::string b = rng() % 2 ? word(rng() % 14) : a;
+        for (int edits = static_cast<int>(rng() % 4); edits > 0 && !b.empty(); --edits)
+            b[rng() % b.size()] = 'x';
+        size_t bound = rng() % 8;
+        size_t want = std::min(reference_distance(a, b), bound + 1);
+        ASSERT_EQ(tool::edit_distance(a, b, bound), want) << "'" << a << "' '" << b << "' bound " << bound;
+    }
+}
+
+struct ClosestCase {
+    const char *name;
+    const char *wanted;
+    std::vector<std::string> candidates;
+    const char *closest;
+};
+
+TEST(Closest, PicksTheNearestWithinTheLimit)
+{
+    const std::vector<std::string> paths = {"basic-stats-for-wizard/health", "basic-stats-for-wizard/height",
+                                            "basic-stats-for-wizard/heal", "basic-stats-for-archer/health"};
+    const ClosestCase cases[] = {
+        {"one_letter_dropped", "basic-stats-for-wizard/helth", paths, "basic-stats-for-wizard/health"},
+        {"swapped_letters", "basic-stats-for-wizard/haelth", paths, "basic-stats-for-wizard/health"},
+        {"case_ignored", "Basic-Stats-For-Wizard/Helth", paths, "basic-stats-for-wizard/health"},
+        {"exact_wins_over_earlier_near", "basic-stats-for-wizard/heal", paths, "basic-stats-for-wizard/heal"},
+        {"tie_goes_to_the_first", "ab", {"xb", "ax"}, "xb"},
+        {"nearer_later_candidate_wins", "abcdefgh", {"abcdefXY", "abcdefgX"}, "abcdefgX"},
+        {"nothing_close", "creature-variables/speed", paths, ""},
+        // max(2, 28 / 4) = 7 edits for 28 bytes; 8 is too many.
+        {"seven_edits_allowed", "aaaaaaaaaaaaaaaaaaaaaaaaaaaa", {"aaaaaaaaaaaaaaaaaaaaabbbbbbb"},
+         "aaaaaaaaaaaaaaaaaaaaabbbbbbb"},
+        {"eight_edits_too_many", "aaaaaaaaaaaaaaaaaaaaaaaaaaaa", {"aaaaaaaaaaaaaaaaaaaabbbbbbbb"}, ""},
+        {"short_word_two_edits", "hp", {"ab", "hx"}, "hx"},
+        {"nothing_shared", "ab", {"cd"}, ""},
+        {"single_byte_needs_exact", "a", {"b", "a"}, "a"},
+        {"length_gap_too_wide", "abc", {"abcdef"}, ""},
+        {"empty_wanted", "", {"", "a"}, ""},
+        {"no_candidates", "abc", {}, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(tool::closest(c.wanted, c.candidates), c.closest) << c.name;
+}
+
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+constexpr bool TIMED = true;
+#else
+constexpr bool TIMED = false; // sanitizers and -O0 say nothing about the real speed
+#endif
+
+// A suggestion follows an unknown path at once, among every path of a file.
+TEST(Closest, TenThousandCandidatesAnswerQuickly)
+{
+    std::vector<std::string> candidates;
+    for (int page = 0; page < 400; ++page)
+        for (int value = 0; value < 25; ++value)
+            candidates.push_back("creature-variables/basic-stats-for-creature-" + std::to_string(page) + "/value-" +
+                                 std::to_string(value));
+    const int queries = 100;
+    auto start = std::chrono::steady_clock::now();
+    for (int q = 0; q < queries; ++q) {
+        std::string wanted = candidates[q * 97];
+        wanted.erase(wanted.rfind("value") + 1, 1); // "vlue"
+        ASSERT_EQ(tool::closest(wanted, candidates), candidates[q * 97]) << wanted;
+    }
+    double per_query = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / queries;
+    if (TIMED) {
+        EXPECT_LT(per_query, 0.02);
+    }
+    std::printf("%.2f ms a query\n", per_query * 1000);
+}
+
+} // namespace
