@@ -1,5 +1,6 @@
 // In-process costs of the editor's start-up and per-key work: loading and
-// saving the file, building the page tree, drawing the largest page.
+// saving the file, building the root page, filling a creature's pages and
+// the whole tree, drawing the largest page.
 //
 // The sample is examples/creature.txt of the repo, or the file named by the
 // environment variable CREATURE_SAMPLE. Synthetic large files repeat the
@@ -15,11 +16,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -226,6 +225,22 @@ void BM_InitMenus(benchmark::State &state)
 }
 BENCHMARK(BM_InitMenus)->Iterations(TREE_ITERATIONS)->Apply(timed);
 
+// The whole tree, every page filled: what a walk over all values (search,
+// the list of changes) pays once.
+void BM_InitMenusAndFillAll(benchmark::State &state)
+{
+    if (!load_bytes(sample_bytes(), state))
+        return;
+    FaultCounter faults;
+    for (auto _ : state) {
+        menu root = init_menus(&crdata);
+        fill_all_pages(root);
+        benchmark::DoNotOptimize(root);
+    }
+    faults.report(state);
+}
+BENCHMARK(BM_InitMenusAndFillAll)->Iterations(TREE_ITERATIONS)->Apply(timed);
+
 // What the program does before it takes the terminal: load() then init_menus.
 void BM_LoadAndInitMenus(benchmark::State &state)
 {
@@ -240,26 +255,41 @@ void BM_LoadAndInitMenus(benchmark::State &state)
 }
 BENCHMARK(BM_LoadAndInitMenus)->Iterations(TREE_ITERATIONS)->Apply(timed);
 
-// The page with the most items, found by walking the tree from the root.
+// Filling a creature's four pages, which the program does when they are
+// first entered: the tree and the list of creatures are made outside the
+// timing, each iteration over a fresh tree, as in a fresh process.
+void BM_FillCreaturePages(benchmark::State &state)
+{
+    if (!load_bytes(sample_bytes(), state))
+        return;
+    FaultCounter trim;
+    long faults = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        menu root = init_menus(&crdata);
+        menu list = root->items[root->first]->target;
+        menu_fill(list);
+        menu wizard = list->items[list->first]->target;
+        const long before = FaultCounter::minor_faults();
+        state.ResumeTiming();
+        menu_fill(wizard);
+        benchmark::DoNotOptimize(wizard->nitems);
+        state.PauseTiming();
+        faults += FaultCounter::minor_faults() - before;
+        state.ResumeTiming();
+    }
+    // The faults of the fill alone, not of the tree made around it.
+    state.counters["faults"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FillCreaturePages)->Iterations(TREE_ITERATIONS)->Apply(timed);
+
+// The page with the most items of the whole tree, filled.
 menu largest_page(menu root)
 {
     menu best = root;
-    std::set<menu> seen{root};
-    std::deque<menu> todo{root};
-    while (!todo.empty()) {
-        menu m = todo.front();
-        todo.pop_front();
+    for (menu m : list_pages(root))
         if (m->nitems > best->nitems)
             best = m;
-        for (int i = 0; i < m->nitems; ++i) {
-            menuitem it = m->items[i];
-            if (it->type != itSubmenu || menu_item_param(it) == nullptr)
-                continue;
-            menu sub = it->target;
-            if (seen.insert(sub).second)
-                todo.push_back(sub);
-        }
-    }
     return best;
 }
 

@@ -156,6 +156,9 @@ class Session:
         here = os.getcwd()
         os.chdir(cwd)
         try:
+            # The editor's phase marks are on this clock (perf_counter is
+            # too on Linux, but that is not promised).
+            self.start_ns = time.clock_gettime_ns(time.CLOCK_MONOTONIC)
             self.start = time.perf_counter()
             self.pid = os.posix_spawn(path, argv, env, file_actions=actions, setsid=True)
         finally:
@@ -240,6 +243,12 @@ class Session:
         self.close()
         return ms
 
+    def faults(self):
+        """The program's page faults so far (minor and major), from /proc."""
+        with open(f"/proc/{self.pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return int(fields[7]) + int(fields[9])  # minflt, majflt
+
     def _high_water_kib(self):
         # The peak resident size of the program's own image. wait4's ru_maxrss
         # cannot tell it: Linux carries the high-water mark of the forked
@@ -269,8 +278,43 @@ def expect(output, marker, step):
         raise Failure(f"{step}: the screen never showed {marker!r}")
 
 
+# The editor's start-up phases (CREATURE_EDITOR_PHASES): each figure runs
+# from the end of the phase before it, the first from the moment of the spawn.
+PHASES = [
+    # key, mark, label
+    ("exec_ms", "main", "exec to main"),
+    ("load_ms", "load", "load creature.txt"),
+    ("root_ms", "root", "build the root page"),
+    ("terminal_ms", "terminal", "take keyboard and screen"),
+    ("frame_ms", "frame", "draw and write the first frame"),
+]
+
+
+def read_phases(path, start_ns):
+    """The phase figures of one run, in ms, from the file the editor wrote."""
+    marks, faults = {}, {}
+    try:
+        with open(path) as f:
+            for line in f:
+                name, ns, count = line.split()
+                marks[name], faults[name] = int(ns), int(count)
+    except (OSError, ValueError):
+        raise Failure("wrote no start-up phases") from None
+    r = {}
+    before, faults_before = start_ns, 0
+    for key, mark, _ in PHASES:
+        if mark not in marks:
+            raise Failure(f"start-up phases: no mark {mark!r}")
+        r[key] = (marks[mark] - before) / 1e6
+        r[key.replace("_ms", "_faults")] = faults[mark] - faults_before
+        before, faults_before = marks[mark], faults[mark]
+    r["load_root_ms"] = (marks["root"] - marks["main"]) / 1e6
+    r["written_ms"] = (marks["frame"] - start_ns) / 1e6
+    return r
+
+
 def run_editor(s):
-    """Root page, into "Creatures", into Wizard's basic stats, edit Health's neighbour."""
+    """Root page, into "Creatures", into Wizard's pages (first entry, back, again), edit Health's neighbour."""
     r = {}
     ms, n, out = s.settle(s.start)
     expect(out, "Gravomir creatures.txt editor", "start")
@@ -278,8 +322,20 @@ def run_editor(s):
     ms, n, out = s.key(b"\r")
     expect(out, "Creature variables", "Enter on Creatures")
     r["enter_ms"], r["enter_bytes"] = ms, n
-    _, _, out = s.key(b"\r")
+    # A creature's pages are filled when first entered; the second entry
+    # shows what that costs. Backspace goes back without Esc's wait.
+    before = s.faults()
+    ms, n, out = s.key(b"\r")
     expect(out, "Basic stats for Wizard", "Enter on Wizard")
+    r["creature_first_ms"], r["creature_first_bytes"] = ms, n
+    r["creature_first_faults"] = s.faults() - before
+    _, _, out = s.key(b"\x7f")
+    expect(out, "Creature variables", "Backspace on Wizard's page")
+    before = s.faults()
+    ms, n, out = s.key(b"\r")
+    expect(out, "Basic stats for Wizard", "Enter on Wizard again")
+    r["creature_again_ms"], r["creature_again_bytes"] = ms, n
+    r["creature_again_faults"] = s.faults() - before
     r["move_ms"], r["move_bytes"], _ = s.key(s.down())
     r["open_ms"], r["open_bytes"], _ = s.key(b"\r")
     r["digit_ms"], r["digit_bytes"], _ = s.key(b"7")
@@ -323,9 +379,15 @@ def child_env(home):
 def one_run(name, argv, scenario, sample, quiet):
     with tempfile.TemporaryDirectory(prefix="editor-pty-") as tmp:
         shutil.copyfile(sample, os.path.join(tmp, "creature.txt"))
-        s = Session(argv, tmp, child_env(tmp), quiet)
+        env = child_env(tmp)
+        phases = os.path.join(tmp, "phases")
+        if name == "editor":
+            env["CREATURE_EDITOR_PHASES"] = phases
+        s = Session(argv, tmp, env, quiet)
         try:
             r = scenario(s)
+            if name == "editor":
+                r.update(read_phases(phases, s.start_ns))
         except Failure as e:
             s.kill()
             raise Failure(f"{name}: {e}") from None
@@ -345,6 +407,12 @@ FIGURES = [
     ("move_bytes", "  bytes written", "B"),
     ("enter_ms", "Enter a page (Creatures)", "ms"),
     ("enter_bytes", "  bytes written", "B"),
+    ("creature_first_ms", "First entry into a creature's pages", "ms"),
+    ("creature_first_bytes", "  bytes written", "B"),
+    ("creature_first_faults", "  page faults", "n"),
+    ("creature_again_ms", "Entering them again", "ms"),
+    ("creature_again_bytes", "  bytes written", "B"),
+    ("creature_again_faults", "  page faults", "n"),
     ("open_ms", "Enter on a number", "ms"),
     ("open_bytes", "  bytes written", "B"),
     ("digit_ms", "Type a digit", "ms"),
@@ -353,6 +421,10 @@ FIGURES = [
     ("commit_bytes", "  bytes written", "B"),
     ("quit_ms", "Quit key to exit (reaped)", "ms"),
     ("peak_kib", "Peak memory (VmHWM before quit)", "KiB"),
+    ("written_ms", "Start to first frame written (editor's clock)", "ms"),
+] + [(key, f"  {label}", "ms") for key, _, label in PHASES] + [
+    (key.replace("_ms", "_faults"), f"  {label}: page faults", "n") for key, _, label in PHASES] + [
+    ("load_root_ms", "  load and root page together", "ms"),
 ]
 
 

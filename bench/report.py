@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Puts the two benchmark runs together: tables, targets, bench/RESULTS.md.
 
-Usage: report.py --inproc INPROC.json --pty PTY.json [--out RESULTS.md]
+Usage: report.py --inproc INPROC.json --pty PTY.json [--pty PTY2.json ...] [--out RESULTS.md]
 INPROC.json is editor_bench's --benchmark_out (JSON), PTY.json is
-pty_bench.py's --json. Prints everything it writes.
+pty_bench.py's --json. Given several pty batches, the tables show the first
+and each whole-program target is judged in every batch, its range shown:
+the machine's load moves a batch's ratios. Prints everything it writes.
 """
 
 import argparse
@@ -24,6 +26,12 @@ MIN_MB_PER_S = 300.0
 # A cost that grows with the square of the size would take a hundred times.
 MAX_DECADE_FACTOR = 20.0
 UNIT_US = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
+# The start-up targets, all from the same pty runs.
+START_RATIO_MAX = 0.4
+LOAD_ROOT_MS_MAX = 0.3
+FIRST_ENTRY_EXTRA_MS = 0.1
+MOVE_BYTES_MAX = 43
+PEAK_KIB_MAX = 5084
 
 
 def machine():
@@ -115,23 +123,60 @@ def find(figs, prefix):
     return None
 
 
-def targets(figs, pty):
-    """(verdict, text) per target."""
+def spread(values, fmt):
+    """One figure, or the range of a figure over the batches."""
+    lo, hi = fmt.format(min(values)), fmt.format(max(values))
+    return lo if lo == hi else f"{lo} to {hi}"
+
+
+def verdict(oks):
+    """PASS when every batch meets the target; else how many missed it."""
+    if all(oks):
+        return "PASS"
+    return "MISS" if len(oks) == 1 else f"MISS in {oks.count(False)} of {len(oks)} batches"
+
+
+def targets(figs, ptys):
+    """(verdict, text) per target; the whole-program ones in every batch."""
     out = []
-    ed, vim = pty["medians"].get("editor", {}), pty["medians"].get("vim")
+    over = "" if len(ptys) == 1 else f" (lowest to highest of {len(ptys)} batches)"
+    eds = [p["medians"].get("editor", {}) for p in ptys]
+    vims = [p["medians"].get("vim") or {} for p in ptys]
 
-    s_ed = ed.get("start_ms")
-    s_vim = vim.get("start_ms") if vim else None
-    if s_ed is None or s_vim is None:
-        out.append(("n/a", "start to first settled frame <= 0.5 x vim -u NONE: vim not measured"))
+    what = f"start to first settled frame <= {START_RATIO_MAX} x vim -u NONE"
+    pairs = [(e.get("start_ms"), v.get("start_ms")) for e, v in zip(eds, vims)]
+    if any(a is None or b is None for a, b in pairs):
+        out.append(("n/a", f"{what}: vim not measured"))
     else:
-        out.append(("PASS" if s_ed <= 0.5 * s_vim else "MISS",
-                    f"start to first settled frame <= 0.5 x vim -u NONE: "
-                    f"{s_ed:.2f} ms vs {s_vim:.2f} ms (ratio {s_ed / s_vim:.2f})"))
+        ratios = [a / b for a, b in pairs]
+        out.append((verdict([r <= START_RATIO_MAX for r in ratios]),
+                    f"{what}: ratio {spread(ratios, '{:.2f}')}; "
+                    f"{spread([a for a, _ in pairs], '{:.2f}')} ms vs {spread([b for _, b in pairs], '{:.2f}')} ms{over}"))
 
-    mb = ed.get("move_bytes")
-    out.append(("n/a" if mb is None else ("PASS" if mb <= 64 else "MISS"),
-                f"cursor move on a creature page <= 64 bytes: {mb if mb is None else int(mb)} bytes"))
+    lrs = [e.get("load_root_ms") for e in eds]
+    what = f"load and the root page in a fresh process <= {LOAD_ROOT_MS_MAX} ms"
+    out.append(("n/a", f"{what}: not measured") if None in lrs else
+               (verdict([lr <= LOAD_ROOT_MS_MAX for lr in lrs]), f"{what}: {spread(lrs, '{:.3f}')} ms{over}"))
+
+    pairs = [(e.get("creature_first_ms"), e.get("creature_again_ms")) for e in eds]
+    what = f"first entry into a creature's pages at most {FIRST_ENTRY_EXTRA_MS} ms slower than a later one"
+    if any(a is None or b is None for a, b in pairs):
+        out.append(("n/a", f"{what}: not measured"))
+    else:
+        extra = [a - b for a, b in pairs]
+        out.append((verdict([x <= FIRST_ENTRY_EXTRA_MS for x in extra]),
+                    f"{what}: {spread(extra, '{:+.2f}')} ms "
+                    f"({spread([a for a, _ in pairs], '{:.2f}')} ms vs {spread([b for _, b in pairs], '{:.2f}')} ms){over}"))
+
+    mbs = [e.get("move_bytes") for e in eds]
+    what = f"cursor move on a creature page <= {MOVE_BYTES_MAX} bytes"
+    out.append(("n/a", f"{what}: not measured") if None in mbs else
+               (verdict([mb <= MOVE_BYTES_MAX for mb in mbs]), f"{what}: {spread(mbs, '{:.0f}')} bytes{over}"))
+
+    peaks = [e.get("peak_kib") for e in eds]
+    what = f"peak memory <= {PEAK_KIB_MAX} KiB (the figure of the build before, item records on a huge page)"
+    out.append(("n/a", f"{what}: not measured") if None in peaks else
+               (verdict([pk <= PEAK_KIB_MAX for pk in peaks]), f"{what}: {spread(peaks, '{:.0f}')} KiB{over}"))
 
     f = find(figs, "BM_LoadAndInitMenus")
     if f is None or f["us"] is None:
@@ -178,6 +223,10 @@ def targets(figs, pty):
     return out
 
 
+def batches_note(n):
+    return "" if n == 1 else f" (the first of {n} batches; the targets above are judged in each)"
+
+
 def md_table(rows):
     lines = ["| " + " | ".join(rows[0]) + " |", "|" + "---|" * len(rows[0])]
     lines += ["| " + " | ".join(c.strip() or "" for c in r) + " |" for r in rows[1:]]
@@ -187,15 +236,18 @@ def md_table(rows):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--inproc", required=True)
-    ap.add_argument("--pty", required=True)
+    ap.add_argument("--pty", required=True, action="append", help="a pty batch; may be given again")
     ap.add_argument("--out")
     args = ap.parse_args()
 
     figs = inproc_figures(args.inproc)
-    with open(args.pty) as f:
-        pty = json.load(f)
+    ptys = []
+    for path in args.pty:
+        with open(path) as f:
+            ptys.append(json.load(f))
+    pty = ptys[0]
     m = machine()
-    tgt = targets(figs, pty)
+    tgt = targets(figs, ptys)
     pty_rows = pty_bench.table(pty["medians"])
     in_rows = inproc_table(figs)
 
@@ -207,7 +259,8 @@ def main():
     pty_bench.print_table(in_rows)
     print()
     print(f"Whole program in a pty {pty_bench.COLS}x{pty_bench.ROWS}, TERM=xterm-256color, "
-          f"quiet period {pty['quiet_ms']:.0f} ms, median of {pty['runs']} runs:")
+          f"quiet period {pty['quiet_ms']:.0f} ms, median of {pty['runs']} runs"
+          f"{batches_note(len(ptys))}:")
     pty_bench.print_table(pty_rows)
     print()
     print("Targets:")
@@ -224,9 +277,14 @@ def main():
             f.write("## Whole program\n\n")
             f.write(f"A pty of {pty_bench.COLS} x {pty_bench.ROWS}, TERM=xterm-256color, a fresh copy of "
                     f"the sample per run; a frame counts as settled after {pty['quiet_ms']:.0f} ms "
-                    f"without output, timed to its last byte; medians of {pty['runs']} runs. "
+                    f"without output, timed to its last byte; medians of {pty['runs']} runs"
+                    f"{batches_note(len(ptys))}. "
                     "vim runs as `vim -u NONE -N creature.txt`, nano as `nano creature.txt`; "
-                    "their keys are j / Down, `i` then a digit, `:q!` Enter / Ctrl-X n.\n\n")
+                    "their keys are j / Down, `i` then a digit, `:q!` Enter / Ctrl-X n. "
+                    "The editor enters Wizard's pages twice (Backspace between): the first entry fills "
+                    "them. Its start-up phases are its own marks (CREATURE_EDITOR_PHASES, "
+                    "CLOCK_MONOTONIC): each runs from the end of the one before, the first from the "
+                    "moment of the spawn; page faults likewise.\n\n")
             f.write(md_table(pty_rows) + "\n\n")
             f.write("## In process\n\n")
             f.write("Google Benchmark, Release build, wall-clock time: the median of the repetitions "

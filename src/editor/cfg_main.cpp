@@ -11,6 +11,7 @@
 #include "input_kb.h"
 #include "output_scr.h"
 #include "popup.h"
+#include "startup_phases.h"
 #include "var_utils.h"
 
 namespace {
@@ -136,9 +137,12 @@ void parse_command_line(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    startup_mark(startup_phase::main);
     parse_command_line(argc, argv);
     load();
+    startup_mark(startup_phase::load);
     menu root = init_menus(&crdata);
+    startup_mark(startup_phase::root);
     currmnu.cmenu = root;
     currmnu.citem = root->first;
     currmnu.item_open = 0;
@@ -152,9 +156,11 @@ int main(int argc, char **argv)
     if (!screen_output_is_terminal())
         die("creature-editor: standard output is not a terminal");
     screen_init();
+    startup_mark(startup_phase::terminal);
     show_start_notices();
     while (!finished) {
         draw_scr();
+        startup_mark(startup_phase::frame);
         proc_key();
     }
     screen_done();

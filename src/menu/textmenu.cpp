@@ -2,7 +2,6 @@
 #include "textmenu.h"
 
 #include <cstdlib>
-#include <sys/mman.h>
 
 #include "var_utils.h"
 
@@ -33,12 +32,11 @@ menu_value menu_value_longptr(int32_t *longptr)
 
 namespace {
 
-// Items live until the program ends, so they come from large blocks rather
-// than one allocation each: start-up builds about ten thousand of them. A
-// block is one huge page where the system offers them: faulting in its
-// small pages one by one was half the time of building the tree.
-constexpr size_t ITEM_BLOCK_BYTES = size_t{2} << 20;
-constexpr size_t ITEM_BLOCK = ITEM_BLOCK_BYTES / sizeof(menu_item);
+// Items live until the program ends, so they come from blocks rather than
+// one allocation each. Pages are filled when first entered, a few hundred
+// items at a time, so a block is modest: the memory a fill touches is about
+// what its items take, and a block's unused tail is never touched.
+constexpr size_t ITEM_BLOCK = 128;
 menuitem item_block = nullptr;
 size_t item_block_used = ITEM_BLOCK;
 
@@ -46,11 +44,9 @@ menuitem alloc_item()
 {
     if (item_block_used == ITEM_BLOCK) {
         // menu_new_item sets every field, so the block need not be zeroed.
-        void *block = nullptr;
-        if (posix_memalign(&block, ITEM_BLOCK_BYTES, ITEM_BLOCK_BYTES) != 0)
+        item_block = static_cast<menuitem>(malloc(ITEM_BLOCK * sizeof(menu_item)));
+        if (item_block == nullptr)
             return nullptr;
-        madvise(block, ITEM_BLOCK_BYTES, MADV_HUGEPAGE);
-        item_block = static_cast<menuitem>(block);
         item_block_used = 0;
     }
     return &item_block[item_block_used++];

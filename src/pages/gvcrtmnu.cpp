@@ -192,8 +192,8 @@ static_assert(sizeof ANNOY_OFF / sizeof *ANNOY_OFF == 23);
 namespace {
 
 // Titles and formatted labels live as long as the tree. They are carved out
-// of a few large blocks rather than allocated one by one, since the whole
-// tree is built at every start-up and about a thousand of them are made.
+// of a few large blocks rather than allocated one by one: the whole tree
+// holds a few hundred of them.
 constexpr size_t POOL_BLOCK = 32 * 1024;
 std::vector<char *> pool_blocks; // keeps every block reachable
 char *pool_next = nullptr;
@@ -512,14 +512,22 @@ void fill_creature(menu any)
         add_value(daily, 26 * (j / 5), (j % 5) + 16, ALIGN_JOBS[j + 1], itYesNo, notdo + j, nullptr,
                   ALIGN_JOBS[j + 1]);
 
+    // The same for every creature, so not formatted at each fill.
+    static const char *const level_row[] = {"2", "3", "4", "5", "6", "7", "8", "9", "10", "Grow"};
+    static const char *const power_label[] = {"Power 1", "Power 2", "Power 3", "Power 4", "Power 5",
+                                              "Power 6", "Power 7", "Power 8", "Power 9", "Power 10"};
+    static const char *const power_level[] = {
+        "Level req. for power 1", "Level req. for power 2", "Level req. for power 3", "Level req. for power 4",
+        "Level req. for power 5", "Level req. for power 6", "Level req. for power 7", "Level req. for power 8",
+        "Level req. for power 9", "Level req. for power 10"};
     menu level = page[LEVEL];
     add_label(level, 0, 2, "Level");
     add_label(level, 5, 2, "Exp");
     for (int k = 0; k < 10; k++) {
         int y = k + 4;
-        const char *row = k < 9 ? format_copy("%d", k + 2) : "Grow";
-        const char *power = format_copy("Power %d", k + 1);
-        const char *requirement = format_copy("Level req. for power %d", k + 1);
+        const char *row = level_row[k];
+        const char *power = power_label[k];
+        const char *requirement = power_level[k];
         add_label(level, 0, y, row);
         add_label(level, 15, y, power);
         add_label(level, 40, y, requirement);

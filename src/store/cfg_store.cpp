@@ -605,8 +605,14 @@ bool split_into_store(creature_store &s, const unsigned char *data, size_t len, 
         return false;
     }
     unsigned char *t = tpl.get();
+    // Reserved once: a number takes a TAB and a digit at least, so a file
+    // holds at most half its length in numbers. What is reserved and never
+    // reached is address space only; no page of it is touched.
+    const size_t most = len / 2 + 1;
     std::vector<int32_t> values;
+    values.reserve(std::max(most, static_cast<size_t>(VALUES_MIN)));
     std::vector<uint32_t> markers;
+    markers.reserve(most);
     std::vector<uint32_t> odd_numbers;
     std::vector<int32_t> odd_values;
     std::vector<uint32_t> odd_ends;
@@ -808,15 +814,10 @@ void store_named_temp_only(bool on) { named_temp_only = on; }
 
 void store_backup_copy_only(bool on) { backup_copy_only = on; }
 
-std::string store_load_file(creature_store &s, const std::string &path, const std::string &shown)
+namespace {
+
+std::string read_file_into(creature_store &s, const std::string &path, const std::string &shown)
 {
-    try {
-        s.values.assign(VALUES_MIN, 0);
-        s.data.values = s.values.data();
-        reserve_flags(s);
-    } catch (const std::bad_alloc &) {
-        return OUT_OF_MEMORY;
-    }
     // Without blocking on a FIFO: it is refused below, unread.
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -860,6 +861,26 @@ std::string store_load_file(creature_store &s, const std::string &path, const st
         return OUT_OF_MEMORY;
     }
     return shown + ":" + (is_digit(static_cast<unsigned char>(error[0])) ? "" : " ") + error;
+}
+
+} // namespace
+
+std::string store_load_file(creature_store &s, const std::string &path, const std::string &shown)
+{
+    std::string why = read_file_into(s, path, shown);
+    if (why.empty())
+        return why;
+    // A store whose file could not be read holds zeros (set here rather
+    // than before the read, so that a load that succeeds allocates its
+    // values once).
+    try {
+        s.values.assign(VALUES_MIN, 0);
+        s.data.values = s.values.data();
+        reserve_flags(s);
+    } catch (const std::bad_alloc &) {
+        return OUT_OF_MEMORY;
+    }
+    return why;
 }
 
 std::string store_save_file(const creature_store &s, const std::string &dir, const std::string &name,

@@ -65,6 +65,9 @@ const struct {
     {"\033[F", SL_KEY_END},   {"\033OF", SL_KEY_END},
 };
 
+// Whether the keypad's key table is made: at the first read of a key.
+bool keypad_ready = false;
+
 // Signals that end the program: each one first gives the terminal back.
 const int FATAL_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT,
                              SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
@@ -310,7 +313,74 @@ bool take_event(unsigned &code)
     return false;
 }
 
+// The keypad's key table, from the terminal's description and the extra
+// forms of Home and End. Made at the first read of a key, so the first frame
+// goes out before it (S-Lang takes a tenth of a millisecond over it); a key
+// typed meanwhile waits in the terminal's buffer and is decoded with the
+// whole table.
+void init_keypad()
+{
+    if (keypad_ready)
+        return;
+    keypad_ready = true;
+    if (SLkp_init() == -1)
+        die("orv: SLkp_init: returned error code");
+    for (const auto &k : EXTRA_KEYS)
+        if (SLkp_define_keysym(k.seq, k.code) != 0)
+            die("orv: SLkp_define_keysym: returned error code");
+    SLkp_set_getkey_function(read_byte);
+}
+
+bool ascii_alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
 } // namespace
+
+int locale_name_utf8(const char *name)
+{
+    if (name == nullptr || *name == '\0' || strcmp(name, "C") == 0 || strcmp(name, "POSIX") == 0)
+        return 0;
+    // A path, or a name without a codeset (an alias, or a locale whose
+    // default codeset only its files know): the C library must tell.
+    const char *dot = strchr(name, '.');
+    const char *at = strchr(name, '@');
+    if (strchr(name, '/') != nullptr || dot == nullptr || (at != nullptr && at < dot))
+        return -1;
+    // The codeset as the C library compares it: letters and digits only,
+    // case ignored ("UTF-8", "utf8", "Utf_8").
+    char codeset[8];
+    size_t n = 0;
+    for (const char *p = dot + 1; *p != '\0' && *p != '@'; ++p) {
+        if (!ascii_alnum(*p))
+            continue;
+        if (n == sizeof codeset - 1)
+            return 0;
+        codeset[n++] = static_cast<char>(*p >= 'A' && *p <= 'Z' ? *p - 'A' + 'a' : *p);
+    }
+    codeset[n] = '\0';
+    return strcmp(codeset, "utf8") == 0 ? 1 : 0;
+}
+
+bool locale_wants_utf8()
+{
+    // The name setlocale(LC_CTYPE, "") would take: the first of these set
+    // and not empty.
+    const char *name = "C";
+    for (const char *var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char *v = getenv(var);
+        if (v != nullptr && *v != '\0') {
+            name = v;
+            break;
+        }
+    }
+    const int from_name = locale_name_utf8(name);
+    if (from_name >= 0)
+        return from_name == 1;
+    // Only the character type matters; SLutf8_enable(-1) would set every
+    // locale category and load a dozen locale files.
+    setlocale(LC_CTYPE, "");
+    const char *codeset = nl_langinfo(CODESET);
+    return codeset != nullptr && strcmp(codeset, "UTF-8") == 0;
+}
 
 // The codes the rest of the program knows keys by are S-Lang's own.
 static_assert(key::UP == SL_KEY_UP && key::DOWN == SL_KEY_DOWN && key::LEFT == SL_KEY_LEFT &&
@@ -329,21 +399,11 @@ int16_t input_init()
 {
     set_fatal_cleanup(release_terminal);
     // Before any terminal set-up: the screen layer picks UTF-8 or 8-bit
-    // output when it starts and cannot switch later. Only the character
-    // type matters; SLutf8_enable(-1) would set every locale category and
-    // load a dozen locale files at each start.
-    setlocale(LC_CTYPE, "");
-    const char *codeset = nl_langinfo(CODESET);
-    SLutf8_enable(codeset != nullptr && strcmp(codeset, "UTF-8") == 0 ? 1 : 0);
+    // output when it starts and cannot switch later.
+    SLutf8_enable(locale_wants_utf8() ? 1 : 0);
     SLang_Exit_Error_Hook = bad_terminal;
     SLtt_get_terminfo();
     SLang_Exit_Error_Hook = nullptr;
-    if (SLkp_init() == -1)
-        die("orv: SLkp_init: returned error code");
-    for (const auto &k : EXTRA_KEYS)
-        if (SLkp_define_keysym(k.seq, k.code) != 0)
-            die("orv: SLkp_define_keysym: returned error code");
-    SLkp_set_getkey_function(read_byte);
     tty_fd = open_terminal();
     if (tty_fd < 0 || tcgetattr(tty_fd, &tty_original) != 0)
         die("orv: SLang_init_tty: returned error code");
@@ -368,6 +428,7 @@ int16_t input_done()
 
 unsigned get_key()
 {
+    init_keypad();
     unsigned code = 0;
     if (take_event(code))
         return code;

@@ -359,11 +359,13 @@ class KeyProbe(Pane):
     """The key probe in a pane: every code get_key returns is one line of
     its log; 'q' ends it."""
 
-    def __init__(self, **kwargs):
+    def __init__(self, typed_ahead=False, **kwargs):
         self.log = None
-        super().__init__([keyprobe_bin(), "LOG"], **kwargs)
+        # typed_ahead: the probe's first get_key waits until keys are pending.
+        options = ["--typed-ahead"] if typed_ahead else []
+        super().__init__([keyprobe_bin(), *options, "LOG"], **kwargs)
         self.log = self._path("codes")
-        self.argv[1] = self.log
+        self.argv[-1] = self.log
 
     def entries(self):
         """The logged lines, split into words."""

@@ -99,5 +99,25 @@ class KeyCodes(unittest.TestCase):
         self.run_cases("xterm")
 
 
+class TypedAhead(unittest.TestCase):
+    """The keypad's key table is made at the first read of a key, after the
+    first frame: keys typed before then wait in the terminal and are read
+    with the whole table, the extra forms of Home and End included."""
+
+    def test_home_and_end_typed_before_the_first_read(self):
+        sends = [("tmux's Home and End", keys("Home", "End")),
+                 ("ESC [ 1~ / 4~", raw(b"\x1b[1~\x1b[4~")),
+                 ("ESC O H / F", raw(b"\x1bOH\x1bOF"))]
+        for term in ("tmux-256color", "xterm"):
+            for name, send in sends:
+                with self.subTest(term=term, keys=name), KeyProbe(term=term, typed_ahead=True) as probe:
+                    probe.wait_ready()
+                    send(probe)
+                    probe.send_text(chr(MARKER))
+                    self.assertEqual(probe.wait_codes(3, timeout=3)[:3], [263, 264, MARKER])
+                    probe.send_text("q")
+                    self.assertEqual(probe.wait_exit(), 0)
+
+
 if __name__ == "__main__":
     unittest.main()

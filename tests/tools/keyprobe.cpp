@@ -4,6 +4,10 @@
 // The log file appears only once the terminal is taken: keys sent after that
 // are read, not flushed.
 //
+// keyprobe --typed-ahead LOGFILE waits, once the log file is there, until
+// bytes are pending before its first get_key: what it then reads was typed
+// before the keypad's key table was made.
+//
 // keyprobe --fatal opens the screen, shows one line, waits for a key and then
 // ends through die, as any fatal condition ends a run while a page is shown.
 #include <slang.h>
@@ -37,15 +41,20 @@ int main(int argc, char **argv)
 {
     if (argc == 2 && strcmp(argv[1], "--fatal") == 0)
         fatal_with_screen_open();
-    if (argc != 2) {
-        fprintf(stderr, "usage: keyprobe LOGFILE | keyprobe --fatal\n");
+    const bool typed_ahead = argc == 3 && strcmp(argv[1], "--typed-ahead") == 0;
+    if (argc != 2 && !typed_ahead) {
+        fprintf(stderr, "usage: keyprobe [--typed-ahead] LOGFILE | keyprobe --fatal\n");
         return 2;
     }
+    const char *log_path = argv[argc - 1];
     input_init();
     screen_init();
-    FILE *log = fopen(argv[1], "w");
+    FILE *log = fopen(log_path, "w");
     if (log == nullptr)
-        die("keyprobe: cannot open %s", argv[1]);
+        die("keyprobe: cannot open %s", log_path);
+    if (typed_ahead)
+        while (SLang_input_pending(10) == 0) {
+        }
     for (;;) {
         unsigned key = get_key();
         if (key == SL_KEY_ERR)

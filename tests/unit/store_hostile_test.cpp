@@ -98,6 +98,8 @@ const HostileCase HOSTILE[] = {
     {"odd_forms_everywhere", [] { return repeat("\t-\t-0\t007\t-007\t00\t0\t-2147483648\t000002147483647", 20000); },
      nullptr},
     {"one_million_numbers", million_numbers, nullptr},
+    // As many numbers as a file of its length can hold: one per two bytes.
+    {"a_number_every_two_bytes", [] { return repeat("\t7", 300000); }, nullptr},
 };
 
 class StoreHostile : public ::testing::TestWithParam<HostileCase> {};
