@@ -99,21 +99,33 @@ struct editor {
                 return refuse(status_refused, at, target_name(f, t) + ": not in the file");
             return refuse(status_conflict, at, target_name(f, t) + ": is --, not " + e.old_value);
         }
+        // A value reads as the text it is shown by, even one the value rule
+        // would refuse to store (a choice of no label, a number beyond its
+        // limits, as a hostile file holds them): applying a listing back
+        // changes nothing.
+        const std::string now = target_text(f, t);
         int32_t v = 0;
-        if (std::string why = menu_parse_value(item, e.value, v); !why.empty())
-            return refuse(status_refused, at, target_name(f, t) + ": " + why);
-        const int32_t current = *slot;
-        if (conditional) {
-            if (shows(item, current, v))
-                return; // already new
-            int32_t old = 0;
-            const std::string why = e.old_value == MISSING ? "" : menu_parse_value(item, e.old_value, old);
-            if (!why.empty())
+        if (e.value == now)
+            return;
+        if (e.value != MISSING) {
+            if (std::string why = menu_parse_value(item, e.value, v); !why.empty())
                 return refuse(status_refused, at, target_name(f, t) + ": " + why);
-            if (e.old_value == MISSING || !shows(item, current, old))
-                return refuse(status_conflict, at,
-                              target_name(f, t) + ": is " + target_text(f, t) + ", not " + e.old_value);
+            if (shows(item, *slot, v))
+                return; // shows the value already, as a flag holding 2 shows yes
         }
+        if (conditional && e.old_value != now) {
+            int32_t old = 0;
+            if (e.old_value == MISSING)
+                return refuse(status_conflict, at, target_name(f, t) + ": is " + now + ", not --");
+            if (std::string why = menu_parse_value(item, e.old_value, old); !why.empty())
+                return refuse(status_refused, at, target_name(f, t) + ": " + why);
+            if (!shows(item, *slot, old))
+                return refuse(status_conflict, at, target_name(f, t) + ": is " + now + ", not " + e.old_value);
+        }
+        // "--" from a listing or a diff of a short file: a number cannot be
+        // taken out of this one.
+        if (e.value == MISSING)
+            return refuse(status_refused, at, target_name(f, t) + ": is in the file, -- cannot be set");
         if (track && id < slots.size() && touched_at[id] == 0) {
             report.touched.push_back({t, target_text(f, t)});
             touched_at[id] = static_cast<uint32_t>(report.touched.size());

@@ -181,7 +181,9 @@ std::string resolve(creature_file &f, std::string_view name, target &out)
             out.number = l.number;
             return "";
         }
-        if (l.number < 0 || static_cast<size_t>(l.number) >= f.count)
+        // Past the end of a short file but within what a whole file holds:
+        // a value not in the file, as the pages show theirs.
+        if (l.number < 0 || static_cast<size_t>(l.number) >= std::max(f.count, f.store.values.size()))
             return "no number " + hash + " (the file holds " + std::to_string(f.count) + ")";
         out = number_target(f, l.number);
         return "";
