@@ -82,7 +82,7 @@ struct editor {
         const size_t id = slots.of(slot);
 
         if (id < slots.size()) {
-            if (const edit &was = last_edit[id]; was.p)
+            if (const edit &was = last_edit[id]; was.p && ++report.warnings <= MAX_WARNINGS)
                 message(at, target_name(f, t) + " set again (was " + was.e->value +
                                 (was.placed() ? " at " + was.place() : "") + ")");
             last_edit[id] = at;
@@ -147,6 +147,9 @@ edit_report apply_patches(creature_file &f, const std::vector<const patch *> &pa
             }
             ed.one({p, &e});
         }
+    if (ed.report.warnings > MAX_WARNINGS)
+        ed.report.messages.push_back("and " + std::to_string(ed.report.warnings - MAX_WARNINGS) +
+                                     " more settings of values set before");
     return std::move(ed.report);
 }
 

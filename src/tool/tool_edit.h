@@ -22,11 +22,14 @@ struct edit_report {
     // program's name: "patch.txt:3: PATH: 99999999999 is outside ...".
     std::vector<std::string> messages;
     size_t refusals = 0;
+    size_t warnings = 0; // values set again
     std::vector<touched_value> touched; // when asked for, in first touch order
 };
 
 // At most this many refusals are reported; the rest are not looked at.
 constexpr size_t MAX_REFUSALS = 20;
+// At most this many values set again are named, then how many more.
+constexpr size_t MAX_WARNINGS = 20;
 
 // Applies the entries of the patches in order to f's values; a patch with
 // no file name holds settings of the command line, whose messages name no
