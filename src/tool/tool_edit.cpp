@@ -13,6 +13,9 @@ bool shows(const menu_item *item, int32_t current, int32_t v)
 }
 
 const char *const MISSING = "--";
+// Longer than any number or label: refused before the value rule, whose
+// messages repeat the value.
+constexpr size_t VALUE_MAX = 100;
 
 // An entry and the patch it is in.
 struct edit {
@@ -107,6 +110,11 @@ struct editor {
         int32_t v = 0;
         if (e.value == now)
             return;
+        for (const std::string *text : {&e.value, &e.old_value})
+            if (text->size() > VALUE_MAX)
+                return refuse(status_refused, at,
+                              target_name(f, t) + ": not a value: '" + text->substr(0, 40) + "...' (" +
+                                  std::to_string(text->size()) + " bytes)");
         if (e.value != MISSING) {
             if (std::string why = menu_parse_value(item, e.value, v); !why.empty())
                 return refuse(status_refused, at, target_name(f, t) + ": " + why);
