@@ -197,9 +197,49 @@ std::string resolve(creature_file &f, std::string_view name, target &out)
     return why;
 }
 
+namespace {
+
+bool same_caseless(std::string_view a, std::string_view b)
+{
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The entries whose names, split at sep, hold the parts of prefix: from the
+// first part on, or else from a later one.
+std::vector<size_t> named_under(const creature_file &f, std::string_view prefix, bool display)
+{
+    const std::string_view sep = display ? " > " : "/";
+    auto name_of = [&](size_t i) { return display ? f.index.entries[i].display : f.index.entries[i].path; };
+    auto starts_with_parts = [&](std::string_view name) {
+        if (name.size() < prefix.size())
+            return false;
+        const std::string_view head = name.substr(0, prefix.size()), rest = name.substr(prefix.size());
+        return (display ? same_caseless(head, prefix) : head == prefix) && (rest.empty() || rest.starts_with(sep));
+    };
+    std::vector<size_t> out;
+    for (size_t i = 0; i < f.index.entries.size(); ++i)
+        if (starts_with_parts(name_of(i)))
+            out.push_back(i);
+    if (!out.empty())
+        return out;
+    for (size_t i = 0; i < f.index.entries.size(); ++i) {
+        const std::string_view name = name_of(i);
+        for (size_t at = name.find(sep); at != std::string_view::npos; at = name.find(sep, at + 1))
+            if (starts_with_parts(name.substr(at + sep.size()))) {
+                out.push_back(i);
+                break;
+            }
+    }
+    return out;
+}
+
+} // namespace
+
 std::vector<size_t> entries_under(const creature_file &f, std::string_view prefix)
 {
-    while (!prefix.empty() && prefix.back() == '/')
+    while (!prefix.empty() && (prefix.back() == '/' || prefix.back() == ' ' || prefix.back() == '>'))
         prefix.remove_suffix(1);
     std::vector<size_t> out;
     if (prefix.empty()) {
@@ -207,22 +247,9 @@ std::vector<size_t> entries_under(const creature_file &f, std::string_view prefi
             out.push_back(i);
         return out;
     }
-    auto starts_with_segments = [](std::string_view path, std::string_view p) {
-        return path.starts_with(p) && (path.size() == p.size() || path[p.size()] == '/');
-    };
-    for (size_t i = 0; i < f.index.entries.size(); ++i)
-        if (starts_with_segments(f.index.entries[i].path, prefix))
-            out.push_back(i);
-    if (!out.empty())
-        return out;
-    for (size_t i = 0; i < f.index.entries.size(); ++i) {
-        std::string_view path = f.index.entries[i].path;
-        for (size_t at = path.find('/'); at != std::string_view::npos; at = path.find('/', at + 1))
-            if (starts_with_segments(path.substr(at + 1), prefix)) {
-                out.push_back(i);
-                break;
-            }
-    }
+    out = named_under(f, prefix, false);
+    if (out.empty())
+        out = named_under(f, prefix, true);
     return out;
 }
 

@@ -74,7 +74,9 @@ std::string resolve(creature_file &f, std::string_view name, target &out);
 
 // The values a name names as a part of their paths: whole segments from the
 // start ("creature-variables/basic-stats-for-wizard"), or else whole
-// segments anywhere after the first ("basic-stats-for-wizard"). Page order.
+// segments anywhere after the first ("basic-stats-for-wizard"); failing
+// that, whole parts of their display forms, case ignored ("Creature
+// variables > Basic stats for Wizard", "basic stats for wizard"). Page order.
 std::vector<size_t> entries_under(const creature_file &f, std::string_view prefix);
 
 // The kind of an item's value and what it takes, for the listings.

@@ -127,8 +127,18 @@ bool parse_format(std::string_view name, list_format &out)
 
 std::string list_text(creature_file &f, std::string_view prefix, bool all, list_format format, std::string &out)
 {
-    const std::vector<size_t> entries = entries_under(f, prefix);
-    if (entries.empty())
+    std::vector<size_t> entries = entries_under(f, prefix);
+    long raw = -1; // "#N" of a number no page shows
+    if (entries.empty() && prefix.starts_with('#')) {
+        target t;
+        if (std::string why = resolve(f, prefix, t); !why.empty())
+            return why;
+        if (t.entry >= 0)
+            entries.push_back(static_cast<size_t>(t.entry));
+        else
+            raw = t.number;
+    }
+    if (entries.empty() && raw < 0)
         return "no value under '" + std::string(prefix) + "'";
     const bool places = format != list_format::lines;
     const std::vector<store_place> *where = places ? &file_places(f) : nullptr;
@@ -150,14 +160,17 @@ std::string list_text(creature_file &f, std::string_view prefix, bool all, list_
         emit(out, r, format, first);
         first = false;
     }
+    auto emit_raw = [&](long n) {
+        row r{"#" + std::to_string(n), raw_text(f, n), RAW_KIND, n, place_of(n), {}, false};
+        emit(out, r, format, first);
+        first = false;
+    };
+    if (raw >= 0)
+        emit_raw(raw);
     if (all && prefix.empty())
-        for (size_t n = 0; n < f.count; ++n) {
-            if (page_shows(f, static_cast<long>(n)))
-                continue;
-            row r{"#" + std::to_string(n), raw_text(f, static_cast<long>(n)), RAW_KIND, static_cast<long>(n),
-                  place_of(static_cast<long>(n)), {}, false};
-            emit(out, r, format, first);
-        }
+        for (size_t n = 0; n < f.count; ++n)
+            if (!page_shows(f, static_cast<long>(n)))
+                emit_raw(static_cast<long>(n));
     if (format == list_format::json)
         out += "\n]\n";
     return "";

@@ -13,8 +13,8 @@ enum class list_format { lines, tsv, csv, json };
 // "lines", "tsv", "csv" or "json".
 bool parse_format(std::string_view name, list_format &out);
 
-// Appends the values under prefix (see entries_under; "" for all) to out, in
-// page order; with all, and without a prefix, the numbers no page shows
+// Appends the values under prefix (see entries_under; "" for all; "#N" names
+// one number) to out, in page order; with all, and without a prefix, the numbers no page shows
 // after them as #N. lines: "path = value"; tsv and csv: a header row, then
 // path, value, type, min, max, labels, number, line, column, display; json:
 // an array of one object a value. Returns "" or why nothing was listed.

@@ -456,6 +456,12 @@ TEST_F(ToolCommands, ListingsInEachFormat)
     const std::string from_start = run({"list", prefix}).out;
     EXPECT_EQ(run({"list", "basic-stats-for-wizard/"}).out, from_start);
     EXPECT_EQ(run({"list", "creature-variables/basic-stats-for"}).status, 3);
+    // Or of a display form, case ignored; or one value by any of its names.
+    EXPECT_EQ(run({"list", "Creature variables > Basic stats for Wizard"}).out, from_start);
+    EXPECT_EQ(run({"list", "basic STATS for wizard > "}).out, from_start);
+    EXPECT_EQ(run({"list", "#0"}).out, "#0 = 1000\n");
+    EXPECT_EQ(run({"list", "#5"}).out, HEALTH + " = 500\n");
+    EXPECT_EQ(run({"list", "#1"}).status, 3);
     // --all adds the numbers no page shows, never the job fields.
     const std::string all = run({"list", "--all"}).out;
     EXPECT_NE(all.find("\n#0 = 1000\n"), std::string::npos);
