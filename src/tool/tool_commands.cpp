@@ -320,12 +320,15 @@ struct runner {
             return s;
         if (int s = load(b, o.operands[1]))
             return s;
-        const std::string values = diff_text(*a, *b);
+        std::string hidden;
+        const std::string values = diff_text(*a, *b, &hidden);
         out += values;
         const std::string text = text_difference(*a, *b);
         if (!text.empty())
             fail(status_differ, text);
-        return values.empty() && text.empty() ? status_ok : status_differ;
+        if (!hidden.empty())
+            fail(status_differ, hidden);
+        return values.empty() && text.empty() && hidden.empty() ? status_ok : status_differ;
     }
 
     int command()

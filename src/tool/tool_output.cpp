@@ -219,9 +219,15 @@ std::string show_text(creature_file &f, const target &t)
     return out;
 }
 
-std::string diff_text(const creature_file &a, const creature_file &b)
+std::string diff_text(const creature_file &a, const creature_file &b, std::string *hidden)
 {
     std::string out;
+    // The numbers a line of the patch names; the others must not differ.
+    std::vector<bool> named(std::max(a.count, b.count));
+    auto name = [&named](long n) {
+        if (n >= 0 && static_cast<size_t>(n) < named.size())
+            named[static_cast<size_t>(n)] = true;
+    };
     for (size_t i = 0; i < a.index.entries.size(); ++i) {
         // The trees are the same whatever the files hold, so the entries
         // correspond one to one; by path, should they ever not.
@@ -236,17 +242,39 @@ std::string diff_text(const creature_file &a, const creature_file &b)
         const menu_item *other = in_b->item;
         const std::string was = e.item->missing ? "--" : menu_value_text(e.item);
         const std::string now = other->missing ? "--" : menu_value_text(other);
-        if (was != now)
+        if (was != now) {
             out.append(e.path).append(": ").append(was).append(" -> ").append(now).append("\n");
+            name(e.number);
+        }
     }
-    const size_t numbers = std::max(a.count, b.count);
-    for (size_t n = 0; n < numbers; ++n) {
+    for (size_t n = 0; n < named.size(); ++n) {
         const long k = static_cast<long>(n);
         if (page_shows(a, k))
             continue;
         const std::string was = raw_text(a, k), now = raw_text(b, k);
-        if (was != now)
+        if (was != now) {
             out.append("#").append(std::to_string(n)).append(": ").append(was).append(" -> ").append(now).append("\n");
+            name(k);
+        }
+    }
+    if (hidden) {
+        // Numbers of both files that differ while every value showing them
+        // reads the same: a yes/no holding 2 and one holding 1, job masks
+        // of several bits. No patch line can carry them.
+        hidden->clear();
+        size_t count = 0;
+        std::string first;
+        for (size_t n = 0; n < std::min(a.count, b.count); ++n) {
+            const int32_t was = store_file_value(a.store, n), now = store_file_value(b.store, n);
+            if (was == now || named[n])
+                continue;
+            if (++count <= 5)
+                first += (count > 1 ? ", #" : "#") + std::to_string(n) + " (" + std::to_string(was) + " and " +
+                         std::to_string(now) + ")";
+        }
+        if (count)
+            *hidden = std::to_string(count) + (count == 1 ? " number differs" : " numbers differ") +
+                      " where the values show the same: " + first + (count > 5 ? ", ..." : "");
     }
     return out;
 }

@@ -26,8 +26,10 @@ std::string show_text(creature_file &f, const target &t);
 
 // The values of a that differ in b as "path: old -> new" lines: in page
 // order, then the numbers no page shows as "#N: old -> new"; "--" for a
-// number one of the files does not hold.
-std::string diff_text(const creature_file &a, const creature_file &b);
+// number one of the files does not hold. With hidden: "" or one line naming
+// the numbers that differ in the files while the values showing them read
+// the same (a yes/no holding 2 or 1), which the lines cannot carry.
+std::string diff_text(const creature_file &a, const creature_file &b, std::string *hidden = nullptr);
 
 // "" when a and b have the same text around their numbers and as many of
 // them, else one line saying where they first differ.

@@ -389,6 +389,19 @@ TEST_F(ToolCommands, DiffSaysWhereTheTextsFirstDiffer)
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "creature-tool: the text differs first at creature.txt:7:2 and spaced.txt:7:2\n");
 
+    // Numbers that differ while their values read the same: no line can
+    // carry them, and the files are not the same.
+    std::map<long, std::string> same_shown = BASE;
+    same_shown[19] = "1";    // yes, as 2 was
+    same_shown[1] = "9";     // the higher of two bits shows: Train, as 8 did
+    same_shown[3] = "65542"; // a bit beyond the flags
+    write("same_shown.txt", creature_file(same_shown));
+    r = run({"diff", "creature.txt", "same_shown.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "creature-tool: 3 numbers differ where the values show the same: #1 (8 and 9), #3 (6 and 65542), "
+                     "#19 (2 and 1)\n");
+
     write("short.txt", creature_file(BASE, 6));
     r = run({"diff", "short.txt", "creature.txt"});
     EXPECT_EQ(r.status, 1);
