@@ -219,14 +219,16 @@ class HostilePatches(ToolTest):
 
     def test_read_exactly(self):
         cases = [
-            ("crlf", "; a\r\n" + HEALTH + " = 7\r\n" + ATTACK + ": Ranged -> Melee\r\n", {HEALTH: "7", ATTACK: "Melee"}),
+            ("crlf", "; a\r\n" + HEALTH + " = 7\r\n" + ATTACK + ": Ranged -> Melee\r\n",
+             {HEALTH: "7", ATTACK: "Melee"}),
             ("byte_order_mark", "\ufeff" + HEALTH + " = 8\n", {HEALTH: "8"}),
             ("trailing_spaces", HEALTH + " = 9 \t \n" + ATTACK + " = melee  \n", {HEALTH: "9", ATTACK: "Melee"}),
             ("leading_zeros", HEALTH + " = 007\n#0 = -0\n", {HEALTH: "7", "#0": "0"}),
             ("limits", HEALTH + " = -2147483648\n#0 = 2147483647\n", {HEALTH: "-2147483648", "#0": "2147483647"}),
             ("csv_quoted_comma", "\ufeffdisplay,path,value\r\n\"Health, of the \"\"Wizard\"\"\"," + HEALTH + ",11\r\n",
              {HEALTH: "11"}),
-            ("a_million_lines", "; comment\n\n" * 333333 + "#0 = 1\n#0 = 2\n" + HEALTH + " = 12\n", {HEALTH: "12", "#0": "2"}),
+            ("a_million_lines", "; comment\n\n" * 500000 + "#0 = 1\n#0 = 2\n" + HEALTH + " = 12\n",
+             {HEALTH: "12", "#0": "2"}),
         ]
         for name, data, values in cases:
             self.check(name, data, 0, None, values)

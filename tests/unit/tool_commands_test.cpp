@@ -36,7 +36,8 @@ std::string creature_file(const std::map<long, std::string> &numbers, long count
     return text;
 }
 
-const std::map<long, std::string> BASE = {{0, "1000"}, {1, "8"}, {3, "6"}, {5, "500"}, {19, "2"}, {20, "13"}, {50, "2"}};
+const std::map<long, std::string> BASE = {{0, "1000"}, {1, "8"},   {3, "6"},  {5, "500"},
+                                          {19, "2"},   {20, "13"}, {50, "2"}};
 
 struct ran {
     int status;
@@ -455,7 +456,8 @@ TEST_F(ToolCommands, ListingsInEachFormat)
                      "creature-variables/basic-stats-for-wizard/usual-attack\tRanged\tchoice\t0\t2\t"
                      "None|Melee|Ranged\t50\t52\t3\tCreature variables > Basic stats for Wizard > Usual Attack\n");
     r = run({"list", "--format=csv", "--all"});
-    EXPECT_TRUE(r.out.starts_with("path,value,type,min,max,labels,number,line,column,display\n")) << r.out.substr(0, 200);
+    EXPECT_TRUE(r.out.starts_with("path,value,type,min,max,labels,number,line,column,display\n"))
+        << r.out.substr(0, 200);
     EXPECT_TRUE(r.out.ends_with("#5143,0,number,-2147483648,2147483647,,5143,5145,3,\n"));
     r = run({"list", "daily-life-for-wizard/primary-job", "--format", "json"});
     EXPECT_EQ(r.out, "[\n  {\"path\": \"creature-variables/daily-life-for-wizard/primary-job\", \"value\": \"Train\", "
