@@ -102,16 +102,18 @@ class RoundTrips(ToolTest):
                 # The same patch again: every value already new, nothing to do.
                 self.ok("-f", "c.txt", "apply", "patch.txt", "-o", "d.txt")
                 self.assertTrue(self.read("d.txt") == self.read("b.txt"))
-                # Against a file where a value moved since: a conflict, and
-                # nothing written.
-                first = diff.stdout.decode().splitlines()[0]
-                path, change = first.rsplit(": ", 1)
+                # Against a file where a value moved since (to neither its
+                # old nor its new text): a conflict, and nothing written.
+                types = {v["path"]: v["type"] for v in described}
+                for line in diff.stdout.decode().splitlines():
+                    path, change = line.rsplit(": ", 1)
+                    if types[path] != "yes/no":  # no third value
+                        break
                 old, new = change.split(" -> ")
-                moved = next(v for v in described if v["path"] == path)
-                other = next(x for x in ("0", "1", "2", "3") if x not in (old, new))
-                if moved["type"] == "yes/no":
-                    other = "1" if old == "no" else "0"  # new is old's opposite
-                self.ok("set", path + "=" + other, "-o", "moved.txt")
+                for other in ("0", "1", "2", "3"):
+                    self.ok("set", path + "=" + other, "-o", "moved.txt")
+                    if self.ok("-f", "moved.txt", "get", path).strip() not in (old, new):
+                        break
                 r = self.run_tool("-f", "moved.txt", "apply", "patch.txt", "-o", "e.txt")
                 self.assertEqual(r.returncode, 5, r.stderr)
                 self.assertFalse(os.path.exists(self.path("e.txt")))
