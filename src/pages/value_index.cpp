@@ -119,14 +119,12 @@ value_index build_value_index(menu root, const gv_creature_data *crdata)
 
     menu page = nullptr;
     std::vector<char> page_path, page_display; // of the current page, with a separator at the end
-    size_t page_depth = 0, tail_count = 0;
     for (const value_location &v : values) {
         if (v.page != page) {
             page = v.page;
             page_path.clear();
             page_display.clear();
             const std::vector<const char *> trail = page_trail(page);
-            page_depth = trail.size();
             for (const char *title : trail) {
                 append_slug(title, page_path);
                 page_path.push_back('/');
@@ -135,7 +133,6 @@ value_index build_value_index(menu root, const gv_creature_data *crdata)
             }
         }
         const char *name = v.item->name ? v.item->name : "";
-        tail_count += page_depth + (v.item->heading ? 1 : 0); // a tail after each '/'
         const uint32_t path_start = static_cast<uint32_t>(names.size());
         names.insert(names.end(), page_path.begin(), page_path.end());
         append_slug(name, names);
@@ -186,18 +183,48 @@ value_index build_value_index(menu root, const gv_creature_data *crdata)
             index.by_display[slot] = static_cast<uint32_t>(i) + 1;
     }
 
-    // The runs of the tails and the numbers: counted, placed, then filled
-    // in entry order, which is page order.
+    // The entries that show each number: counted, placed, then filled in
+    // entry order, which is page order.
     long numbers = 0;
     for (const value_entry &e : index.entries)
         numbers = std::max(numbers, e.number + 1);
-    index.by_tail = new_table(tail_count);
     index.by_number.resize(static_cast<size_t>(numbers));
-    std::vector<value_matches *> runs;
-    runs.reserve(tail_count + index.entries.size());
-    index.tails.reserve(tail_count);
-    std::vector<uint32_t> run_entry;
-    run_entry.reserve(runs.capacity());
+    for (const value_entry &e : index.entries)
+        if (e.number >= 0)
+            ++index.by_number[static_cast<size_t>(e.number)].count;
+    uint32_t next = 0;
+    for (value_matches &m : index.by_number) {
+        m.first = next;
+        next += m.count;
+        m.count = 0;
+    }
+    index.matches.resize(next);
+    for (size_t i = 0; i < index.entries.size(); ++i)
+        if (const long n = index.entries[i].number; n >= 0) {
+            value_matches &m = index.by_number[static_cast<size_t>(n)];
+            index.matches[m.first + m.count++] = static_cast<uint32_t>(i);
+        }
+    return index;
+}
+
+namespace {
+
+// Every tail of every path, and the entries ending in each, in page order:
+// about half the cost of an index, so built only when a tail is looked up.
+void index_tails(const value_index &index)
+{
+    if (index.tails_built)
+        return;
+    index.tails_built = true;
+    size_t occurrences = 0;
+    for (const value_entry &e : index.entries)
+        occurrences += static_cast<size_t>(std::count(e.path.begin(), e.path.end(), '/'));
+    index.by_tail = new_table(occurrences);
+    index.tails.clear();
+    index.tails.reserve(occurrences);
+    std::vector<uint32_t> tail_of, entry_of; // of each occurrence
+    tail_of.reserve(occurrences);
+    entry_of.reserve(occurrences);
     for (size_t i = 0; i < index.entries.size(); ++i) {
         const std::string_view path = index.entries[i].path;
         for (size_t at = path.find('/'); at != std::string_view::npos; at = path.find('/', at + 1)) {
@@ -210,46 +237,38 @@ value_index build_value_index(menu root, const gv_creature_data *crdata)
                 index.tails.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(at + 1), {}});
                 index.by_tail[slot] = static_cast<uint32_t>(index.tails.size());
             }
-            runs.push_back(&index.tails[index.by_tail[slot] - 1].ends);
-            run_entry.push_back(static_cast<uint32_t>(i));
-        }
-        if (const long n = index.entries[i].number; n >= 0) {
-            runs.push_back(&index.by_number[static_cast<size_t>(n)]);
-            run_entry.push_back(static_cast<uint32_t>(i));
+            const uint32_t k = index.by_tail[slot] - 1;
+            ++index.tails[k].ends.count;
+            tail_of.push_back(k);
+            entry_of.push_back(static_cast<uint32_t>(i));
         }
     }
-    for (value_matches *m : runs)
-        ++m->count;
     uint32_t next = 0;
-    auto place = [&next](value_matches &m) {
-        m.first = next;
-        next += m.count;
-        m.count = 0;
-    };
-    for (value_tail &t : index.tails)
-        place(t.ends);
-    for (value_matches &m : index.by_number)
-        place(m);
-    index.matches.resize(next);
-    for (size_t k = 0; k < runs.size(); ++k)
-        index.matches[runs[k]->first + runs[k]->count++] = run_entry[k];
-    return index;
+    for (value_tail &t : index.tails) {
+        t.ends.first = next;
+        next += t.ends.count;
+        t.ends.count = 0;
+    }
+    index.tail_matches.resize(next);
+    for (size_t o = 0; o < tail_of.size(); ++o) {
+        value_matches &m = index.tails[tail_of[o]].ends;
+        index.tail_matches[m.first + m.count++] = entry_of[o];
+    }
 }
 
-std::span<const uint32_t> entries_of(const value_index &index, value_matches m)
-{
-    return std::span<const uint32_t>(index.matches).subspan(m.first, m.count);
-}
+} // namespace
 
 std::span<const uint32_t> entries_showing(const value_index &index, long n)
 {
     if (n < 0 || static_cast<size_t>(n) >= index.by_number.size())
         return {};
-    return entries_of(index, index.by_number[static_cast<size_t>(n)]);
+    const value_matches m = index.by_number[static_cast<size_t>(n)];
+    return std::span<const uint32_t>(index.matches).subspan(m.first, m.count);
 }
 
 const value_tail *find_tail(const value_index &index, std::string_view tail)
 {
+    index_tails(index);
     if (index.by_tail.empty())
         return nullptr;
     const size_t slot = probe(index.by_tail, hash<false>(tail), [&](uint32_t k) {
@@ -257,6 +276,11 @@ const value_tail *find_tail(const value_index &index, std::string_view tail)
         return index.entries[x.entry].path.substr(x.offset) == tail;
     });
     return index.by_tail[slot] ? &index.tails[index.by_tail[slot] - 1] : nullptr;
+}
+
+std::span<const uint32_t> tail_ends(const value_index &index, const value_tail &tail)
+{
+    return std::span<const uint32_t>(index.tail_matches).subspan(tail.ends.first, tail.ends.count);
 }
 
 lookup find_value(const value_index &index, std::string_view name)
@@ -293,7 +317,7 @@ lookup find_value(const value_index &index, std::string_view name)
         return out;
     }
     if (const value_tail *t = find_tail(index, name)) {
-        const std::span<const uint32_t> ends = entries_of(index, t->ends);
+        const std::span<const uint32_t> ends = tail_ends(index, *t);
         if (ends.size() == 1) {
             out.result = lookup_result::found;
             out.entry = ends[0];

@@ -33,7 +33,8 @@ struct value_matches {
 };
 
 // A tail of whole segments of a path ("basic-stats-for-wizard/health"): the
-// bytes from `offset` of the path of `entry`, and every entry ending in it.
+// bytes from `offset` of the path of `entry`, and every entry ending in it
+// (a run of value_index::tail_matches).
 struct value_tail {
     uint32_t entry;
     uint32_t offset;
@@ -50,10 +51,14 @@ struct value_index {
     // Hash tables, a power of two long: 1 + the entry (tails: the tail), 0 free.
     std::vector<uint32_t> by_path;
     std::vector<uint32_t> by_display; // ASCII case ignored
-    std::vector<uint32_t> by_tail;
-    std::vector<value_tail> tails;
     std::vector<value_matches> by_number; // the entries that show number n (a job mask: all its flags)
-    std::vector<uint32_t> matches;        // the runs, each in page order
+    std::vector<uint32_t> matches;        // their runs, each in page order
+    // The tails, indexed by the first look-up that needs them (a listing or
+    // names given in full never do); so two threads must not look up at once.
+    mutable bool tails_built = false;
+    mutable std::vector<uint32_t> by_tail;
+    mutable std::vector<value_tail> tails;
+    mutable std::vector<uint32_t> tail_matches; // the runs of value_tail::ends
 
     value_index() = default;
     value_index(value_index &&) = default;
@@ -69,7 +74,8 @@ value_index build_value_index(menu root, const gv_creature_data *crdata);
 std::span<const uint32_t> entries_showing(const value_index &index, long n);
 // The tail of whole segments named tail, or null when no path ends in it.
 const value_tail *find_tail(const value_index &index, std::string_view tail);
-std::span<const uint32_t> entries_of(const value_index &index, value_matches m);
+// The entries whose paths end in tail, in page order.
+std::span<const uint32_t> tail_ends(const value_index &index, const value_tail &tail);
 
 enum class lookup_result { found, unknown, ambiguous, number };
 

@@ -102,33 +102,35 @@ struct editor {
                 return refuse(status_refused, at, target_name(f, t) + ": not in the file");
             return refuse(status_conflict, at, target_name(f, t) + ": is --, not " + e.old_value);
         }
-        // A value reads as the text it is shown by, even one the value rule
-        // would refuse to store (a choice of no label, a number beyond its
-        // limits, as a hostile file holds them): applying a listing back
-        // changes nothing.
-        const std::string now = target_text(f, t);
-        int32_t v = 0;
-        if (e.value == now)
-            return;
         for (const std::string *text : {&e.value, &e.old_value})
             if (text->size() > VALUE_MAX)
                 return refuse(status_refused, at,
                               target_name(f, t) + ": not a value: '" + text->substr(0, 40) + "...' (" +
                                   std::to_string(text->size()) + " bytes)");
+        // A value reads as the text it is shown by, even one the value rule
+        // would refuse to store (a choice of no label, a number beyond its
+        // limits, as a hostile file holds them): applying a listing back
+        // changes nothing. The text is made only when the rule refuses.
+        int32_t v = 0;
         if (e.value != MISSING) {
-            if (std::string why = menu_parse_value(item, e.value, v); !why.empty())
+            if (std::string why = menu_parse_value(item, e.value, v); !why.empty()) {
+                if (e.value == target_text(f, t))
+                    return;
                 return refuse(status_refused, at, target_name(f, t) + ": " + why);
+            }
             if (shows(item, *slot, v))
                 return; // shows the value already, as a flag holding 2 shows yes
         }
-        if (conditional && e.old_value != now) {
+        if (conditional) {
             int32_t old = 0;
-            if (e.old_value == MISSING)
-                return refuse(status_conflict, at, target_name(f, t) + ": is " + now + ", not --");
-            if (std::string why = menu_parse_value(item, e.old_value, old); !why.empty())
+            const std::string why = e.old_value == MISSING ? "" : menu_parse_value(item, e.old_value, old);
+            const bool holds = why.empty() ? e.old_value != MISSING && shows(item, *slot, old)
+                                           : e.old_value == target_text(f, t);
+            if (!holds && !why.empty())
                 return refuse(status_refused, at, target_name(f, t) + ": " + why);
-            if (!shows(item, *slot, old))
-                return refuse(status_conflict, at, target_name(f, t) + ": is " + now + ", not " + e.old_value);
+            if (!holds)
+                return refuse(status_conflict, at,
+                              target_name(f, t) + ": is " + target_text(f, t) + ", not " + e.old_value);
         }
         // "--" from a listing or a diff of a short file: a number cannot be
         // taken out of this one.
