@@ -174,15 +174,6 @@ value_index build_value_index(menu root, const gv_creature_data *crdata)
         index.entries[i].display = text(displays[i]);
     }
 
-    index.by_display = new_table(index.entries.size());
-    for (size_t i = 0; i < index.entries.size(); ++i) {
-        const std::string_view d = index.entries[i].display;
-        const size_t slot = probe(index.by_display, hash<true>(d),
-                                  [&](uint32_t e) { return same_caseless(index.entries[e].display, d); });
-        if (index.by_display[slot] == 0)
-            index.by_display[slot] = static_cast<uint32_t>(i) + 1;
-    }
-
     // The entries that show each number: counted, placed, then filled in
     // entry order, which is page order.
     long numbers = 0;
@@ -208,6 +199,23 @@ value_index build_value_index(menu root, const gv_creature_data *crdata)
 }
 
 namespace {
+
+// The display forms, case ignored; a listing or names given as paths never
+// need them.
+void index_displays(const value_index &index)
+{
+    if (index.displays_built)
+        return;
+    index.displays_built = true;
+    index.by_display = new_table(index.entries.size());
+    for (size_t i = 0; i < index.entries.size(); ++i) {
+        const std::string_view d = index.entries[i].display;
+        const size_t slot = probe(index.by_display, hash<true>(d),
+                                  [&](uint32_t e) { return same_caseless(index.entries[e].display, d); });
+        if (index.by_display[slot] == 0)
+            index.by_display[slot] = static_cast<uint32_t>(i) + 1;
+    }
+}
 
 // Every tail of every path, and the entries ending in each, in page order:
 // about half the cost of an index, so built only when a tail is looked up.
@@ -309,6 +317,7 @@ lookup find_value(const value_index &index, std::string_view name)
         out.entry = index.by_path[p] - 1;
         return out;
     }
+    index_displays(index);
     const size_t d = probe(index.by_display, hash<true>(name),
                            [&](uint32_t e) { return same_caseless(index.entries[e].display, name); });
     if (index.by_display[d]) {

@@ -50,11 +50,13 @@ struct value_index {
     std::vector<char> names;          // every path and display form
     // Hash tables, a power of two long: 1 + the entry (tails: the tail), 0 free.
     std::vector<uint32_t> by_path;
-    std::vector<uint32_t> by_display; // ASCII case ignored
     std::vector<value_matches> by_number; // the entries that show number n (a job mask: all its flags)
     std::vector<uint32_t> matches;        // their runs, each in page order
-    // The tails, indexed by the first look-up that needs them (a listing or
-    // names given in full never do); so two threads must not look up at once.
+    // The display forms and the tails, indexed by the first look-up that
+    // needs them (a listing or names given in full never do); so two threads
+    // must not look up at once.
+    mutable bool displays_built = false;
+    mutable std::vector<uint32_t> by_display; // ASCII case ignored
     mutable bool tails_built = false;
     mutable std::vector<uint32_t> by_tail;
     mutable std::vector<value_tail> tails;
