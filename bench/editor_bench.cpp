@@ -26,6 +26,7 @@
 #include "cfg.h"
 #include "gvcrtmnu.h"
 #include "output_scr.h"
+#include "search.h"
 #include "textmenu.h"
 
 namespace fs = std::filesystem;
@@ -327,6 +328,93 @@ BENCHMARK(BM_DrawLargestPage)->Apply(timed);
 
 void BM_FrameLargestPage(benchmark::State &state) { draw_largest_page(state, true); }
 BENCHMARK(BM_FrameLargestPage)->Apply(timed);
+
+// ---- search ----
+
+// Queries as a user types them: one letter that most rows hold, a name
+// taking shape, two words, and one that matches nothing.
+const char *const SEARCH_QUERIES[] = {"e", "im", "imp", "imp h", "imp health", "basic stats wizard", "zzz"};
+
+// What the first '/' of a run builds: the search rows of the whole tree,
+// filling every page not yet entered.
+void BM_SearchFirstUse(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!load_bytes(sample_bytes(), state))
+            break;
+        menu root = init_menus(&crdata);
+        state.ResumeTiming();
+        const search_index index = build_search_index(root);
+        benchmark::DoNotOptimize(index.rows.data());
+    }
+}
+BENCHMARK(BM_SearchFirstUse)->Iterations(TREE_ITERATIONS)->Apply(timed);
+
+// The same with the pages already filled (every page entered once): the
+// rows alone.
+void BM_SearchRowsOfFilledTree(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!load_bytes(sample_bytes(), state))
+            break;
+        menu root = init_menus(&crdata);
+        fill_all_pages(root);
+        state.ResumeTiming();
+        const search_index index = build_search_index(root);
+        benchmark::DoNotOptimize(index.rows.data());
+    }
+}
+BENCHMARK(BM_SearchRowsOfFilledTree)->Iterations(TREE_ITERATIONS)->Apply(timed);
+
+// One keystroke's search: the whole tree ranked for the query typed so far.
+void BM_SearchQuery(benchmark::State &state)
+{
+    const char *query = SEARCH_QUERIES[state.range(0)];
+    if (!load_bytes(sample_bytes(), state))
+        return;
+    const search_index index = build_search_index(init_menus(&crdata));
+    size_t found = 0;
+    for (auto _ : state) {
+        const std::vector<size_t> rows = search_matches(index, query);
+        found = rows.size();
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.SetLabel(std::string("'") + query + "', " + std::to_string(found) + " of " +
+                   std::to_string(index.rows.size()) + " rows");
+}
+BENCHMARK(BM_SearchQuery)->DenseRange(0, std::size(SEARCH_QUERIES) - 1)->Apply(timed);
+
+// A keystroke in the open search as the program answers it: the key through
+// the driver, then the whole frame drawn and refreshed. Each iteration types
+// "imp health" and erases it again: 20 keystrokes.
+void BM_SearchKeystrokeFrame(benchmark::State &state)
+{
+    if (!load_bytes(sample_bytes(), state))
+        return;
+    menu root = init_menus(&crdata);
+    open_virtual_screen();
+    currmnu = workmenu{};
+    currmnu.cmenu = root;
+    currmnu.citem = root->first;
+    action_key('/');
+    draw_scr();
+    const std::string text = "imp health";
+    for (auto _ : state) {
+        for (char c : text) {
+            action_key(c);
+            draw_scr();
+        }
+        for (size_t i = 0; i < text.size(); ++i) {
+            action_key(127);
+            draw_scr();
+        }
+    }
+    action_key(27);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(2 * text.size()));
+}
+BENCHMARK(BM_SearchKeystrokeFrame)->Apply(timed);
 
 }  // namespace
 

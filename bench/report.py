@@ -89,6 +89,10 @@ def inproc_figures(path):
     return out
 
 
+# BM_SearchKeystrokeFrame types "imp health" and erases it: 20 keys.
+SEARCH_KEYS_PER_ITERATION = 20
+
+
 def short_name(run_name):
     return run_name.replace("BM_", "").replace("/real_time", "").replace("/iterations:", " iter ")
 
@@ -153,6 +157,24 @@ def targets(figs, pty):
         out.append(("PASS" if linear and fast else "MISS",
                     f"{what} linear in size and >= {MIN_MB_PER_S:.0f} MB/s: {rates} MB/s; "
                     f"ten times the size takes x{steps} the time"))
+
+    # The search: every keystroke answered within 1 ms, the first '/' within 2 ms.
+    queries = [f for name, f in figs.items() if name.startswith("BM_SearchQuery/") and f["us"] is not None]
+    frame = find(figs, "BM_SearchKeystrokeFrame")
+    if not queries or frame is None or frame["us"] is None:
+        out.append(("n/a", "a search keystroke <= 1 ms: not measured"))
+    else:
+        slowest = max(f["us"] for f in queries)
+        per_key = frame["us"] / SEARCH_KEYS_PER_ITERATION
+        out.append(("PASS" if max(slowest, per_key) <= 1000.0 else "MISS",
+                    f"a search keystroke <= 1 ms: slowest query {slowest / 1000.0:.3f} ms, "
+                    f"key and frame {per_key / 1000.0:.3f} ms"))
+    f = find(figs, "BM_SearchFirstUse")
+    if f is None or f["us"] is None:
+        out.append(("n/a", "the first '/' (pages filled, rows built) <= 2 ms: not measured"))
+    else:
+        out.append(("PASS" if f["us"] <= 2000.0 else "MISS",
+                    f"the first '/' (pages filled, rows built) <= 2 ms: {f['us'] / 1000.0:.3f} ms"))
     return out
 
 

@@ -1,7 +1,9 @@
 // Drawing of the current page: title, items with their values, the open
 // choice list and the terminal cursor. Only the screen layer is called, and
 // text always goes through a format, so a '%' in a label is shown as itself.
+#include <algorithm>
 #include <cinttypes>
+#include <cstdio>
 #include <cstring>
 
 #include "codes.h"
@@ -17,6 +19,11 @@ constexpr int COLOUR_LIST = colour::LIST;
 
 constexpr int LIST_COLUMN_ROWS = MENU_LIST_ROWS;
 
+// The size the pages are laid out for: a window at least this large shows
+// every page whole, drawn as it always was; a smaller one scrolls.
+constexpr int PAGE_ROWS = 25;
+constexpr int PAGE_COLS = 80;
+
 int at_least(int v, int lo) { return v < lo ? lo : v; }
 
 const char *or_empty(const char *s) { return s ? s : ""; }
@@ -28,6 +35,98 @@ bool names_item(const workmenu *w, int idx) { return idx >= 0 && idx < w->cmenu-
 bool list_is_open(const workmenu *w)
 {
     return w->item_open && names_item(w, w->citem) && w->cmenu->items[w->citem]->type == itChoice;
+}
+
+bool is_value(const menu_item *it) { return it->type == itNumeric || it->type == itYesNo || it->type == itChoice; }
+
+// The width of the value as draw_value writes it.
+int value_width(const workmenu *w, const menu_item *it, bool current)
+{
+    const int32_t *v = it->value.longptr;
+    if (it->missing && is_value(it))
+        return 2;
+    if (!v)
+        return 0;
+    char buf[16];
+    switch (it->type) {
+    case itNumeric:
+        if (current && w->item_open)
+            return static_cast<int>(edit_len(w));
+        return snprintf(buf, sizeof buf, "%" PRId32, *v);
+    case itYesNo:
+        return *v ? 3 : 2;
+    case itChoice: {
+        const char *label = menu_choice_label(it->list, *v);
+        return label ? static_cast<int>(strlen(label)) : snprintf(buf, sizeof buf, "?%" PRId32, *v);
+    }
+    default:
+        return 0;
+    }
+}
+
+// The columns an item covers: label, space and value; while a number is
+// typed, also the cell after it, where the terminal cursor stands.
+struct span {
+    int from, to;
+};
+
+span item_span(const workmenu *w, const menu_item *it, bool current)
+{
+    const int label = static_cast<int>(strlen(or_empty(it->label)));
+    int to = it->x + label + 1 + value_width(w, it, current);
+    if (current && w->item_open && it->type == itNumeric)
+        ++to;
+    return {it->x, to};
+}
+
+// Moves the view of a window smaller than the page just far enough that
+// the current item is in it, and no farther than the page reaches.
+void update_view(workmenu *w, int rows, int cols)
+{
+    const menu page = w->cmenu;
+    if (w->view_page != page) {
+        w->view_page = page;
+        w->view_row = 0;
+        w->view_col = 0;
+    }
+    int bottom = 0, right = 0;
+    for (int i = 0; i < page->nitems; ++i) {
+        const menu_item *it = page->items[i];
+        bottom = std::max(bottom, it->y);
+        right = std::max(right, item_span(w, it, i == w->citem).to);
+    }
+    const bool current = names_item(w, w->citem);
+    const menu_item *it = current ? page->items[w->citem] : nullptr;
+
+    // Rows: screen rows 1 .. rows - 1 show the page below its title.
+    const int body = rows - 1;
+    if (rows >= PAGE_ROWS || body < 1) {
+        w->view_row = 0;
+    } else {
+        if (it && it->y - w->view_row < 1)
+            w->view_row = it->y - 1;
+        if (it && it->y - w->view_row > body)
+            w->view_row = it->y - body;
+        w->view_row = std::max(std::min(w->view_row, bottom - body), 0);
+    }
+
+    if (cols >= PAGE_COLS || cols < 1) {
+        w->view_col = 0;
+    } else {
+        if (it) {
+            const span s = item_span(w, it, true);
+            if (s.to - s.from > cols) {
+                // Too wide for the window: a value keeps its end (the
+                // highlight and the typing cursor) in view, a link its label.
+                w->view_col = is_value(it) ? s.to - cols : s.from;
+            } else if (s.from < w->view_col) {
+                w->view_col = s.from;
+            } else if (s.to > w->view_col + cols) {
+                w->view_col = s.to - cols;
+            }
+        }
+        w->view_col = std::max(std::min(w->view_col, right - cols), 0);
+    }
 }
 
 void draw_title(const char *title, int cols)
@@ -76,7 +175,11 @@ void draw_value(const workmenu *w, const menu_item *it, bool current)
 
 void draw_item(const workmenu *w, const menu_item *it, bool current)
 {
-    set_cursor_pos(it->y, it->x);
+    const int row = it->y - w->view_row;
+    // A scrolled page keeps its title: rows scrolled above it are not drawn.
+    if (w->view_row > 0 && row < 1)
+        return;
+    set_cursor_pos(row, it->x - w->view_col);
     if (current && (it->type == itSubmenu || it->type == itSpecial))
         screen_setcolor(COLOUR_HIGHLIGHT);
     screen_printf("%s", or_empty(it->label));
@@ -94,11 +197,20 @@ void draw_open_list(const workmenu *w, int rows, int cols)
     const int n = at_least(w->limit_max - w->limit_min, 0);
     const int h = n < LIST_COLUMN_ROWS ? n : LIST_COLUMN_ROWS;
     const int width = w->choicecols * w->choicew;
-    // Centred; a list too large for the screen starts one cell in, so that
-    // its margin of background stays on the screen and the labels are cut
-    // only at the right or bottom edge.
-    const int top = at_least((rows - h) / 2, 1);
-    const int left = at_least((cols - width) / 2, 1);
+    // Centred. A list larger than the window starts one cell in, so that
+    // its margin of background shows, and moves up or left just far enough
+    // that the highlighted label (its whole column) stays in view.
+    int top = (rows - h) / 2;
+    if (h + 2 > rows) {
+        const int shift = at_least(w->choicen % LIST_COLUMN_ROWS + 2 - rows, 0);
+        top = 1 - shift;
+    }
+    int left = (cols - width) / 2;
+    if (width + 2 > cols) {
+        const int column = w->choicen / LIST_COLUMN_ROWS;
+        const int shift = std::min(at_least(1 + (column + 1) * w->choicew - cols, 0), 1 + column * w->choicew);
+        left = 1 - shift;
+    }
 
     screen_setcolor(COLOUR_LIST);
     screen_fill_region(top - 1, left - 1, h + 2, width + 2, ' ');
@@ -121,6 +233,7 @@ void draw_menuscr(workmenu *currmnu, unsigned rows, unsigned cols)
     if (!currmnu || !currmnu->cmenu)
         return;
     const menu page = currmnu->cmenu;
+    update_view(currmnu, static_cast<int>(rows), static_cast<int>(cols));
     draw_title(or_empty(page->title), static_cast<int>(cols));
     for (int i = 0; i < page->nitems; ++i)
         draw_item(currmnu, page->items[i], i == currmnu->citem);
@@ -135,9 +248,10 @@ void draw_menu_cursor(workmenu *currmnu, unsigned rows, unsigned cols)
     if (currmnu->item_open && names_item(currmnu, currmnu->citem)) {
         const menu_item *it = currmnu->cmenu->items[currmnu->citem];
         if (it->type == itNumeric) {
+            update_view(currmnu, static_cast<int>(rows), static_cast<int>(cols));
             // Just after the typed text.
             const int col = it->x + static_cast<int>(strlen(or_empty(it->label)) + 1 + edit_len(currmnu));
-            set_cursor_pos(it->y, col);
+            set_cursor_pos(it->y - currmnu->view_row, col - currmnu->view_col);
             set_cursor_visibility(1);
             return;
         }

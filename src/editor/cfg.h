@@ -13,6 +13,13 @@ void load();
 // Writes creature.new. Returns "" on success, else the reason; the store and
 // any existing creature.new are left as they were on failure.
 std::string save();
+// Edits path instead of creature.txt; saves go to creature.new in its
+// directory. Before load().
+void set_editor_file(const std::string &path);
+// The edited file and the saved one, named as the user gave them
+// ("creature.txt" and "creature.new" by default, "../x/creature.new").
+const std::string &editor_file();
+const std::string &editor_output();
 
 // Driver (cfg.cpp).
 extern int finished;

@@ -1,4 +1,11 @@
-// Program entry: load, build the pages, take the terminal, run the loop.
+// Program entry: the command line, then load, build the pages, take the
+// terminal, run the loop.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include "cfg.h"
 #include "gvcrtmnu.h"
 #include "input_kb.h"
@@ -6,10 +13,130 @@
 #include "popup.h"
 #include "var_utils.h"
 
+namespace {
+
+constexpr const char *PROGRAM = "creature-editor";
+
+constexpr const char *USAGE = "Usage: creature-editor [FILE]\n"
+                              "       creature-editor --help | --version\n";
+
+// The keys as the manual page and the README list them.
+constexpr struct {
+    const char *keys;
+    const char *action;
+} KEYS[] = {
+    {"Up Down Left Right", "move to the neighbouring item"},
+    {"PageUp PageDown", "six items up or down the columns"},
+    {"Home End", "first or last item of the page"},
+    {"Enter", "open a page, switch a flag, start typing a number, open\n"
+              "a choice list; in a list or while typing: commit"},
+    {"Esc Backspace Delete", "back to the parent page; in a list: close it unchanged"},
+    {"0-9 -", "while typing a number: digits and the sign"},
+    {"Backspace Delete", "while typing: remove the last character"},
+    {"Esc", "while typing: drop the typed text"},
+    {"/", "search values and pages by words of their names; Enter\n"
+          "goes there, Esc closes"},
+    {"n N", "the next or previous match of the last search"},
+    {"?", "a box about the current item; any key closes it"},
+    {"c", "the list of changes: Enter goes there, u puts back the\n"
+          "loaded value, Esc closes"},
+    {"u", "undo the last edit, on whatever page it was"},
+    {"Ctrl-R", "redo what u took back"},
+    {"s S Ctrl-S", "save creature.new and say so on the last row (a number\n"
+                   "still being typed is not saved yet)"},
+    {"q Q Ctrl-Q", "quit at once, without saving and without asking"},
+    {"Ctrl-G", "set the terminal up afresh and redraw the whole screen"},
+    {"Ctrl-L", "redraw the whole screen"},
+    {"Ctrl-Z", "suspend: the terminal goes back to the shell until fg"},
+};
+
+constexpr const char *FILES = "Files:\n"
+                              "  creature.txt   the file edited when no FILE is given, read once at start\n"
+                              "  creature.new   written on every save, in the directory of FILE\n"
+                              "  creature.new~  the creature.new a save replaced when this run had not\n"
+                              "                 written it (another session's or another program's)\n";
+
+std::string help_text()
+{
+    std::string text = USAGE;
+    text += "\nEdits the numbers of a creature file on menu pages: creature.txt in the\n"
+            "current directory, or FILE. Saves go to creature.new in the directory of\n"
+            "FILE; FILE itself is never written, unless it is that creature.new.\n"
+            "\nOptions:\n"
+            "  -h, --help   print this text\n"
+            "  --version    print the version\n"
+            "  --           end of the options: FILE may then start with '-'\n"
+            "\nKeys:\n";
+    constexpr size_t width = 24;
+    for (const auto &k : KEYS) {
+        std::string line = std::string("  ") + k.keys;
+        line.resize(width, ' ');
+        for (const char *p = k.action; *p; ++p) {
+            line += *p;
+            if (*p == '\n')
+                line.append(width, ' ');
+        }
+        text += line + "\n";
+    }
+    text += std::string("\n") + FILES +
+            "\nExit status: 0 after the quit key, 1 when FILE cannot be read or on a\n"
+            "fatal error, 2 for a wrong command line.\n";
+    return text;
+}
+
+// --help and --version go to standard output, which may be a pipe or a
+// full disk: a failed write is an error, not a silent success.
+[[noreturn]] void print_and_exit(const std::string &text)
+{
+    if (fputs(text.c_str(), stdout) == EOF || fflush(stdout) != 0) {
+        fprintf(stderr, "%s: write error: %s\n", PROGRAM, strerror(errno));
+        exit(1);
+    }
+    exit(0);
+}
+
+[[noreturn]] void usage_error(const std::string &why)
+{
+    fprintf(stderr, "%s: %s\n%s", PROGRAM, why.c_str(), USAGE);
+    exit(2);
+}
+
+// Reads the command line before anything else runs, so that --help and
+// --version answer without a terminal and a wrong option touches nothing.
+void parse_command_line(int argc, char **argv)
+{
+    const char *file = nullptr;
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (options && arg == "--") {
+            options = false;
+        } else if (options && (arg == "--help" || arg == "-h")) {
+            print_and_exit(help_text());
+        } else if (options && arg == "--version") {
+            print_and_exit(std::string(PROGRAM) + " " + CREATURE_EDITOR_VERSION + "\n");
+        } else if (options && arg == "-") {
+            // The editor saves beside the file it reads, so it needs a file.
+            usage_error("standard input cannot be edited; name a file (./- for one called -)");
+        } else if (options && arg[0] == '-') {
+            usage_error("unknown option '" + arg + "'");
+        } else if (arg.empty()) {
+            usage_error("empty file name");
+        } else if (file) {
+            usage_error("one FILE at most ('" + arg + "' is a second one)");
+        } else {
+            file = argv[i];
+        }
+    }
+    if (file)
+        set_editor_file(file);
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
-    (void)argc;
-    (void)argv;
+    parse_command_line(argc, argv);
     load();
     menu root = init_menus(&crdata);
     currmnu.cmenu = root;

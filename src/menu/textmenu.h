@@ -100,6 +100,14 @@ struct workmenu {
     int choicecols;
     int choicew;
     char edit_value[160];
+    // The part of the page in view when the window is smaller than a page:
+    // page row view_row + r is drawn on screen row r (row 0 keeps the
+    // title), page column view_col + c on column c. Drawing keeps it, so
+    // that the view moves only when the current item would leave it; it
+    // starts at 0, 0 on every page entered (view_page tells which).
+    menu view_page;
+    int view_row;
+    int view_col;
 };
 
 // A refused key: counted, and the bell rung through menu_bell, which the
@@ -136,8 +144,11 @@ std::string menu_check_value(const menu_item *it, int64_t v);
 // in its list (case ignored) or an index. "" and out set, or the reason.
 std::string menu_parse_value(const menu_item *it, std::string_view text, int32_t &out);
 // Stores v unless the item already shows it (a flag holding 2 set to 1
-// stays 2). Returns whether the value changed.
+// stays 2). Returns whether the value changed, and then tells menu_changed.
 bool menu_set_value(menuitem it, int32_t v);
+// Called after every change menu_set_value makes, with the value before and
+// after; a program's edit history hangs here. Null tells no one.
+extern void (*menu_changed)(menuitem it, int32_t before, int32_t after);
 // The value as text: a number, "yes" or "no", a choice's label without its
 // padding, or its index where it names no label or one that is not unique.
 std::string menu_value_text(const menu_item *it);

@@ -174,6 +174,8 @@ std::string menu_parse_value(const menu_item *it, std::string_view text, int32_t
     return "";
 }
 
+void (*menu_changed)(menuitem, int32_t, int32_t) = nullptr;
+
 bool menu_set_value(menuitem it, int32_t v)
 {
     int32_t *slot = it->value.longptr;
@@ -183,7 +185,10 @@ bool menu_set_value(menuitem it, int32_t v)
     const bool same = it->type == itYesNo ? (*slot != 0) == (v != 0) : *slot == v;
     if (same)
         return false;
+    const int32_t before = *slot;
     *slot = v;
+    if (menu_changed)
+        menu_changed(it, before, v);
     return true;
 }
 

@@ -83,14 +83,14 @@ void unpack_records(creature_store &s)
     gv_creature_data &crdata = s.data;
     for (int c = 0; c < CREATURE_COUNT; ++c) {
         int32_t *rec = &crdata.values[c * CREATURE_RECORD];
-        uint32_t notdo = static_cast<uint32_t>(rec[3]);
-        uint32_t anger = static_cast<uint32_t>(rec[4]);
+        uint32_t notdo = static_cast<uint32_t>(rec[RECORD_NOTDO]);
+        uint32_t anger = static_cast<uint32_t>(rec[RECORD_ANGER]);
         for (int b = 0; b < JOBNOTDO_FLAGS; ++b)
             crdata.jobnotdo[c * JOBNOTDO_FLAGS + b] = (notdo >> b) & 1u;
         for (int b = 0; b < JOBANGER_FLAGS; ++b)
             crdata.jobanger[c * JOBANGER_FLAGS + b] = (anger >> b) & 1u;
-        rec[1] = job_index(rec[1]);
-        rec[2] = job_index(rec[2]);
+        rec[RECORD_PRIMARY_JOB] = job_index(rec[RECORD_PRIMARY_JOB]);
+        rec[RECORD_SECONDARY_JOB] = job_index(rec[RECORD_SECONDARY_JOB]);
     }
 }
 
@@ -107,14 +107,14 @@ int32_t file_form(const creature_store &s, size_t k)
     size_t c = k / CREATURE_RECORD;
     int32_t was = s.loaded_records[k];
     switch (k % CREATURE_RECORD) {
-    case 1:
-    case 2:
+    case RECORD_PRIMARY_JOB:
+    case RECORD_SECONDARY_JOB:
         if (v == job_index(was))
             return was;
         return static_cast<int32_t>((static_cast<uint32_t>(was) & ~JOB_BITS) | job_bit(v));
-    case 3:
+    case RECORD_NOTDO:
         return with_flags(was, crdata.jobnotdo + c * JOBNOTDO_FLAGS, JOBNOTDO_FLAGS);
-    case 4:
+    case RECORD_ANGER:
         return with_flags(was, crdata.jobanger + c * JOBANGER_FLAGS, JOBANGER_FLAGS);
     default:
         return v;
@@ -138,18 +138,74 @@ constexpr char TEMP_INFIX[] = ".tmp-";
 constexpr size_t TEMP_SUFFIX_LEN = 6;
 constexpr size_t TEMP_NAME_MAX = 255;
 constexpr char TEMP_LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// The file a save replaces is kept under the output's name and this.
+constexpr char BACKUP_SUFFIX[] = "~";
 
-// The name of our temporary file while one exists under it, for the signal
+// A temporary name of ours while a file exists under it, for the signal
 // handlers: set and cleared with signals blocked, read by store_remove_temp.
-char temp_name[TEMP_NAME_MAX + 1];
-volatile sig_atomic_t temp_named = 0;
+// A save holds at most two: the file being written, and the replaced file
+// on its way to its backup name.
+struct temp_slot {
+    char name[TEMP_NAME_MAX + 1];
+    volatile sig_atomic_t named;
+};
+temp_slot new_temp{};
+temp_slot backup_temp{};
 bool named_temp_only = false;
+bool backup_copy_only = false;
 // The directory of the output during a save, and the prefix of the
 // temporary names: the output's name and TEMP_INFIX.
 int out_dir = AT_FDCWD;
 const char *out_name = "creature.new";
 char temp_prefix[TEMP_NAME_MAX + 1];
 size_t temp_prefix_len = 0;
+std::string backup_name;
+// Set when a save failed because the file it would replace could not be kept.
+bool backup_failed = false;
+
+// The file a save of this process last put in place under a name: a later
+// save replaces it without a backup while it is still that very file,
+// unchanged. Any other file there is someone else's work (another session,
+// another program) or was changed since, and is kept.
+struct own_file {
+    dev_t dir_dev;
+    ino_t dir_ino;
+    std::string name;
+    dev_t dev;
+    ino_t ino;
+    off_t size;
+    timespec mtime;
+};
+std::vector<own_file> own_files;
+struct stat out_dir_st {};
+
+own_file *own_entry()
+{
+    for (own_file &f : own_files)
+        if (f.dir_dev == out_dir_st.st_dev && f.dir_ino == out_dir_st.st_ino && f.name == out_name)
+            return &f;
+    return nullptr;
+}
+
+bool is_own(const struct stat &st)
+{
+    const own_file *f = own_entry();
+    return f && f->dev == st.st_dev && f->ino == st.st_ino && f->size == st.st_size &&
+           f->mtime.tv_sec == st.st_mtim.tv_sec && f->mtime.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+void record_own(const struct stat &st)
+{
+    own_file *f = own_entry();
+    if (!f) {
+        own_files.push_back({out_dir_st.st_dev, out_dir_st.st_ino, out_name, 0, 0, 0, {}});
+        f = &own_files.back();
+    }
+    f->dev = st.st_dev;
+    f->ino = st.st_ino;
+    f->size = st.st_size;
+    f->mtime = st.st_mtim;
+}
 
 bool is_temp_name(const char *name)
 {
@@ -161,7 +217,7 @@ bool is_temp_name(const char *name)
     return true;
 }
 
-void pick_temp_name()
+void pick_temp_name(temp_slot &slot)
 {
     static uint64_t state = 0;
     timespec now{};
@@ -171,15 +227,15 @@ void pick_temp_name()
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
     z ^= z >> 31;
-    memcpy(temp_name, temp_prefix, temp_prefix_len);
+    memcpy(slot.name, temp_prefix, temp_prefix_len);
     for (size_t i = 0; i < TEMP_SUFFIX_LEN; ++i, z /= sizeof TEMP_LETTERS - 1)
-        temp_name[temp_prefix_len + i] = TEMP_LETTERS[z % (sizeof TEMP_LETTERS - 1)];
-    temp_name[temp_prefix_len + TEMP_SUFFIX_LEN] = '\0';
+        slot.name[temp_prefix_len + i] = TEMP_LETTERS[z % (sizeof TEMP_LETTERS - 1)];
+    slot.name[temp_prefix_len + TEMP_SUFFIX_LEN] = '\0';
     std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
 // Blocks every catchable signal for one step that creates, renames or
-// removes the temporary name, so that a handler sees the name registered
+// removes a temporary name, so that a handler sees the name registered
 // exactly while the file exists under it.
 struct signals_blocked {
     signals_blocked()
@@ -192,12 +248,12 @@ struct signals_blocked {
     sigset_t old;
 };
 
-void drop_temp_name()
+void drop_temp_name(temp_slot &slot)
 {
     signals_blocked blocked;
-    if (temp_named) {
-        unlinkat(out_dir, temp_name, 0);
-        temp_named = 0;
+    if (slot.named) {
+        unlinkat(out_dir, slot.name, 0);
+        slot.named = 0;
     }
 }
 
@@ -216,11 +272,9 @@ void remove_stale_temps()
     closedir(dir);
 }
 
-// Writes all of text to fd, through short writes and interrupted calls.
-bool write_all(int fd, const std::string &text)
+// Writes all of the bytes to fd, through short writes and interrupted calls.
+bool write_all(int fd, const char *p, size_t left)
 {
-    const char *p = text.data();
-    size_t left = text.size();
     while (left > 0) {
         ssize_t n = write(fd, p, std::min(left, size_t{1} << 30));
         if (n < 0) {
@@ -238,28 +292,36 @@ bool write_all(int fd, const std::string &text)
     return true;
 }
 
-// Gives the file the owner and mode of the creature.new it replaces (the
-// owner where we may: a user can only give files away to himself), writes
-// and syncs it. Returns 0 or the error.
-int fill_temp(int fd, const std::string &text, const struct stat *replaced)
+// Gives fd the owner and mode of the file st (the owner where we may: a
+// user can only give files away to himself). Returns 0 or the error.
+int take_owner_and_mode(int fd, const struct stat &st)
 {
-    if (replaced) {
-        if (fchown(fd, replaced->st_uid, replaced->st_gid) != 0) {
-            if (errno != EPERM && errno != EINVAL)
-                return errno;
-            if (fchown(fd, static_cast<uid_t>(-1), replaced->st_gid) != 0 && errno != EPERM && errno != EINVAL)
-                return errno;
-        }
-        // After fchown, which clears the set-id bits.
-        if (fchmod(fd, replaced->st_mode & 07777) != 0)
+    if (fchown(fd, st.st_uid, st.st_gid) != 0) {
+        if (errno != EPERM && errno != EINVAL)
+            return errno;
+        if (fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0 && errno != EPERM && errno != EINVAL)
             return errno;
     }
-    if (!write_all(fd, text))
+    // After fchown, which clears the set-id bits.
+    return fchmod(fd, st.st_mode & 07777) == 0 ? 0 : errno;
+}
+
+// Where the file system cannot sync a file, there is nothing more to do.
+int sync_file(int fd) { return fsync(fd) != 0 && errno != EINVAL && errno != EOPNOTSUPP ? errno : 0; }
+
+// Gives the file the owner and mode of the creature.new it replaces, writes
+// and syncs it, and tells what it is now (written). Returns 0 or the error.
+int fill_temp(int fd, const std::string &text, const struct stat *replaced, struct stat *written)
+{
+    if (replaced) {
+        if (int err = take_owner_and_mode(fd, *replaced))
+            return err;
+    }
+    if (!write_all(fd, text.data(), text.size()))
         return errno;
-    // Where the file system cannot sync a file, there is nothing more to do.
-    if (fsync(fd) != 0 && errno != EINVAL && errno != EOPNOTSUPP)
-        return errno;
-    return 0;
+    if (int err = sync_file(fd))
+        return err;
+    return fstat(fd, written) == 0 ? 0 : errno;
 }
 
 // Gives the unnamed file fd a temporary name: through /proc, or directly
@@ -270,27 +332,28 @@ int link_temp(int fd)
     snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
     int err = EEXIST;
     for (int tries = 0; tries < 100 && err == EEXIST; ++tries) {
-        pick_temp_name();
+        pick_temp_name(new_temp);
         signals_blocked blocked;
-        int r = linkat(AT_FDCWD, path, out_dir, temp_name, AT_SYMLINK_FOLLOW);
+        int r = linkat(AT_FDCWD, path, out_dir, new_temp.name, AT_SYMLINK_FOLLOW);
         if (r != 0 && errno != EEXIST)
-            r = linkat(fd, "", out_dir, temp_name, AT_EMPTY_PATH);
+            r = linkat(fd, "", out_dir, new_temp.name, AT_EMPTY_PATH);
         err = r == 0 ? 0 : errno;
         if (r == 0)
-            temp_named = 1;
+            new_temp.named = 1;
     }
     return err;
 }
 
-// Creates a new file under a temporary name. Returns it, or -1 with errno.
-int create_named_temp()
+// Creates a new file under a temporary name of slot. Returns it, or -1
+// with errno.
+int create_named_temp(temp_slot &slot, mode_t mode)
 {
     for (int tries = 0; tries < 100; ++tries) {
-        pick_temp_name();
+        pick_temp_name(slot);
         signals_blocked blocked;
-        int fd = openat(out_dir, temp_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        int fd = openat(out_dir, slot.name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
-            temp_named = 1;
+            slot.named = 1;
             return fd;
         }
         if (errno != EEXIST)
@@ -300,13 +363,14 @@ int create_named_temp()
     return -1;
 }
 
-// Puts the named temporary file in place of creature.new. Returns 0 or the error.
-int rename_temp()
+// Renames the file under the temporary name of slot to name. Returns 0 or
+// the error.
+int rename_temp(temp_slot &slot, const char *name)
 {
     signals_blocked blocked;
-    if (renameat(out_dir, temp_name, out_dir, out_name) != 0)
+    if (renameat(out_dir, slot.name, out_dir, name) != 0)
         return errno;
-    temp_named = 0;
+    slot.named = 0;
     return 0;
 }
 
@@ -314,6 +378,95 @@ int close_checked(int fd, int err)
 {
     if (close(fd) != 0 && err == 0)
         return errno;
+    return err;
+}
+
+// The replaced file under a temporary name: a second link to it.
+int link_backup_temp()
+{
+    int err = EEXIST;
+    for (int tries = 0; tries < 100 && err == EEXIST; ++tries) {
+        pick_temp_name(backup_temp);
+        signals_blocked blocked;
+        err = linkat(out_dir, out_name, out_dir, backup_temp.name, 0) == 0 ? 0 : errno;
+        if (err == 0)
+            backup_temp.named = 1;
+    }
+    return err;
+}
+
+// Where the file system has no hard links (or refuses one to a file of
+// another owner): a synced copy of the replaced file st, with its owner and
+// mode, under a temporary name.
+int copy_backup_temp(const struct stat &st)
+{
+    int in = openat(out_dir, out_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    int out = create_named_temp(backup_temp, 0600);
+    if (out < 0) {
+        int err = errno;
+        close(in);
+        return err;
+    }
+    int err = take_owner_and_mode(out, st);
+    std::vector<char> buf(size_t{1} << 16);
+    while (err == 0) {
+        ssize_t n = read(in, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : 0;
+            break;
+        }
+        if (!write_all(out, buf.data(), static_cast<size_t>(n)))
+            err = errno;
+    }
+    if (err == 0)
+        err = sync_file(out);
+    close(in);
+    return close_checked(out, err);
+}
+
+// Keeps the file a save is about to replace as NAME~ when it is not the file
+// this process last put there: linked (or copied) under a temporary name and
+// renamed over any older NAME~, so that NAME itself is never missing.
+// Returns 0 or the error.
+int keep_backup()
+{
+    struct stat cur {};
+    if (fstatat(out_dir, out_name, &cur, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? 0 : errno;
+    // Replacing a symbolic link loses no file; a directory refuses the
+    // rename that follows.
+    if (!S_ISREG(cur.st_mode) || is_own(cur))
+        return 0;
+    int err = backup_copy_only ? EPERM : link_backup_temp();
+    if (err == ENOENT)
+        return 0; // removed meanwhile: nothing left to keep
+    if (err == EPERM || err == EOPNOTSUPP || err == EMLINK || err == ENOSYS) {
+        drop_temp_name(backup_temp);
+        err = copy_backup_temp(cur);
+    }
+    if (err == 0)
+        err = rename_temp(backup_temp, backup_name.c_str());
+    if (err != 0)
+        drop_temp_name(backup_temp);
+    return err;
+}
+
+// Renames the written file over creature.new, after keeping the file it
+// replaces where that is due. Returns 0 or the error.
+int put_in_place(const struct stat &written)
+{
+    int err = keep_backup();
+    if (err != 0) {
+        backup_failed = true;
+        return err;
+    }
+    err = rename_temp(new_temp, out_name);
+    if (err == 0)
+        record_own(written);
     return err;
 }
 
@@ -326,7 +479,8 @@ int write_unnamed(const std::string &text, const struct stat *replaced)
     if (fd < 0)
         // A kernel or file system without O_TMPFILE says so in one of these.
         return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? -1 : errno;
-    int err = fill_temp(fd, text, replaced);
+    struct stat written {};
+    int err = fill_temp(fd, text, replaced, &written);
     if (err != 0)
         return close_checked(fd, err);
     if (link_temp(fd) != 0) {
@@ -335,22 +489,23 @@ int write_unnamed(const std::string &text, const struct stat *replaced)
     }
     err = close_checked(fd, 0);
     if (err == 0)
-        err = rename_temp();
+        err = put_in_place(written);
     if (err != 0)
-        drop_temp_name();
+        drop_temp_name(new_temp);
     return err;
 }
 
 int write_named(const std::string &text, const struct stat *replaced)
 {
-    int fd = create_named_temp();
+    int fd = create_named_temp(new_temp, 0666);
     if (fd < 0)
         return errno;
-    int err = close_checked(fd, fill_temp(fd, text, replaced));
+    struct stat written {};
+    int err = close_checked(fd, fill_temp(fd, text, replaced, &written));
     if (err == 0)
-        err = rename_temp();
+        err = put_in_place(written);
     if (err != 0)
-        drop_temp_name();
+        drop_temp_name(new_temp);
     return err;
 }
 
@@ -364,8 +519,12 @@ std::string write_output(const std::string &text, const std::string &dir, const 
         name.find('/') != std::string::npos)
         return failed + strerror(ENAMETOOLONG);
     int dir_fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir_fd < 0)
-        return failed + strerror(errno);
+    if (dir_fd < 0 || fstat(dir_fd, &out_dir_st) != 0) {
+        const int err = errno;
+        if (dir_fd >= 0)
+            close(dir_fd);
+        return failed + strerror(err);
+    }
     {
         signals_blocked blocked;
         out_dir = dir_fd;
@@ -374,6 +533,8 @@ std::string write_output(const std::string &text, const std::string &dir, const 
         memcpy(temp_prefix, name.data(), name.size());
         memcpy(temp_prefix + name.size(), TEMP_INFIX, sizeof TEMP_INFIX);
     }
+    backup_name = name + BACKUP_SUFFIX;
+    backup_failed = false;
     // Over a file size limit the default action of SIGXFSZ kills the editor
     // with every edit; ignored, the write fails with EFBIG and is reported.
     struct sigaction ignore {}, old {};
@@ -389,7 +550,7 @@ std::string write_output(const std::string &text, const std::string &dir, const 
     if (err == -1)
         err = write_named(text, replaced);
     if (err == 0) {
-        // The rename itself lasts only once the directory is on disk.
+        // The renames themselves last only once the directory is on disk.
         fsync(out_dir);
     }
     sigaction(SIGXFSZ, &old, nullptr);
@@ -399,7 +560,11 @@ std::string write_output(const std::string &text, const std::string &dir, const 
         out_name = "";
         close(dir_fd);
     }
-    return err == 0 ? std::string() : failed + strerror(err);
+    if (err == 0)
+        return "";
+    if (backup_failed)
+        return "Can't keep the old " + shown + " as " + shown + BACKUP_SUFFIX + ": " + strerror(err);
+    return failed + strerror(err);
 }
 
 // ---- Reading creature.txt ----------------------------------------------------
@@ -627,16 +792,21 @@ bool store_has(const creature_store &s, size_t index) { return index < s.marker_
 
 bool store_remove_temp()
 {
-    if (!temp_named)
-        return false;
-    temp_named = 0;
     int saved = errno;
-    bool removed = unlinkat(out_dir, temp_name, 0) == 0;
+    bool removed = false;
+    for (temp_slot *slot : {&new_temp, &backup_temp}) {
+        if (!slot->named)
+            continue;
+        slot->named = 0;
+        removed = unlinkat(out_dir, slot->name, 0) == 0 || removed;
+    }
     errno = saved;
     return removed;
 }
 
 void store_named_temp_only(bool on) { named_temp_only = on; }
+
+void store_backup_copy_only(bool on) { backup_copy_only = on; }
 
 std::string store_load_file(creature_store &s, const std::string &path, const std::string &shown)
 {

@@ -79,6 +79,10 @@ void store_save_buffer(const creature_store &s, std::string &out);
 // allows, synced, renamed into place. Returns "" or the reason ("Can't
 // write creature.new: Is a directory", with shown as the name); an existing
 // file of that name is left as it was on failure.
+// A file it replaces that is not the one this process last saved there
+// (another session's, another program's, or one changed since: device,
+// inode, size or modification time differ) is first kept as name~,
+// replacing an older name~; dir/name is never missing meanwhile.
 std::string store_save_file(const creature_store &s, const std::string &dir, const std::string &name,
                             const std::string &shown);
 // Number k of the file as a save would write it now, and as it was read.
@@ -124,3 +128,5 @@ size_t store_template_capacity();
 bool store_remove_temp();
 // Tests: save through a named temporary file even where an unnamed one works.
 void store_named_temp_only(bool on);
+// Tests: keep the replaced file by a copy even where a hard link works.
+void store_backup_copy_only(bool on);

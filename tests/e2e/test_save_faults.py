@@ -75,7 +75,12 @@ class SaveFaults(EditorTest):
         saved = wait_until(written, STEP_TIMEOUT)
         self.assertIsNotNone(saved, "no save after the cause was removed: %s" % self.dir.listing())
         self.assertOnlyChanged(saved, {5: first, 8: second})
-        self.assertEqual(self.dir.listing(), ["creature.new", "creature.txt"])
+        if old_new is None:
+            self.assertEqual(self.dir.listing(), ["creature.new", "creature.txt"])
+        else:
+            # The file it replaced was not this run's: it is kept.
+            self.assertEqual(self.dir.listing(), ["creature.new", "creature.new~", "creature.txt"])
+            self.assertEqual(self.dir.read("creature.new~"), old_new)
         self.assertEqual(ed.quit(), 0)
 
     def test_directory_named_creature_new(self):

@@ -1,7 +1,10 @@
-"""The screen in other sizes and on other terminals: an open choice list
-redrawn and placed for every new window size, down to one smaller than the
-list itself; and the current item, the title and the list kept apart on a
-terminal without colours, while colour terminals get the colour table."""
+"""The screen in other sizes and on other terminals: a window smaller than
+a page shows the part of it around the current item, scrolled by rows and
+columns, and an open choice list redrawn and placed for every new window
+size, down to one smaller than the list itself, keeps its highlighted label
+in view; End on a small window reaches the last link and shows it. The
+current item, the title and the list are kept apart on a terminal without
+colours, while colour terminals get the colour table."""
 
 import os
 import sys
@@ -36,17 +39,24 @@ LIST_COLUMN_ROWS = 10
 RED, BLUE = 1, 4
 
 
-def list_geometry(labels, cols, rows):
+def list_geometry(labels, choice, cols, rows):
     """(top, left, height, width, label column width) of an open list of labels
-    on a cols x rows screen: centred, and one cell in from the top left edge
-    when it does not fit, so that its margin stays on the screen and labels are
-    cut only at the right and bottom. (Python's // floors where C truncates;
-    the two differ only for negative values, which the clamp replaces.)"""
+    on a cols x rows screen with label choice highlighted: centred where it
+    fits; where it does not, one cell in from the top or left edge, so that its
+    margin shows, and moved up or left just far enough that the highlighted
+    label and its whole column are in view."""
     h = min(len(labels), LIST_COLUMN_ROWS)
     choicew = max(len(l) for l in labels) + 1
     width = (len(labels) + LIST_COLUMN_ROWS - 1) // LIST_COLUMN_ROWS * choicew
-    top = max((rows - h) // 2, 1)
-    left = max((cols - width) // 2, 1)
+    if h + 2 <= rows:
+        top = (rows - h) // 2
+    else:
+        top = 1 - max(choice % LIST_COLUMN_ROWS + 2 - rows, 0)
+    if width + 2 <= cols:
+        left = (cols - width) // 2
+    else:
+        column = choice // LIST_COLUMN_ROWS
+        left = 1 - min(max(1 + (column + 1) * choicew - cols, 0), 1 + column * choicew)
     return top, left, h, width, choicew
 
 
@@ -54,27 +64,53 @@ def label_place(i, top, left, choicew):
     return top + i % LIST_COLUMN_ROWS, left + i // LIST_COLUMN_ROWS * choicew
 
 
-def expected_screen(page, title, labels, cols, rows):
+def expected_screen(page, title, labels, choice, cols, rows, view):
     """The rows of text a cols x rows screen must show: the page as drawn at
-    80 x 25 (page, without its title) cut or padded to the new size, the title
-    centred for the new width (cut at column 0 when it is wider), and the
-    open list of labels, if any, over it."""
-    grid = [list(page[y].ljust(cols)[:cols]) if y < len(page) else [" "] * cols
-            for y in range(rows)]
+    80 x 25 (page, without its title) seen through view, the page row and
+    column shown at the screen's row 1 and column 0; the title centred for the
+    new width (cut at column 0 when it is wider); and the open list of labels,
+    if any, over it."""
+    vr, vc = view
+    grid = []
+    for r in range(rows):
+        line = page[vr + r] if 0 < r and vr + r < len(page) else ""
+        grid.append(list(line.ljust(vc + cols)[vc:vc + cols]))
     head = " " * max((cols - len(title) - 2) // 2, 0) + " " + title + " "
     grid[0] = list(head.ljust(cols)[:cols])
     if labels is None:
         return ["".join(r).rstrip() for r in grid]
-    top, left, h, width, choicew = list_geometry(labels, cols, rows)
+    top, left, h, width, choicew = list_geometry(labels, choice, cols, rows)
     for y in range(max(top - 1, 0), min(top + h + 1, rows)):
         for x in range(max(left - 1, 0), min(left + width + 1, cols)):
             grid[y][x] = " "
     for i, label in enumerate(labels):
         y, x = label_place(i, top, left, choicew)
         for k, ch in enumerate(label):
-            if y < rows and x + k < cols:
+            if 0 <= y < rows and 0 <= x + k < cols:
                 grid[y][x + k] = ch
     return ["".join(r).rstrip() for r in grid]
+
+
+def views(page, item, cols, rows):
+    """The views of a cols x rows window onto the page (as drawn at 80 x 25)
+    in which the current item (label column, value column, row, value text)
+    is seen whole, or at least its value where label and value are wider than
+    the window, and which end no lower than the page's last row. A window of
+    80 x 25 or more shows the page as it is."""
+    if cols >= 80 and rows >= 25:
+        return [(0, 0)]
+    lx, vx, vy, value = item
+    bottom = max(y for y, line in enumerate(page) if y > 0 and line.strip())
+    found = []
+    for vr in ([0] if rows >= 25 else range(0, max(bottom - (rows - 1), 0) + 1)):
+        if rows < 25 and not vr + 1 <= vy <= vr + rows - 1:
+            continue
+        for vc in ([0] if cols >= 80 else range(0, 80 - cols + 1)):
+            end = vx + len(value)
+            start = lx if end - lx <= cols else vx
+            if vc <= start and end <= vc + cols:
+                found.append((vr, vc))
+    return found
 
 
 def list_colour_faults(cells, labels, choice):
@@ -84,7 +120,7 @@ def list_colour_faults(cells, labels, choice):
     rows, cols = len(cells), len(cells[0])
     if labels is None:
         return [(x, y, c) for y, row in enumerate(cells) for x, c in enumerate(row) if c.bg == RED]
-    top, left, h, width, choicew = list_geometry(labels, cols, rows)
+    top, left, h, width, choicew = list_geometry(labels, choice, cols, rows)
     cy, cx = label_place(choice, top, left, choicew)
     chosen = {(cy, cx + k) for k in range(len(labels[choice]))}
     faults = []
@@ -120,12 +156,12 @@ def to_eye_effect(ed):
 
 
 # name, route to the item, its page title, the list's labels, the record
-# offset of its number, the item's value cell
+# offset of its number, the item's label column and value cell
 LIST_CASES = [
     ("Lair enemy: 32 labels, wider than 60 columns", to_lair_enemy,
-     "Daily life for %s" % CREATURES[C], LAIR_LABELS, 109, (63, 6)),
+     "Daily life for %s" % CREATURES[C], LAIR_LABELS, 109, (40, 63, 6)),
     ("Eye Effect: 15 labels, two columns", to_eye_effect,
-     "Basic stats for %s" % CREATURES[C], EYE_LABELS, 110, (67, 3)),
+     "Basic stats for %s" % CREATURES[C], EYE_LABELS, 110, (47, 67, 3)),
 ]
 # With the list open each new size is drawn before any key; one Down follows
 # at each. 20 x 6 is smaller than either list in both directions.
@@ -142,25 +178,36 @@ class ResizeWithOpenList(EditorTest):
 
     maxDiff = None
 
-    def wait_drawn(self, ed, page, title, labels, choice, cols, rows):
-        """Wait for the page (and the list of labels with choice highlighted,
-        unless labels is None) as drawn for cols x rows."""
-        want = expected_screen(page, title, labels, cols, rows)
+    def wait_drawn(self, ed, page, title, item, labels, choice, cols, rows):
+        """Wait for the page seen through a view that shows the current item
+        (and the list of labels with choice highlighted, unless labels is
+        None) as drawn for cols x rows."""
+        candidates = views(page, item, cols, rows)
+        self.assertTrue(candidates)
         last = [None]
 
         def drawn():
             cells = screen_cells(ed, cols, rows)
             last[0] = cells
-            return (cells is not None and row_texts(cells) == want
-                    and not list_colour_faults(cells, labels, choice))
+            if cells is None or list_colour_faults(cells, labels, choice):
+                return False
+            texts = row_texts(cells)
+            return any(texts == expected_screen(page, title, labels, choice, cols, rows, v) for v in candidates)
 
         if wait_until(drawn, STEP_TIMEOUT) is None:
             cells = last[0]
             if cells is None:
                 self.fail("capture is not %d x %d:\n%s" % (cols, rows, ed.capture()))
-            self.assertEqual(row_texts(cells), want, "screen at %d x %d" % (cols, rows))
             self.assertEqual(list_colour_faults(cells, labels, choice), [],
                              "list colours at %d x %d" % (cols, rows))
+            self.fail("screen at %d x %d is no view of the page that shows its current item:\n%s"
+                      % (cols, rows, "\n".join(row_texts(cells))))
+        if labels is not None:
+            # Whatever the size, the highlighted label is whole on the screen.
+            top, left, _, _, choicew = list_geometry(labels, choice, cols, rows)
+            y, x = label_place(choice, top, left, choicew)
+            self.assertTrue(0 <= y < rows and 0 <= x and x + len(labels[choice]) <= cols,
+                            "label %r at (%d, %d) out of %d x %d" % (labels[choice], x, y, cols, rows))
 
     def resize(self, ed, cols, rows):
         ed.resize(cols, rows)
@@ -170,28 +217,29 @@ class ResizeWithOpenList(EditorTest):
                         "tmux did not resize the pane to %s" % size)
 
     def test_open_list_follows_every_size_and_commits(self):
-        for name, route, title, labels, offset, (vx, vy) in LIST_CASES:
+        for name, route, title, labels, offset, (lx, vx, vy) in LIST_CASES:
             with self.subTest(list=name):
                 ed = self.editor()
                 route(ed)
                 page = ed.lines()
+                item = (lx, vx, vy, page[vy][vx:].rstrip())
                 for cols, rows in (NARROW, (WIDTH, HEIGHT)):
                     self.resize(ed, cols, rows)
-                    self.wait_drawn(ed, page, title, None, None, cols, rows)
+                    self.wait_drawn(ed, page, title, item, None, None, cols, rows)
                 ed.key("Enter")
                 choice = 0
-                self.wait_drawn(ed, page, title, labels, choice, WIDTH, HEIGHT)
+                self.wait_drawn(ed, page, title, item, labels, choice, WIDTH, HEIGHT)
                 for cols, rows in SIZES:
                     self.resize(ed, cols, rows)
-                    self.wait_drawn(ed, page, title, labels, choice, cols, rows)
+                    self.wait_drawn(ed, page, title, item, labels, choice, cols, rows)
                     ed.key("Down")
                     choice += 1
-                    self.wait_drawn(ed, page, title, labels, choice, cols, rows)
+                    self.wait_drawn(ed, page, title, item, labels, choice, cols, rows)
                 old = self.dir.numbers()[RECORD * C + offset]
                 if choice == old:
                     ed.key("Down")
                     choice += 1
-                    self.wait_drawn(ed, page, title, labels, choice, cols, rows)
+                    self.wait_drawn(ed, page, title, item, labels, choice, cols, rows)
                 ed.key("Enter")
 
                 def committed():
@@ -207,6 +255,48 @@ class ResizeWithOpenList(EditorTest):
                 self.assertEqual(ed.stderr(), "")
                 ed.close()
                 os.remove(self.dir.file("creature.new"))
+
+
+class SmallWindow(EditorTest):
+    """60 x 20: the third column, the last rows and the links of a page are
+    out of the window until the cursor goes there."""
+
+    def wait_one_highlight(self, ed, text=None, moved_from=None):
+        """The one highlighted run, whole on the 60 x 20 screen (and not
+        moved_from: the key before has been answered)."""
+        last = [None]
+
+        def one():
+            runs = ed.highlights()
+            last[0] = runs
+            return (len(runs) == 1 and runs[0][1] < 20 and runs[0][0] + len(runs[0][2]) <= 60
+                    and (text is None or runs[0][2] == text) and runs[0] != moved_from and runs[0])
+
+        found = wait_until(one, STEP_TIMEOUT)
+        self.assertTrue(found, "highlight %r not alone in view: %r\n%s" % (text, last[0], ed.capture()))
+        return found
+
+    def test_end_reaches_the_last_link_and_shows_it(self):
+        ed = self.editor()
+        ed.open_creature(0)
+        ed.resize(60, 20)
+        self.assertTrue(wait_until(lambda: ed.pane_flag("window_width") == "60", STEP_TIMEOUT))
+        ed.wait_screen(lambda s: s.split("\n")[0].strip() == "Basic stats for %s" % CREATURES[0]
+                       and len(s.rstrip("\n").split("\n")) <= 20)
+        # No key puts the cursor out of view: every item it reaches is shown.
+        at = self.wait_one_highlight(ed)
+        for keys in [("Right", "Right"), ("Down",) * 12, ("NPage",), ("Left",), ("PPage",), ("Home",)]:
+            ed.key(*keys)
+            at = self.wait_one_highlight(ed, moved_from=at)
+        ed.key("End")
+        x, y, _ = self.wait_one_highlight(ed, "Annoyance levels")
+        # The links' row is the window's last row: the page ends there.
+        self.assertEqual(y, 19)
+        ed.key("Enter")
+        ed.wait_title("Annoyance levels for %s" % CREATURES[0])
+        self.wait_one_highlight(ed)
+        self.assertEqual(ed.quit(), 0)
+        self.assertEqual(ed.stderr(), "")
 
 
 # -- attributes by terminal --------------------------------------------------------

@@ -12,6 +12,7 @@ from harness import wait_until
 REFUSED = "Can't read creature.txt: not a regular file\n"
 EARLIER = b"an earlier save\r\n"
 TEMP_PREFIX = "creature.new.tmp-"
+BACKUP = "creature.new~"
 
 
 def unnamed_files_work(path):
@@ -98,7 +99,11 @@ class KilledSave(EditorTest):
         new = self.dir.read("creature.new")
         self.assertTrue(new == EARLIER or new == self.dir.original,
                         "creature.new is neither the old file nor the new one (%d bytes)" % len(new))
-        left = [n for n in self.dir.listing() if n not in ("creature.txt", "creature.new")]
+        # A save that got as far as keeping the earlier file left it as the
+        # backup, whole.
+        if os.path.exists(self.dir.file(BACKUP)):
+            self.assertEqual(self.dir.read(BACKUP), EARLIER)
+        left = [n for n in self.dir.listing() if n not in ("creature.txt", "creature.new", BACKUP)]
         if unnamed:
             self.assertEqual(left, [], "killed while writing %s" % caught)
         else:
@@ -110,7 +115,7 @@ class KilledSave(EditorTest):
         os.remove(self.dir.file("creature.new"))
         ed2.key("s")
         self.assertEqual(self.dir.wait_saved(timeout=START_TIMEOUT * 2), self.dir.original)
-        self.assertEqual(self.dir.listing(), ["creature.new", "creature.txt"])
+        self.assertEqual([n for n in self.dir.listing() if n != BACKUP], ["creature.new", "creature.txt"])
         self.assertEqual(ed2.quit(), 0)
 
 

@@ -397,6 +397,164 @@ TEST(DrawList, StopsAtTheEndMarkerOfTheList)
     }
 }
 
+// ---- windows smaller than a page ----
+
+// A page laid out for 80 x 25: values in three columns, the last row of links.
+struct wide_page {
+    int32_t v[4] = {500, 6, 1481, 7};
+    Page p{"Basic stats for Wizard"};
+    int health, strength, field, links_first, links_last;
+    wide_page()
+    {
+        health = p.add(itNumeric, 0, 2, "Health          ", &v[0]);
+        strength = p.add(itNumeric, 0, 3, "Strength        ", &v[1]);
+        field = p.add(itNumeric, 46, 2, "Field Of View      ", &v[2]);
+        p.add(itNumeric, 0, 16, "Flying          ", &v[3]);
+        links_first = p.add(itSubmenu, 0, 23, "Daily life");
+        links_last = p.add(itSubmenu, 52, 23, "Annoyance levels");
+    }
+};
+
+// Row r of the screen as drawn at 80 x 25 with the same current item, seen
+// through a view that starts at page row top and column left.
+std::vector<std::string> page_rows_80x25(workmenu w)
+{
+    std::vector<std::string> rows;
+    Screen s(25, 80);
+    w.view_page = nullptr;
+    pass(w);
+    for (int r = 0; r < 25; ++r)
+        rows.push_back(vscreen::text(r, 0, 80));
+    return rows;
+}
+
+TEST(DrawScroll, AWindowOfAPageOrMoreDrawsItWhole)
+{
+    wide_page page;
+    for (int current : {page.health, page.field, page.links_last}) {
+        const std::vector<std::string> whole = page_rows_80x25(on(page.p, current));
+        for (auto [rows, cols] : {std::pair{25, 80}, {30, 100}, {25, 120}, {40, 80}}) {
+            SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows) + ", item " + std::to_string(current));
+            Screen s(rows, cols);
+            workmenu w = on(page.p, current);
+            pass(w, static_cast<unsigned>(rows), static_cast<unsigned>(cols));
+            EXPECT_EQ(w.view_row, 0);
+            EXPECT_EQ(w.view_col, 0);
+            for (int r = 1; r < 25; ++r)
+                EXPECT_EQ(vscreen::text(r, 0, 80), whole[r]) << "row " << r;
+        }
+    }
+}
+
+TEST(DrawScroll, ASmallWindowMovesOnlyAsFarAsTheCurrentItemNeeds)
+{
+    wide_page page;
+    const std::vector<std::string> whole = page_rows_80x25(on(page.p, page.links_last));
+    Screen s(20, 60);
+    workmenu w = on(page.p, page.links_last);
+    struct step {
+        const char *name;
+        int item;
+        int view_row, view_col; // page row and column at the window's row 1 and column 0
+    };
+    const step steps[] = {
+        // "Annoyance levels " ends in column 68 of row 23: the view shows it at the bottom right.
+        {"End: the last link", page.links_last, 4, 9},
+        {"the first link: only the columns move", page.links_first, 4, 0},
+        {"Strength, above the view: it moves down to row 3", page.strength, 2, 0},
+        {"Health: one more row", page.health, 1, 0},
+        {"Field Of View: the value ends in column 69", page.field, 1, 10},
+        {"Flying: back to the left edge, row 16 is in view", 3, 1, 0},
+        {"Strength: in view, nothing moves", page.strength, 1, 0},
+    };
+    for (const step &st : steps) {
+        SCOPED_TRACE(st.name);
+        w.citem = st.item;
+        pass(w, 20, 60);
+        EXPECT_EQ(w.view_row, st.view_row);
+        EXPECT_EQ(w.view_col, st.view_col);
+        // The title stays; every other row is the page's, seen through the view.
+        EXPECT_EQ(vscreen::text(0, 18, 24), " Basic stats for Wizard ");
+        for (int r = 1; r < 20; ++r) {
+            const std::string want = r + st.view_row < 25 ? whole[r + st.view_row].substr(st.view_col, 60) : "";
+            EXPECT_EQ(vscreen::text(r, 0, 60), want.empty() ? std::string(60, ' ') : want) << "row " << r;
+        }
+        const menu_item *it = page.p.m.items[st.item];
+        const int row = it->y - w.view_row;
+        ASSERT_GE(row, 1);
+        ASSERT_LT(row, 20);
+        EXPECT_NE(vscreen::colours(row, 0, 60).find('2'), std::string::npos) << "the highlight is in view";
+    }
+    // Another page starts with its view at the top left.
+    wide_page other;
+    w.cmenu = &other.p.m;
+    w.citem = other.health;
+    pass(w, 20, 60);
+    EXPECT_EQ(w.view_row, 0);
+    EXPECT_EQ(w.view_col, 0);
+}
+
+TEST(DrawScroll, TheTypingCursorAndItsTextStayInView)
+{
+    int32_t v = 0;
+    Page p;
+    const int idx = p.add(itNumeric, 46, 22, "Field Of View      ", &v);
+    workmenu w = on(p, idx);
+    w.item_open = 1;
+    strcpy(w.edit_value, "-2147483648");
+    Screen s(20, 60);
+    pass(w, 20, 60);
+    // Text from column 66 to 76, the cursor in 77: the view starts at 18.
+    EXPECT_EQ(w.view_col, 18);
+    EXPECT_EQ(w.view_row, 3);
+    EXPECT_EQ(vscreen::text(19, 48, 11), "-2147483648");
+    EXPECT_EQ(vscreen::colours(19, 48, 11), std::string(11, '2'));
+    EXPECT_EQ(SLsmg_get_row(), 19);
+    EXPECT_EQ(SLsmg_get_column(), 59);
+    EXPECT_EQ(screen_cursor_visible, 1);
+}
+
+TEST(DrawScroll, AnOpenListLargerThanTheWindowKeepsItsHighlightedLabelInView)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 25; ++i)
+        names.push_back("Label " + std::to_string(i) + std::string(12, '.'));
+    std::vector<const char *> list;
+    for (const std::string &n : names)
+        list.push_back(n.c_str());
+    list.push_back(nullptr);
+    struct list_case {
+        const char *name;
+        int rows, cols, chosen;
+        int row, col; // where the chosen label is drawn
+    };
+    // choicew 20, three columns: 60 columns and 10 rows of labels.
+    const list_case cases[] = {
+        {"fits: centred as ever", 25, 80, 24, 11, 50},
+        {"too wide, first column: one cell in", 12, 40, 3, 4, 1},
+        {"too wide, last column: moved left", 12, 40, 24, 5, 20},
+        {"too tall, last row: moved up", 6, 80, 9, 5, 10},
+        {"too tall and too wide", 6, 40, 19, 5, 20},
+    };
+    for (const list_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t v = 0;
+        Page p;
+        const int idx = p.add(itChoice, 2, 3, "Kind", &v, list.data());
+        workmenu w = on(p, idx);
+        w.item_open = 1;
+        w.limit_max = 25;
+        w.choicew = 20;
+        w.choicecols = 3;
+        w.choicen = c.chosen;
+        Screen s(c.rows, c.cols);
+        pass(w, static_cast<unsigned>(c.rows), static_cast<unsigned>(c.cols));
+        const std::string &label = names[static_cast<size_t>(c.chosen)];
+        EXPECT_EQ(vscreen::text(c.row, c.col, static_cast<int>(label.size())), label);
+        EXPECT_EQ(vscreen::colours(c.row, c.col, static_cast<int>(label.size())), std::string(label.size(), '2'));
+    }
+}
+
 // ---- cost of a redraw ----
 
 TEST(DrawCost, AMoveSendsOnlyTheDifference)

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -598,6 +599,159 @@ TEST_P(StoreSaveWays, StaleTemporaryFilesAreRemoved)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, StoreSaveWays, ::testing::Bool(), save_way_name);
+
+// The file a save replaces is kept as creature.new~ unless it is the very
+// file this process saved there last. Both ways of writing, and both ways of
+// keeping: a hard link, or a copy where links are refused.
+class StoreBackups : public StoreFiles, public ::testing::WithParamInterface<std::tuple<bool, bool>> {
+protected:
+    void SetUp() override
+    {
+        StoreFiles::SetUp();
+        store_named_temp_only(std::get<0>(GetParam()));
+        store_backup_copy_only(std::get<1>(GetParam()));
+        write_file("creature.txt", "a\t1\n");
+        load();
+    }
+    void TearDown() override
+    {
+        store_named_temp_only(false);
+        store_backup_copy_only(false);
+        StoreFiles::TearDown();
+    }
+    bool copies() const { return std::get<1>(GetParam()); }
+    // Another program's save: a whole new file renamed into place. Its
+    // length differs from every file the store writes here.
+    static void other_writer(const std::string &bytes)
+    {
+        write_file("other.tmp", bytes);
+        fs::rename("other.tmp", "creature.new");
+    }
+};
+
+ino_t inode_of(const char *path)
+{
+    struct stat st {};
+    EXPECT_EQ(lstat(path, &st), 0) << path << ": " << strerror(errno);
+    return st.st_ino;
+}
+
+TEST_P(StoreBackups, AnotherWritersFileIsKeptOnce)
+{
+    const std::string theirs = "another session's save\n";
+    write_file("creature.new", theirs);
+    ASSERT_EQ(chmod("creature.new", 0640), 0);
+    const ino_t their_inode = inode_of("creature.new");
+    write_file("creature.new~", "an older backup\n");
+
+    ASSERT_EQ(save(), "");
+    EXPECT_EQ(read_file("creature.new"), "a\t1\n");
+    EXPECT_EQ(read_file("creature.new~"), theirs);
+    EXPECT_EQ(file_info("creature.new~").mode, 0640u);
+    if (!copies()) {
+        EXPECT_EQ(inode_of("creature.new~"), their_inode) << "kept by a link, not a copy";
+    }
+    EXPECT_TRUE(leftovers().empty()) << "left behind: " << leftovers().front();
+
+    // Our own file is replaced without a backup, again and again.
+    crdata.values[0] = 22;
+    ASSERT_EQ(save(), "");
+    crdata.values[0] = 333;
+    ASSERT_EQ(save(), "");
+    EXPECT_EQ(read_file("creature.new"), "a\t333\n");
+    EXPECT_EQ(read_file("creature.new~"), theirs);
+    EXPECT_TRUE(leftovers().empty()) << "left behind: " << leftovers().front();
+}
+
+// After a save of ours, what happens to creature.new before the next save,
+// and whether that save keeps a backup of it.
+TEST_P(StoreBackups, OnlyOurUnchangedFileGoesWithoutBackup)
+{
+    const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    const struct {
+        const char *name;
+        std::function<void()> change;
+        bool kept;
+        const char *backup; // its bytes when kept
+    } cases[] = {
+        {"untouched", [] {}, false, nullptr},
+        {"replaced_by_rename", [] { other_writer("a\t7 from another program\n"); }, true,
+         "a\t7 from another program\n"},
+        {"replaced_by_rename_same_bytes", [] { other_writer("a\t1\n"); }, true, "a\t1\n"},
+        {"appended_in_place",
+         [] {
+             std::ofstream out("creature.new", std::ios::binary | std::ios::app);
+             out << "; note\n";
+         },
+         true, "a\t1\n; note\n"},
+        {"same_size_rewritten_in_place",
+         [&] {
+             {
+                 std::fstream f("creature.new", std::ios::binary | std::ios::in | std::ios::out);
+                 f << "b\t2\n";
+             }
+             ASSERT_EQ(utimensat(AT_FDCWD, "creature.new", past, 0), 0);
+         },
+         true, "b\t2\n"},
+        {"only_touched", [&] { ASSERT_EQ(utimensat(AT_FDCWD, "creature.new", past, 0), 0); }, true, "a\t1\n"},
+        {"removed", [] { fs::remove("creature.new"); }, false, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove("creature.new");
+        fs::remove("creature.new~");
+        ASSERT_EQ(save(), "");
+        ASSERT_FALSE(fs::exists("creature.new~")) << "nothing was there to keep";
+        c.change();
+        ASSERT_EQ(save(), "");
+        EXPECT_EQ(read_file("creature.new"), "a\t1\n");
+        EXPECT_EQ(fs::exists("creature.new~"), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(read_file("creature.new~"), c.backup);
+        }
+        EXPECT_TRUE(leftovers().empty()) << "left behind: " << leftovers().front();
+    }
+}
+
+// Ours is the file last saved at that place, however the directory is
+// named; the same file under another directory is not.
+TEST_P(StoreBackups, OwnFileIsKnownByItsPlace)
+{
+    fs::create_directory("sub");
+    ASSERT_EQ(store_save_file(editor_store(), ".", "creature.new", "creature.new"), "");
+    ASSERT_EQ(store_save_file(editor_store(), "sub/..", "creature.new", "creature.new"), "");
+    EXPECT_FALSE(fs::exists("creature.new~"));
+
+    fs::create_hard_link("creature.new", "sub/creature.new");
+    ASSERT_EQ(store_save_file(editor_store(), "sub", "creature.new", "sub/creature.new"), "");
+    EXPECT_EQ(read_file("sub/creature.new~"), "a\t1\n");
+}
+
+// A backup that cannot be kept stops the save: creature.new stays, and so
+// does whatever stands in the backup's place.
+TEST_P(StoreBackups, BackupThatCannotBeKeptFailsTheSave)
+{
+    const std::string theirs = "another session's save\n";
+    write_file("creature.new", theirs);
+    fs::create_directory("creature.new~");
+    write_file("creature.new~/keep", "the user's");
+
+    EXPECT_EQ(save(), "Can't keep the old creature.new as creature.new~: "s + strerror(EISDIR));
+    EXPECT_EQ(read_file("creature.new"), theirs);
+    EXPECT_EQ(read_file("creature.new~/keep"), "the user's");
+    EXPECT_TRUE(leftovers().empty()) << "left behind: " << leftovers().front();
+
+    fs::remove_all("creature.new~");
+    ASSERT_EQ(save(), "");
+    EXPECT_EQ(read_file("creature.new"), "a\t1\n");
+    EXPECT_EQ(read_file("creature.new~"), theirs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StoreBackups, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param) ? "named_temp" : "unnamed_temp") +
+                                    (std::get<1>(info.param) ? "_copy" : "_link");
+                         });
 
 std::string large_file(int lines);
 

@@ -1,0 +1,222 @@
+// Finding values and pages by words: which rows match, and in what order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "page_tree.h"
+#include "search.h"
+#include "value_index.h"
+
+using namespace page_tree;
+
+namespace {
+
+std::string lower(std::string s)
+{
+    for (char &c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::vector<std::string> words_of(const std::string &query)
+{
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < query.size()) {
+        size_t end = query.find(' ', at);
+        if (end == std::string::npos)
+            end = query.size();
+        if (end > at)
+            out.push_back(lower(query.substr(at, end - at)));
+        at = end + 1;
+    }
+    return out;
+}
+
+bool holds_all(const std::string &text, const std::vector<std::string> &words)
+{
+    const std::string t = lower(text);
+    return std::all_of(words.begin(), words.end(), [&](const std::string &w) { return t.find(w) != std::string::npos; });
+}
+
+// The rule written out plainly: rows whose own name holds every word, in
+// page order, then the rest of the rows whose display form holds them.
+std::vector<size_t> reference(const search_index &index, const std::string &query)
+{
+    const std::vector<std::string> words = words_of(query);
+    std::vector<size_t> names, titles;
+    if (words.empty())
+        return names;
+    for (size_t r = 0; r < index.rows.size(); ++r) {
+        const std::string display(search_display(index, r));
+        if (holds_all(display.substr(index.rows[r].name_at), words))
+            names.push_back(r);
+        else if (holds_all(display, words))
+            titles.push_back(r);
+    }
+    names.insert(names.end(), titles.begin(), titles.end());
+    return names;
+}
+
+const value_index &values_of_tree()
+{
+    static const value_index index = build_value_index(root(), &store().data);
+    return index;
+}
+
+const search_index &tree_index()
+{
+    static const search_index index = build_search_index(root());
+    return index;
+}
+
+TEST(SearchIndex, EveryValueAndEveryPageButTheRootHasOneRowInPageOrder)
+{
+    const search_index &index = tree_index();
+    // The values in the order and with the display forms of the value index.
+    const value_index &values = values_of_tree();
+    const std::vector<menu> pages = list_pages(root());
+    ASSERT_EQ(index.rows.size(), values.entries.size() + pages.size() - 1);
+    size_t value = 0, page = 1;
+    for (size_t r = 0; r < index.rows.size(); ++r) {
+        const search_row &row = index.rows[r];
+        if (row.item) {
+            ASSERT_LT(value, values.entries.size());
+            EXPECT_EQ(row.item, values.entries[value].item);
+            EXPECT_EQ(search_display(index, r), values.entries[value].display);
+            ++value;
+        } else {
+            ASSERT_LT(page, pages.size());
+            EXPECT_EQ(row.page, pages[page]) << search_display(index, r);
+            ++page;
+        }
+    }
+    // A page's own name is its title; a value's its name and heading.
+    EXPECT_EQ(search_display(index, 0), "Creature variables");
+    EXPECT_EQ(index.rows[0].name_at, 0u);
+    for (size_t r = 0; r < index.rows.size(); ++r) {
+        if (search_display(index, r) == "Creature variables > Basic stats for Wizard > Health") {
+            EXPECT_EQ(search_display(index, r).substr(index.rows[r].name_at), "Health");
+        }
+        if (search_display(index, r) == "Keeper spells (page 1) > Create imp > 0") {
+            EXPECT_EQ(search_display(index, r).substr(index.rows[r].name_at), "Create imp > 0");
+        }
+    }
+}
+
+TEST(SearchMatches, EveryRowThatHoldsEveryWordNameMatchesFirst)
+{
+    const search_index &index = tree_index();
+    const char *const queries[] = {
+        "imp",   "IMP",       "imp health", "health IMP", "  imp   health ", "basic stats wizard",
+        "e",     "research",  "page 1",     ">",          "keeper spells slap", "floating spirit",
+        "zzzz",  "imp zzzz",  "",           "   ",
+    };
+    for (const char *q : queries) {
+        SCOPED_TRACE(std::string("query '") + q + "'");
+        EXPECT_EQ(search_matches(index, q), reference(index, q));
+    }
+}
+
+TEST(SearchMatches, ImpFindsItsPagesAndValuesNamedForItBeforeTheValuesOfItsPages)
+{
+    const search_index &index = tree_index();
+    const std::vector<size_t> found = search_matches(index, "imp");
+    ASSERT_FALSE(found.empty());
+    // The four pages of the Imp come first: their own titles name it.
+    const char *const pages[] = {"Basic stats for Imp", "Daily life for Imp", "Level stats for Imp",
+                                 "Annoyance levels for Imp"};
+    for (size_t k = 0; k < 4; ++k) {
+        const search_row &row = index.rows[found[k]];
+        EXPECT_EQ(row.item, nullptr);
+        EXPECT_STREQ(row.page->title, pages[k]);
+    }
+    // Every value of those pages is found, after every row named for the Imp.
+    size_t last_name_match = 0;
+    for (size_t k = 0; k < found.size(); ++k)
+        if (lower(std::string(search_display(index, found[k]).substr(index.rows[found[k]].name_at))).find("imp") !=
+            std::string::npos)
+            last_name_match = k;
+    for (const char *title : pages) {
+        menu page = page_titled(title);
+        size_t on_page = 0;
+        for (size_t k = 0; k < found.size(); ++k) {
+            const search_row &row = index.rows[found[k]];
+            if (row.item && row.page == page) {
+                ++on_page;
+                EXPECT_GT(k, last_name_match) << search_display(index, found[k]);
+            }
+        }
+        size_t values_on_page = 0;
+        for (const value_entry &e : values_of_tree().entries)
+            values_on_page += e.page == page;
+        EXPECT_EQ(on_page, values_on_page) << title;
+        EXPECT_GT(values_on_page, 0u);
+    }
+}
+
+// A tree made by hand, where each rule shows on its own.
+struct small_tree {
+    menu root = new_menu("Root");
+    int32_t v[4] = {1, 2, 3, 4};
+
+    menu page(const char *title)
+    {
+        menu p = new_menu(title);
+        p->back = root;
+        add_item_to_menu(root, menu_new_item(2, 2 + root->nitems, title, itSubmenu, menu_value_num(0), p));
+        return p;
+    }
+    void value(menu p, int slot, const char *name, const char *heading = nullptr)
+    {
+        menuitem it = menu_new_item(0, 2 + p->nitems, "", itNumeric, menu_value_longptr(&v[slot]), nullptr);
+        menu_item_name(it, name, heading);
+        add_item_to_menu(p, it);
+    }
+};
+
+TEST(SearchMatches, TheNameBeforeThePageTitlesThenPageOrder)
+{
+    small_tree t;
+    menu imp = t.page("Imp stats");
+    t.value(imp, 0, "Health");
+    menu spells = t.page("Spells");
+    t.value(spells, 1, "Create imp");
+    t.value(spells, 2, "Cost");
+    menu other = t.page("Other");
+    t.value(other, 3, "Level", "Imp");
+    const search_index index = build_search_index(t.root);
+    std::vector<std::string> rows;
+    for (size_t r = 0; r < index.rows.size(); ++r)
+        rows.push_back(std::string(search_display(index, r)));
+    ASSERT_EQ(rows, (std::vector<std::string>{"Imp stats", "Imp stats > Health", "Spells", "Spells > Create imp",
+                                              "Spells > Cost", "Other", "Other > Level > Imp"}));
+
+    struct query_case {
+        const char *query;
+        std::vector<size_t> rows;
+    };
+    const query_case cases[] = {
+        // The page, then the two values named for it, then the one whose page is.
+        {"imp", {0, 3, 6, 1}},
+        {"IMP HEALTH", {1}},        // needs the title: still found
+        {"health imp", {1}},        // word order does not matter
+        {"stats", {0, 1}},          // the page by its title, then its value
+        {"spells cost", {4}},
+        {"imp level", {6}},         // the heading is part of the name
+        {"cost create", {}},        // two rows hold one word each: neither matches
+        {"imp imp", {0, 3, 6, 1}},  // a repeated word asks nothing more
+        {"e", {1, 2, 3, 5, 6, 4}},  // "Spells > Cost" only by its page's title
+        {"", {}},
+    };
+    for (const query_case &c : cases) {
+        SCOPED_TRACE(c.query);
+        EXPECT_EQ(search_matches(index, c.query), c.rows);
+        EXPECT_EQ(search_matches(index, c.query), reference(index, c.query));
+    }
+}
+
+} // namespace

@@ -1,0 +1,374 @@
+// The editor's tools through the driver's keys: search, the box about an
+// item, the list of changes, undo and redo, and the line a save leaves.
+#include <gtest/gtest.h>
+#include <slang.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "cfg.h"
+#include "cfg_tools.h"
+#include "gvcrtmnu.h"
+#include "search.h"
+#include "vscreen.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int ENTER = 13, ESC = 27, DEL = 127, CTRL_Q = 17, CTRL_S = 19, CTRL_R = 18;
+
+// Number k holds 1000 + k, but the job fields of creature 0: a valid mask.
+std::string sample_file()
+{
+    std::ostringstream out;
+    for (int k = 0; k < VALUES_MIN; ++k) {
+        int v = 1000 + k;
+        if (k == 1 || k == 2)
+            v = 4; // job 3
+        if (k == 3 || k == 4)
+            v = 0;
+        out << "n" << k << "\t" << v << "\r\n";
+    }
+    return out.str();
+}
+
+// Number index of creature.new as written.
+std::string saved_number(int index)
+{
+    std::ifstream in("creature.new", std::ios::binary);
+    std::string line;
+    for (int k = 0; std::getline(in, line); ++k)
+        if (k == index)
+            return line.substr(line.find('\t') + 1, line.find('\r') - line.find('\t') - 1);
+    return "";
+}
+
+class Tools : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        old_dir = fs::current_path();
+        dir = fs::temp_directory_path() / ("tools_test_" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::current_path(dir);
+        const std::string text = sample_file();
+        std::string error;
+        ASSERT_TRUE(store_load_buffer(reinterpret_cast<const unsigned char *>(text.data()), text.size(), error))
+            << error;
+        root = init_menus(&crdata);
+        currmnu = workmenu{};
+        currmnu.cmenu = root;
+        currmnu.citem = root->first;
+        finished = 0;
+        menu_beeps = 0;
+    }
+    void TearDown() override
+    {
+        fs::current_path(old_dir);
+        fs::remove_all(dir);
+    }
+
+    void keys(std::initializer_list<int> codes)
+    {
+        for (int c : codes)
+            action_key(c);
+    }
+    void type(const std::string &text)
+    {
+        for (char c : text)
+            action_key(static_cast<unsigned char>(c));
+    }
+    const menu_item *current() const { return currmnu.cmenu->items[currmnu.citem]; }
+    std::string title() const { return currmnu.cmenu->title; }
+    // Creatures -> Wizard -> basic stats, cursor on "Health" (number 5).
+    void open_health()
+    {
+        keys({ENTER, ENTER});
+        ASSERT_EQ(title(), "Basic stats for Wizard");
+        ASSERT_EQ(current()->value.longptr, &crdata.values[5]);
+    }
+    // From a number's value: its text replaced by digits, committed.
+    void retype(const std::string &digits)
+    {
+        keys({ENTER, DEL, DEL, DEL, DEL, DEL, DEL, DEL, DEL, DEL, DEL, DEL});
+        type(digits);
+        keys({ENTER});
+    }
+    void to_root()
+    {
+        for (int i = 0; i < 4 && currmnu.cmenu != root; ++i)
+            keys({ESC});
+        ASSERT_EQ(currmnu.cmenu, root);
+    }
+    // The screen as the main loop draws it, at 80 x 25.
+    std::string screen_row(int row)
+    {
+        vscreen::Screen s(25, 80);
+        draw_scr();
+        return vscreen::text(row, 0, 80);
+    }
+    std::string screen_text()
+    {
+        vscreen::Screen s(25, 80);
+        draw_scr();
+        std::string all;
+        for (int r = 0; r < 25; ++r)
+            all += vscreen::text(r, 0, 80) + "\n";
+        return all;
+    }
+
+    fs::path old_dir, dir;
+    menu root = nullptr;
+};
+
+TEST_F(Tools, SearchJumpsToTheValueAndEscFromThereGoesToItsParent)
+{
+    keys({'/'});
+    ASSERT_EQ(tools_open_box(), tool_box::search);
+    type("imp healtx");
+    keys({DEL});
+    type("h");
+    EXPECT_NE(screen_row(24).find("/imp health"), std::string::npos) << screen_row(24);
+    EXPECT_NE(screen_text().find("Creature variables > Basic stats for Imp > Health"), std::string::npos);
+    keys({ENTER});
+    EXPECT_EQ(tools_open_box(), tool_box::none);
+    EXPECT_EQ(title(), "Basic stats for Imp");
+    EXPECT_EQ(current()->value.longptr, &crdata.values[CREATURE_RECORD * 22 + 5]);
+    keys({ESC});
+    EXPECT_EQ(title(), "Creature variables");
+}
+
+TEST_F(Tools, InTheSearchLetterKeysAreTextAndOnlyCtrlQAndCtrlSAreGlobal)
+{
+    keys({'/'});
+    type("qsQS?cun/");
+    EXPECT_EQ(finished, 0);
+    EXPECT_FALSE(fs::exists("creature.new"));
+    EXPECT_NE(screen_row(24).find("/qsQS?cun/"), std::string::npos);
+    EXPECT_NE(screen_text().find("No match"), std::string::npos);
+    keys({ENTER}); // nothing to jump to
+    EXPECT_EQ(tools_open_box(), tool_box::search);
+    EXPECT_EQ(menu_beeps, 1u);
+    keys({CTRL_S});
+    EXPECT_TRUE(fs::exists("creature.new"));
+    EXPECT_EQ(tools_open_box(), tool_box::search);
+    keys({CTRL_Q});
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(Tools, EscClosesTheSearchWithNothingChanged)
+{
+    open_health();
+    keys({SL_KEY_DOWN});
+    const menu page = currmnu.cmenu;
+    const int item = currmnu.citem;
+    keys({'/'});
+    type("troll");
+    keys({SL_KEY_DOWN, SL_KEY_NPAGE, ESC});
+    EXPECT_EQ(tools_open_box(), tool_box::none);
+    EXPECT_EQ(currmnu.cmenu, page);
+    EXPECT_EQ(currmnu.citem, item);
+    // n and N have no search to follow.
+    keys({'n', 'N'});
+    EXPECT_EQ(currmnu.cmenu, page);
+    EXPECT_EQ(menu_beeps, 2u);
+}
+
+TEST_F(Tools, PageKeysInTheSearchTurnAWholePageOfRows)
+{
+    const search_index index = build_search_index(root);
+    const std::vector<size_t> found = search_matches(index, "imp");
+    // 80 x 25: the box fills rows 1 to 23, its rows of matches 2 to 22.
+    constexpr int SHOWN = 21;
+    ASSERT_GT(found.size(), static_cast<size_t>(2 * SHOWN));
+    keys({'/'});
+    type("imp");
+    const auto first_row = [&] { return screen_row(2); };
+    EXPECT_NE(first_row().find(search_display(index, found[0])), std::string::npos);
+    keys({SL_KEY_NPAGE});
+    EXPECT_NE(first_row().find(search_display(index, found[SHOWN])), std::string::npos) << first_row();
+    keys({SL_KEY_NPAGE, SL_KEY_PPAGE});
+    EXPECT_NE(first_row().find(search_display(index, found[SHOWN])), std::string::npos) << first_row();
+    keys({SL_KEY_PPAGE});
+    EXPECT_NE(first_row().find(search_display(index, found[0])), std::string::npos) << first_row();
+    // The chosen row turned with the page: Enter opens the 22nd match.
+    keys({SL_KEY_NPAGE, ENTER});
+    EXPECT_EQ(currmnu.cmenu, index.rows[found[SHOWN]].page);
+}
+
+TEST_F(Tools, NAndShiftNWalkTheMatchesOfTheLastSearch)
+{
+    keys({'/'});
+    type("strength");
+    keys({ENTER});
+    const menu_item *first = current();
+    const std::string first_page = title();
+    keys({'n'});
+    const menu_item *second = current();
+    EXPECT_NE(second, first);
+    keys({'N'});
+    EXPECT_EQ(current(), first);
+    EXPECT_EQ(title(), first_page);
+    keys({'N'}); // from the first match round to the last
+    const menu_item *last = current();
+    keys({'n'});
+    EXPECT_EQ(current(), first);
+    EXPECT_NE(last, first);
+}
+
+TEST_F(Tools, TheNewKeysActOnlyWithNoEditOpen)
+{
+    open_health();
+    keys({ENTER}); // typing "1005"
+    type("/?cunN");
+    keys({CTRL_R});
+    EXPECT_EQ(tools_open_box(), tool_box::none);
+    EXPECT_STREQ(currmnu.edit_value, "1005");
+    keys({ESC, SL_KEY_UP, ENTER, ENTER}); // Daily life, list of jobs open
+    ASSERT_EQ(title(), "Daily life for Wizard");
+    ASSERT_TRUE(currmnu.item_open);
+    type("/?cunN");
+    EXPECT_EQ(tools_open_box(), tool_box::none);
+    EXPECT_TRUE(currmnu.item_open);
+    EXPECT_EQ(currmnu.choicen, 0);
+}
+
+TEST_F(Tools, TheBoxAboutAValueClosesOnAnyKeyThatDoesNothingElse)
+{
+    open_health();
+    keys({'?'});
+    ASSERT_EQ(tools_open_box(), tool_box::about);
+    const std::string shown = screen_text();
+    for (const char *line : {"Creature variables > Basic stats for Wizard > Health",
+                             "Path: creature-variables/basic-stats-for-wizard/health",
+                             "Value: 1005    as loaded: 1005", "Limits: -2147483648..2147483647",
+                             "#5  creature.txt line 6, column 4",
+                             "creature-tool set creature-variables/basic-stats-for-wizard/health=1005"})
+        EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
+    keys({'q'});
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(tools_open_box(), tool_box::none);
+    keys({'?', SL_KEY_DOWN});
+    EXPECT_EQ(current()->value.longptr, &crdata.values[5]) << "the key only closed the box";
+    keys({'q'});
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(Tools, UndoAndRedoAcrossPages)
+{
+    open_health();
+    retype("42");
+    to_root();
+    keys({SL_KEY_DOWN, ENTER});
+    const menu rooms = currmnu.cmenu;
+    const menu_item *room = current();
+    ASSERT_EQ(room->type, itNumeric);
+    const int32_t room_was = *room->value.longptr;
+    retype("7");
+    to_root();
+    ASSERT_EQ(*room->value.longptr, 7);
+
+    keys({'u'});
+    EXPECT_EQ(currmnu.cmenu, rooms);
+    EXPECT_EQ(current(), room);
+    EXPECT_EQ(*room->value.longptr, room_was);
+    keys({'u'});
+    EXPECT_EQ(title(), "Basic stats for Wizard");
+    EXPECT_EQ(current()->value.longptr, &crdata.values[5]);
+    EXPECT_EQ(crdata.values[5], 1005);
+    keys({'u'});
+    EXPECT_EQ(menu_beeps, 1u) << "back at the file as loaded";
+    EXPECT_EQ(tools_change_count(), 0u);
+
+    keys({CTRL_R});
+    EXPECT_EQ(crdata.values[5], 42);
+    keys({CTRL_R});
+    EXPECT_EQ(currmnu.cmenu, rooms);
+    EXPECT_EQ(*room->value.longptr, 7);
+    keys({CTRL_R});
+    EXPECT_EQ(menu_beeps, 2u);
+
+    // A new edit after an undo: nothing is left to redo.
+    keys({'u', SL_KEY_END, ESC, ENTER, ENTER});
+    ASSERT_EQ(title(), "Basic stats for Wizard");
+    retype("9");
+    keys({CTRL_R});
+    EXPECT_EQ(menu_beeps, 3u);
+    EXPECT_EQ(*room->value.longptr, room_was);
+}
+
+TEST_F(Tools, TheListOfChangesPutsALoadedValueBackAsAnEditUndoTakesBack)
+{
+    open_health();
+    retype("42");
+    keys({SL_KEY_UP, ENTER, ENTER, SL_KEY_DOWN, ENTER}); // Daily life: primary job 3 -> 1
+    ASSERT_EQ(title(), "Daily life for Wizard");
+    ASSERT_EQ(crdata.values[1], 1);
+    to_root();
+    keys({SL_KEY_DOWN, ENTER});
+    const menu_item *room = current();
+    retype("7");
+    to_root();
+
+    keys({'c'});
+    ASSERT_EQ(tools_open_box(), tool_box::changes);
+    const std::string shown = screen_text();
+    const size_t health = shown.find("Basic stats for Wizard > Health");
+    const size_t job = shown.find("Daily life for Wizard > Primary job");
+    ASSERT_NE(health, std::string::npos) << shown;
+    ASSERT_NE(job, std::string::npos) << shown;
+    EXPECT_LT(health, job) << "page order";
+    EXPECT_NE(shown.find("1005 -> 42"), std::string::npos);
+    EXPECT_NE(shown.find("Research -> Tunnel"), std::string::npos);
+    EXPECT_EQ(tools_change_count(), 3u);
+
+    keys({SL_KEY_DOWN, 'u'});
+    EXPECT_EQ(crdata.values[1], 3);
+    EXPECT_EQ(tools_change_count(), 2u);
+    EXPECT_EQ(screen_text().find("Primary job"), std::string::npos);
+    keys({'s'}); // global in the list
+    EXPECT_EQ(saved_number(1), "4");
+    EXPECT_EQ(saved_number(5), "42");
+    EXPECT_EQ(tools_open_box(), tool_box::changes);
+    keys({ENTER}); // the second row now: the room
+    EXPECT_EQ(tools_open_box(), tool_box::none);
+    EXPECT_EQ(current(), room);
+
+    keys({'u'}); // takes back the revert
+    EXPECT_EQ(title(), "Daily life for Wizard");
+    EXPECT_EQ(crdata.values[1], 1);
+    keys({'u', 'u', 'u', 'c'});
+    EXPECT_NE(screen_text().find("No changes"), std::string::npos);
+    keys({ESC});
+    EXPECT_EQ(tools_open_box(), tool_box::none);
+}
+
+TEST_F(Tools, ASaveSaysWhatItWroteUntilTheNextKey)
+{
+    const auto last_row_is = [this](const std::string &text) {
+        const std::string want = text + std::string(80 - text.size(), ' ');
+        EXPECT_EQ(screen_row(24), want);
+    };
+    keys({'s'});
+    last_row_is("Saved creature.new: 0 changes");
+    keys({'x'});
+    last_row_is("");
+    open_health();
+    retype("42");
+    keys({SL_KEY_DOWN, ENTER, '9'}); // typing into Strength
+    const long strength = current()->value.longptr - crdata.values;
+    const std::string was = std::to_string(1000 + strength);
+    keys({'S'});
+    last_row_is("Saved creature.new: 1 change; the number being typed is not saved yet");
+    EXPECT_EQ(saved_number(static_cast<int>(strength)), was);
+    keys({ENTER, CTRL_S});
+    last_row_is("Saved creature.new: 2 changes");
+    EXPECT_EQ(saved_number(static_cast<int>(strength)), was + "9");
+}
+
+} // namespace
