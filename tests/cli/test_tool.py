@@ -163,6 +163,13 @@ class Plumbing(ToolTest):
         self.ok("set", HEALTH + "=42")
         self.assertEqual(self.read("creature.new"), self.sample.replace(b"hit_points\t500", b"hit_points\t42", 1))
         self.assertEqual(sorted(os.listdir(self.dir)), ["creature.new", "creature.txt"])
+        # The next run replaces a file it did not write: kept as creature.new~,
+        # as the editor keeps it.
+        first = self.read("creature.new")
+        self.ok("set", HEALTH + "=43")
+        self.assertEqual(self.read("creature.new~"), first)
+        self.assertEqual(self.ok("-f", "creature.new", "get", HEALTH), "43\n")
+        self.assertEqual(sorted(os.listdir(self.dir)), ["creature.new", "creature.new~", "creature.txt"])
 
 
 class HostilePatches(ToolTest):
