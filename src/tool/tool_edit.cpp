@@ -96,8 +96,8 @@ struct editor {
             // A listing of a short file names its absent values "--": read
             // back, that changes nothing. Anything else would be a number
             // no save can write.
-            if (e.value == MISSING && (!conditional || e.old_value == MISSING))
-                return;
+            if (e.value == MISSING)
+                return; // already new
             if (!conditional || e.old_value == MISSING)
                 return refuse(status_refused, at, target_name(f, t) + ": not in the file");
             return refuse(status_conflict, at, target_name(f, t) + ": is --, not " + e.old_value);

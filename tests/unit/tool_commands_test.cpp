@@ -109,6 +109,8 @@ TEST_F(ToolCommands, EveryExitStatusAndMessage)
                            "basic-stats-for-wizard/helth = 3\n");
     write("big.txt", "\n\n" + HEALTH + " = 99999999999\n");
     write("nul.txt", std::string("a = 1\nb\0 = 2\n", 13));
+    write("absent.txt", "#123: 1001 -> --\n#246 = --\n#369: -- -> --\n"); // short.txt holds none
+    write("absent_conflict.txt", "#123: 5 -> 6\n");
 
     const std::string none_repeated = "'none' names several entries; give the index";
     const StatusCase cases[] = {
@@ -185,9 +187,12 @@ TEST_F(ToolCommands, EveryExitStatusAndMessage)
         {"absent_value", {"-f", "short.txt", "set", "basic-stats-for-monk/health=3"}, 4, "",
          "creature-variables/basic-stats-for-monk/health: not in the file"},
         {"absent_number", {"-f", "short.txt", "set", "#123=3"}, 4, "", "#123: not in the file"},
+        {"absent_is_already_new", {"-f", "short.txt", "apply", "absent.txt", "--dry-run"}, 0, "", ""},
         {"dash_for_a_value_held", {"set", HEALTH + "=--"}, 4, "", HEALTH + ": is in the file, -- cannot be set"},
         // 5: a condition failed
         {"conflict", {"apply", "conflict.txt"}, 5, "", "conflict.txt:2: " + HEALTH + ": is 500, not 400"},
+        {"conflict_on_an_absent_value", {"-f", "short.txt", "apply", "absent_conflict.txt"}, 5, "",
+         "absent_conflict.txt:1: #123: is --, not 5"},
         // 6: an input that cannot be read or is refused
         {"no_file", {"-f", "missing.txt", "list"}, 6, "", "Can't open missing.txt. Aborting."},
         {"directory", {"-f", "dir", "get", "#0"}, 6, "", "Can't read dir: not a regular file"},
