@@ -59,12 +59,9 @@ void header(std::string &out, char sep)
     out += '\n';
 }
 
+// A row of tsv, csv or json (lines are written without one).
 void emit(std::string &out, const row &r, list_format format, bool first)
 {
-    if (format == list_format::lines) {
-        out.append(r.path).append(" = ").append(r.value).append("\n");
-        return;
-    }
     const std::string labels = joined(r.kind.labels, "|");
     const std::string line = r.place ? std::to_string(r.place->line) : "";
     const std::string column = r.place ? std::to_string(r.place->column) : "";
@@ -151,9 +148,14 @@ std::string list_text(creature_file &f, std::string_view prefix, bool all, list_
     else if (format == list_format::csv)
         header(out, ',');
     bool first = true;
+    const bool lines = format == list_format::lines;
     for (size_t i : entries) {
         const value_entry &e = f.index.entries[i];
         const bool missing = e.item->missing;
+        if (lines) { // the common case, without a row
+            out.append(e.path).append(" = ").append(missing ? "--" : menu_value_text(e.item)).append("\n");
+            continue;
+        }
         row r{std::string(e.path), missing ? "--" : menu_value_text(e.item),
               places ? kind_of(e.item) : value_kind{}, e.number, missing ? nullptr : place_of(e.number),
               e.display, true};
@@ -161,6 +163,10 @@ std::string list_text(creature_file &f, std::string_view prefix, bool all, list_
         first = false;
     }
     auto emit_raw = [&](long n) {
+        if (lines) {
+            out.append("#").append(std::to_string(n)).append(" = ").append(raw_text(f, n)).append("\n");
+            return;
+        }
         row r{"#" + std::to_string(n), raw_text(f, n), RAW_KIND, n, place_of(n), {}, false};
         emit(out, r, format, first);
         first = false;
