@@ -1,79 +1,294 @@
 #include "value_index.h"
 
-#include <cctype>
+#include <algorithm>
+#include <cstring>
 
 #include "gvcrtmnu.h"
 
-std::string slug(std::string_view text)
+namespace {
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Appends the slug of text to out (see slug()).
+void append_slug(std::string_view text, std::vector<char> &out)
 {
-    std::string out;
+    const size_t start = out.size();
     bool gap = false;
     for (char ch : text) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : ch;
-        if ((lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9')) {
-            if (gap && !out.empty())
-                out += '-';
-            out += lower;
+        const char c = lower(ch);
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+            if (gap && out.size() > start)
+                out.push_back('-');
+            out.push_back(c);
             gap = false;
         } else {
             gap = true;
         }
     }
-    return out;
 }
 
-namespace {
+void append(std::string_view text, std::vector<char> &out) { out.insert(out.end(), text.begin(), text.end()); }
 
-std::string lower(std::string_view text)
+// ASCII 'A'..'Z' of the eight bytes in w made lower case, other bytes kept.
+uint64_t lower8(uint64_t w)
 {
-    std::string out(text);
-    for (char &c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    const uint64_t low7 = w & (0x7f * ones);
+    const uint64_t above_z = low7 + (0x7f - 'Z') * ones; // high bit set where > 'Z'
+    const uint64_t from_a = low7 + (0x80 - 'A') * ones;  // high bit set where >= 'A'
+    const uint64_t upper = (from_a & ~above_z) & ~w & (0x80 * ones);
+    return w | (upper >> 2);
 }
+
+// Eight bytes at a time: names are hashed often while the index is built.
+template <bool caseless> uint64_t hash(std::string_view s)
+{
+    uint64_t h = s.size() * 0x9e3779b97f4a7c15ull;
+    size_t k = 0;
+    auto step = [&h](uint64_t w) {
+        if (caseless)
+            w = lower8(w);
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    };
+    for (; k + 8 <= s.size(); k += 8) {
+        uint64_t w;
+        std::memcpy(&w, s.data() + k, 8);
+        step(w);
+    }
+    if (k < s.size()) {
+        uint64_t w = 0;
+        std::memcpy(&w, s.data() + k, s.size() - k);
+        step(w);
+    }
+    h ^= h >> 29;
+    return h * 0xc4ceb9fe1a85ec53ull;
+}
+
+bool same_caseless(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+}
+
+std::vector<uint32_t> new_table(size_t keys)
+{
+    size_t n = 16;
+    while (n < 2 * keys)
+        n <<= 1;
+    return std::vector<uint32_t>(n, 0);
+}
+
+// Linear probing: the slot that holds what matches(id) accepts, or the free
+// slot where it would go.
+template <class Match> size_t probe(const std::vector<uint32_t> &table, uint64_t h, Match matches)
+{
+    const size_t mask = table.size() - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask)
+        if (table[i] == 0 || matches(table[i] - 1))
+            return i;
+}
+
+// A name's place in the names block while it still grows.
+struct name_at {
+    uint32_t offset;
+    uint32_t size;
+};
 
 } // namespace
+
+std::string slug(std::string_view text)
+{
+    std::vector<char> out;
+    append_slug(text, out);
+    return std::string(out.begin(), out.end());
+}
 
 value_index build_value_index(menu root, const gv_creature_data *crdata)
 {
     value_index index;
     const std::vector<value_location> values = list_values(root);
     index.entries.reserve(values.size());
-    std::unordered_map<std::string, int> seen;
+    index.by_path = new_table(values.size());
+    std::vector<name_at> paths, displays;
+    paths.reserve(values.size());
+    displays.reserve(values.size());
+    std::vector<char> &names = index.names;
+    names.reserve(values.size() * 128); // about what the pages need: one block
+    auto text = [&names](name_at n) { return std::string_view(names.data() + n.offset, n.size); };
+
+    menu page = nullptr;
+    std::vector<char> page_path, page_display; // of the current page, with a separator at the end
     for (const value_location &v : values) {
-        std::vector<std::string_view> parts;
-        for (const char *title : page_trail(v.page))
-            parts.push_back(title);
-        parts.push_back(v.item->name ? v.item->name : "");
-        if (v.item->heading)
-            parts.push_back(v.item->heading);
-        value_entry e{v.page, v.item, "", "", file_index(crdata, v.item->value.longptr)};
-        for (size_t k = 0; k < parts.size(); ++k) {
-            if (k) {
-                e.path += '/';
-                e.display += " > ";
+        if (v.page != page) {
+            page = v.page;
+            page_path.clear();
+            page_display.clear();
+            const std::vector<const char *> trail = page_trail(page);
+            for (const char *title : trail) {
+                append_slug(title, page_path);
+                page_path.push_back('/');
+                append(title, page_display);
+                append(" > ", page_display);
             }
-            e.path += slug(parts[k]);
-            e.display += parts[k];
         }
-        // Two values of one path are told apart in page order.
-        if (int n = ++seen[e.path]; n > 1)
-            e.path += "-" + std::to_string(n);
-        index.entries.push_back(std::move(e));
+        const char *name = v.item->name ? v.item->name : "";
+        const uint32_t path_start = static_cast<uint32_t>(names.size());
+        names.insert(names.end(), page_path.begin(), page_path.end());
+        append_slug(name, names);
+        if (v.item->heading) {
+            names.push_back('/');
+            append_slug(v.item->heading, names);
+        }
+        name_at path{path_start, static_cast<uint32_t>(names.size() - path_start)};
+        // Two values of one path are told apart in page order: "-2", "-3".
+        auto slot_of = [&](name_at p) {
+            const std::string_view key = text(p);
+            return probe(index.by_path, hash<false>(key), [&](uint32_t e) { return text(paths[e]) == key; });
+        };
+        size_t slot = slot_of(path);
+        if (index.by_path[slot] != 0) {
+            const std::string base(text(path));
+            for (int n = 2; index.by_path[slot] != 0; ++n) {
+                names.resize(path_start);
+                append(base + "-" + std::to_string(n), names);
+                path.size = static_cast<uint32_t>(names.size() - path_start);
+                slot = slot_of(path);
+            }
+        }
+        const uint32_t display_start = static_cast<uint32_t>(names.size());
+        names.insert(names.end(), page_display.begin(), page_display.end());
+        append(name, names);
+        if (v.item->heading) {
+            append(" > ", names);
+            append(v.item->heading, names);
+        }
+        displays.push_back({display_start, static_cast<uint32_t>(names.size() - display_start)});
+        index.by_path[slot] = static_cast<uint32_t>(index.entries.size()) + 1;
+        paths.push_back(path);
+        index.entries.push_back({v.page, v.item, {}, {}, file_index(crdata, v.item->value.longptr)});
     }
-    index.by_path.reserve(index.entries.size());
-    index.by_display.reserve(index.entries.size());
+    // The block is whole now: the views can be taken.
     for (size_t i = 0; i < index.entries.size(); ++i) {
-        const value_entry &e = index.entries[i];
-        index.by_path.emplace(e.path, i);
-        index.by_display.emplace(lower(e.display), i);
-        for (size_t at = e.path.find('/'); at != std::string::npos; at = e.path.find('/', at + 1))
-            index.by_tail[e.path.substr(at + 1)].push_back(i);
-        if (e.number >= 0)
-            index.by_number[e.number].push_back(i);
+        index.entries[i].path = text(paths[i]);
+        index.entries[i].display = text(displays[i]);
     }
+
+    // The entries that show each number: counted, placed, then filled in
+    // entry order, which is page order.
+    long numbers = 0;
+    for (const value_entry &e : index.entries)
+        numbers = std::max(numbers, e.number + 1);
+    index.by_number.resize(static_cast<size_t>(numbers));
+    for (const value_entry &e : index.entries)
+        if (e.number >= 0)
+            ++index.by_number[static_cast<size_t>(e.number)].count;
+    uint32_t next = 0;
+    for (value_matches &m : index.by_number) {
+        m.first = next;
+        next += m.count;
+        m.count = 0;
+    }
+    index.matches.resize(next);
+    for (size_t i = 0; i < index.entries.size(); ++i)
+        if (const long n = index.entries[i].number; n >= 0) {
+            value_matches &m = index.by_number[static_cast<size_t>(n)];
+            index.matches[m.first + m.count++] = static_cast<uint32_t>(i);
+        }
     return index;
+}
+
+namespace {
+
+// The display forms, case ignored; a listing or names given as paths never
+// need them.
+void index_displays(const value_index &index)
+{
+    if (index.displays_built)
+        return;
+    index.displays_built = true;
+    index.by_display = new_table(index.entries.size());
+    for (size_t i = 0; i < index.entries.size(); ++i) {
+        const std::string_view d = index.entries[i].display;
+        const size_t slot = probe(index.by_display, hash<true>(d),
+                                  [&](uint32_t e) { return same_caseless(index.entries[e].display, d); });
+        if (index.by_display[slot] == 0)
+            index.by_display[slot] = static_cast<uint32_t>(i) + 1;
+    }
+}
+
+// Every tail of every path, and the entries ending in each, in page order:
+// about half the cost of an index, so built only when a tail is looked up.
+void index_tails(const value_index &index)
+{
+    if (index.tails_built)
+        return;
+    index.tails_built = true;
+    size_t occurrences = 0;
+    for (const value_entry &e : index.entries)
+        occurrences += static_cast<size_t>(std::count(e.path.begin(), e.path.end(), '/'));
+    index.by_tail = new_table(occurrences);
+    index.tails.clear();
+    index.tails.reserve(occurrences);
+    std::vector<uint32_t> tail_of, entry_of; // of each occurrence
+    tail_of.reserve(occurrences);
+    entry_of.reserve(occurrences);
+    for (size_t i = 0; i < index.entries.size(); ++i) {
+        const std::string_view path = index.entries[i].path;
+        for (size_t at = path.find('/'); at != std::string_view::npos; at = path.find('/', at + 1)) {
+            const std::string_view t = path.substr(at + 1);
+            const size_t slot = probe(index.by_tail, hash<false>(t), [&](uint32_t k) {
+                const value_tail &x = index.tails[k];
+                return index.entries[x.entry].path.substr(x.offset) == t;
+            });
+            if (index.by_tail[slot] == 0) {
+                index.tails.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(at + 1), {}});
+                index.by_tail[slot] = static_cast<uint32_t>(index.tails.size());
+            }
+            const uint32_t k = index.by_tail[slot] - 1;
+            ++index.tails[k].ends.count;
+            tail_of.push_back(k);
+            entry_of.push_back(static_cast<uint32_t>(i));
+        }
+    }
+    uint32_t next = 0;
+    for (value_tail &t : index.tails) {
+        t.ends.first = next;
+        next += t.ends.count;
+        t.ends.count = 0;
+    }
+    index.tail_matches.resize(next);
+    for (size_t o = 0; o < tail_of.size(); ++o) {
+        value_matches &m = index.tails[tail_of[o]].ends;
+        index.tail_matches[m.first + m.count++] = entry_of[o];
+    }
+}
+
+} // namespace
+
+std::span<const uint32_t> entries_showing(const value_index &index, long n)
+{
+    if (n < 0 || static_cast<size_t>(n) >= index.by_number.size())
+        return {};
+    const value_matches m = index.by_number[static_cast<size_t>(n)];
+    return std::span<const uint32_t>(index.matches).subspan(m.first, m.count);
+}
+
+const value_tail *find_tail(const value_index &index, std::string_view tail)
+{
+    index_tails(index);
+    if (index.by_tail.empty())
+        return nullptr;
+    const size_t slot = probe(index.by_tail, hash<false>(tail), [&](uint32_t k) {
+        const value_tail &x = index.tails[k];
+        return index.entries[x.entry].path.substr(x.offset) == tail;
+    });
+    return index.by_tail[slot] ? &index.tails[index.by_tail[slot] - 1] : nullptr;
+}
+
+std::span<const uint32_t> tail_ends(const value_index &index, const value_tail &tail)
+{
+    return std::span<const uint32_t>(index.tail_matches).subspan(tail.ends.first, tail.ends.count);
 }
 
 lookup find_value(const value_index &index, std::string_view name)
@@ -88,30 +303,36 @@ lookup find_value(const value_index &index, std::string_view name)
         }
         out.result = lookup_result::number;
         out.number = n;
-        if (auto it = index.by_number.find(n); it != index.by_number.end())
-            out.matches = it->second;
+        const std::span<const uint32_t> shown = entries_showing(index, n);
+        out.matches.assign(shown.begin(), shown.end());
         if (out.matches.size() == 1)
             out.entry = out.matches[0];
         return out;
     }
-    const std::string key(name);
-    if (auto it = index.by_path.find(key); it != index.by_path.end()) {
+    if (index.by_path.empty())
+        return out;
+    const size_t p = probe(index.by_path, hash<false>(name), [&](uint32_t e) { return index.entries[e].path == name; });
+    if (index.by_path[p]) {
         out.result = lookup_result::found;
-        out.entry = it->second;
+        out.entry = index.by_path[p] - 1;
         return out;
     }
-    if (auto it = index.by_display.find(lower(name)); it != index.by_display.end()) {
+    index_displays(index);
+    const size_t d = probe(index.by_display, hash<true>(name),
+                           [&](uint32_t e) { return same_caseless(index.entries[e].display, name); });
+    if (index.by_display[d]) {
         out.result = lookup_result::found;
-        out.entry = it->second;
+        out.entry = index.by_display[d] - 1;
         return out;
     }
-    if (auto it = index.by_tail.find(key); it != index.by_tail.end()) {
-        if (it->second.size() == 1) {
+    if (const value_tail *t = find_tail(index, name)) {
+        const std::span<const uint32_t> ends = tail_ends(index, *t);
+        if (ends.size() == 1) {
             out.result = lookup_result::found;
-            out.entry = it->second[0];
+            out.entry = ends[0];
         } else {
             out.result = lookup_result::ambiguous;
-            out.matches = it->second;
+            out.matches.assign(ends.begin(), ends.end());
         }
     }
     return out;

@@ -4,9 +4,10 @@
 // of its number in the file (#N).
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "cfg_store.h"
@@ -14,29 +15,69 @@
 
 // Lower case; every run of characters other than a-z and 0-9 becomes one
 // '-', none at either end: "Keeper spells (page 1)" -> "keeper-spells-page-1".
+// Bytes from 128 up are "other characters" too.
 std::string slug(std::string_view text);
 
 struct value_entry {
     menu page;
     menuitem item;
-    std::string path;    // unique: a second value of the same path gets "-2", ...
-    std::string display; // "Creature variables > Basic stats for Wizard > Health"
-    long number;         // the index of the number in the file; a flag: its mask's
+    std::string_view path;    // unique: a second value of the same path gets "-2", ...
+    std::string_view display; // "Creature variables > Basic stats for Wizard > Health"
+    long number;              // the index of the number in the file; a flag: its mask's
 };
 
+// The entries one name stands for: a run of value_index::matches.
+struct value_matches {
+    uint32_t first = 0;
+    uint32_t count = 0;
+};
+
+// A tail of whole segments of a path ("basic-stats-for-wizard/health"): the
+// bytes from `offset` of the path of `entry`, and every entry ending in it
+// (a run of value_index::tail_matches).
+struct value_tail {
+    uint32_t entry;
+    uint32_t offset;
+    value_matches ends;
+};
+
+// Built once and then only read. The names live in one block and the look-ups
+// are open-addressed tables of entry numbers, so building costs a handful of
+// allocations, not several per value; an index is moved, never copied (the
+// entries' views point into its block).
 struct value_index {
     std::vector<value_entry> entries; // page order
-    std::unordered_map<std::string, size_t> by_path;
-    std::unordered_map<std::string, size_t> by_display; // lower case
-    // Every tail of whole segments ("basic-stats-for-wizard/health") and the
-    // entries that end in it; a tail names a value only when it is unique.
-    std::unordered_map<std::string, std::vector<size_t>> by_tail;
-    // The entries that show each number (a job mask: all its flags).
-    std::unordered_map<long, std::vector<size_t>> by_number;
+    std::vector<char> names;          // every path and display form
+    // Hash tables, a power of two long: 1 + the entry (tails: the tail), 0 free.
+    std::vector<uint32_t> by_path;
+    std::vector<value_matches> by_number; // the entries that show number n (a job mask: all its flags)
+    std::vector<uint32_t> matches;        // their runs, each in page order
+    // The display forms and the tails, indexed by the first look-up that
+    // needs them (a listing or names given in full never do); so two threads
+    // must not look up at once.
+    mutable bool displays_built = false;
+    mutable std::vector<uint32_t> by_display; // ASCII case ignored
+    mutable bool tails_built = false;
+    mutable std::vector<uint32_t> by_tail;
+    mutable std::vector<value_tail> tails;
+    mutable std::vector<uint32_t> tail_matches; // the runs of value_tail::ends
+
+    value_index() = default;
+    value_index(value_index &&) = default;
+    value_index &operator=(value_index &&) = default;
+    value_index(const value_index &) = delete;
+    value_index &operator=(const value_index &) = delete;
 };
 
 // Fills the whole tree and indexes its values.
 value_index build_value_index(menu root, const gv_creature_data *crdata);
+
+// The entries that show number n (none for a number no page shows).
+std::span<const uint32_t> entries_showing(const value_index &index, long n);
+// The tail of whole segments named tail, or null when no path ends in it.
+const value_tail *find_tail(const value_index &index, std::string_view tail);
+// The entries whose paths end in tail, in page order.
+std::span<const uint32_t> tail_ends(const value_index &index, const value_tail &tail);
 
 enum class lookup_result { found, unknown, ambiguous, number };
 

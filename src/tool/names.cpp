@@ -8,8 +8,6 @@ namespace {
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool slug_char(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-
 // Row buffers reused across the candidates of one query.
 struct rows {
     std::vector<size_t> prev, cur;
@@ -49,25 +47,6 @@ size_t banded_distance(std::string_view a, std::string_view b, size_t bound, row
 }
 
 } // namespace
-
-std::string slug(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    bool gap = false;
-    for (char c : text) {
-        c = lower(c);
-        if (!slug_char(c)) {
-            gap = true;
-            continue;
-        }
-        if (gap && !out.empty())
-            out += '-';
-        gap = false;
-        out += c;
-    }
-    return out;
-}
 
 size_t edit_distance(std::string_view a, std::string_view b, size_t bound)
 {

@@ -1,4 +1,5 @@
-// Names of values: slugs for paths, and the "did you mean" suggestion.
+// The "did you mean" suggestion for names of values (their slugs: slug()
+// in value_index.h).
 #pragma once
 
 #include <cstddef>
@@ -7,11 +8,6 @@
 #include <vector>
 
 namespace tool {
-
-// Lower case; each run of bytes other than a-z and 0-9 (bytes from 128 up
-// included) becomes one '-', with none at either end.
-// "Keeper spells (page 1)" -> "keeper-spells-page-1".
-std::string slug(std::string_view text);
 
 // Levenshtein distance of a and b (bytes, ASCII case ignored), or bound + 1
 // when it is larger than bound. Costs O(bound * length).

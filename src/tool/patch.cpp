@@ -1,6 +1,7 @@
 #include "tool/patch.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace tool {
 
@@ -60,6 +61,19 @@ bool is_comment(std::string_view t)
 
 bool is_control(uint8_t c) { return (c < 0x20 && c != '\t') || c == 0x7F; }
 
+// Whether one of the eight bytes at p may be below 0x20 or 0x7F; never
+// false when one is.
+bool maybe_control(const char *p)
+{
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    const uint64_t below_space = (w - 0x20 * ones) & ~w & highs;
+    const uint64_t x = w ^ (0x7F * ones);
+    const uint64_t is_del = (x - ones) & ~x & highs;
+    return (below_space | is_del) != 0;
+}
+
 // The start of s for a message, cut on a UTF-8 character boundary.
 std::string shown(std::string_view s)
 {
@@ -86,6 +100,12 @@ struct reader {
     bool check_bytes(std::string_view s, size_t &line, bool breaks)
     {
         for (size_t k = 0; k < s.size(); ++k) {
+            // Eight bytes at a time past those that are neither below 0x20
+            // nor 0x7F (TAB is looked at one by one).
+            while (k + 8 <= s.size() && !maybe_control(s.data() + k))
+                k += 8;
+            if (k == s.size())
+                break;
             const auto c = static_cast<uint8_t>(s[k]);
             if (!is_control(c))
                 continue;

@@ -32,7 +32,9 @@ TEST(StoreObject, TwoFilesAtOnceAndATreeOverEachStaysValid)
     ASSERT_TRUE(load(a, file_of(1000, 5143)));
     menu tree = init_menus(&a.data);
     const value_index index = build_value_index(tree, &a.data);
-    const value_entry &health = index.entries[index.by_path.at("creature-variables/basic-stats-for-wizard/health")];
+    const lookup found = find_value(index, "creature-variables/basic-stats-for-wizard/health");
+    ASSERT_EQ(found.result, lookup_result::found);
+    const value_entry &health = index.entries[found.entry];
     EXPECT_EQ(*health.item->value.longptr, 1005);
 
     // Loading another store, again and again, leaves the first tree alone

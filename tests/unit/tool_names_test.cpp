@@ -1,4 +1,4 @@
-// Slugs for paths and the "did you mean" suggestion.
+// The "did you mean" suggestion.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,32 +11,6 @@
 #include "tool/names.h"
 
 namespace {
-
-struct SlugCase {
-    const char *text;
-    const char *slug;
-};
-
-TEST(Slug, LowerCaseRunsOfOtherBytesBecomeOneDash)
-{
-    const SlugCase cases[] = {
-        {"Keeper spells (page 1)", "keeper-spells-page-1"},
-        {"Basic stats for Wizard", "basic-stats-for-wizard"},
-        {"H of E", "h-of-e"},
-        {"Disease transfer %", "disease-transfer"},
-        {"Spell: Cost:", "spell-cost"},
-        {"  --Leading and trailing--  ", "leading-and-trailing"},
-        {"a__b..c", "a-b-c"},
-        {"ABC123xyz", "abc123xyz"},
-        {"Caf\xC3\xA9 cr\xC3\xA8me", "caf-cr-me"},
-        {"\xFF" "x" "\x80", "x"},
-        {"3", "3"},
-        {"", ""},
-        {" -_- ", ""},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(tool::slug(c.text), c.slug) << c.text;
-}
 
 size_t reference_distance(const std::string &a, const std::string &b)
 {

@@ -377,3 +377,33 @@ TEST(PatchHostileSizes, MillionLinesReadInLinearTime)
 }
 
 } // namespace
+
+// Control bytes are looked for eight at a time: each is found wherever it
+// stands in a line, and every other byte passes, in both forms.
+TEST(PatchControlBytes, FoundAtEveryOffset)
+{
+    const std::string prefix = "a-long-path-of-values/" + std::string(30, 'x');
+    for (size_t at = 0; at < 24; ++at) {
+        for (const unsigned char c : {0x00, 0x01, 0x0B, 0x1B, 0x1F, 0x7F}) {
+            std::string line = prefix + " = 5";
+            line.insert(at, 1, static_cast<char>(c));
+            patch p;
+            const std::string why = read_patch("; first\n" + line + "\n", "p", p);
+            const std::string want = c == 0 ? "p:2: NUL byte" : [c] {
+                char code[40];
+                std::snprintf(code, sizeof code, "p:2: control character 0x%02X", c);
+                return std::string(code);
+            }();
+            EXPECT_EQ(why, want) << "byte " << int(c) << " at " << at;
+            EXPECT_TRUE(p.entries.empty());
+        }
+        for (const unsigned char c : {0x09, 0x20, 0x7E, 0x80, 0xA0, 0xFE, 0xFF}) {
+            std::string value = "5" + std::string(30, 'y'); // inside: spaces at an end are dropped
+            value.insert(at + 1, 1, static_cast<char>(c));
+            patch p;
+            ASSERT_EQ(read_patch(prefix + " = " + value + "\n", "p", p), "") << "byte " << int(c) << " at " << at;
+            ASSERT_EQ(p.entries.size(), 1u);
+            EXPECT_EQ(p.entries[0].value, value);
+        }
+    }
+}

@@ -33,6 +33,11 @@ TEST(Slugs, LowerCaseWordsJoinedByOneDash)
         {"caf\xc3\xa9 2", "caf-2"},
         {"", ""},
         {"%%", ""},
+        {"Spell: Cost:", "spell-cost"},
+        {"a__b..c", "a-b-c"},
+        {"ABC123xyz", "abc123xyz"},
+        {"\xFF" "x" "\x80", "x"},
+        {" -_- ", ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(slug(c.text), c.slug) << c.text;
@@ -42,15 +47,26 @@ TEST(ValuePaths, EveryValueHasAPathOfItsOwn)
 {
     const value_index &index = index_of_tree();
     ASSERT_FALSE(index.entries.empty());
-    std::set<std::string> paths;
+    std::set<std::string_view> paths;
     for (const value_entry &e : index.entries) {
         EXPECT_TRUE(paths.insert(e.path).second) << e.path;
         EXPECT_EQ(e.path.find("//"), std::string::npos) << e.path;
         EXPECT_NE(e.path.front(), '/');
         EXPECT_NE(e.path.back(), '/');
     }
-    EXPECT_EQ(index.by_path.size(), index.entries.size());
-    EXPECT_EQ(index.by_display.size(), index.entries.size());
+    // Each path and display form names its own value, the display form in
+    // any case.
+    for (size_t i = 0; i < index.entries.size(); ++i) {
+        const value_entry &e = index.entries[i];
+        std::string upper(e.display);
+        for (char &c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (const std::string_view name : {e.path, e.display, std::string_view(upper)}) {
+            const lookup l = find_value(index, name);
+            ASSERT_EQ(l.result, lookup_result::found) << name;
+            EXPECT_EQ(l.entry, i) << name;
+        }
+    }
 }
 
 TEST(ValuePaths, AValueIsFoundByPathDisplayFormTailOrNumber)

@@ -1,0 +1,275 @@
+// In-process costs of creature-tool's commands on the sample: loading the
+// file and building the page tree (what every command does first), listing
+// every value, applying a patch that sets every value, resolving names.
+//
+// The sample is examples/creature.txt of the repo, or the file named by the
+// environment variable CREATURE_SAMPLE; larger files repeat its bytes.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cfg_store.h"
+#include "gvcrtmnu.h"
+#include "textmenu.h"
+#include "tool/patch.h"
+#include "tool/tool_edit.h"
+#include "tool/tool_output.h"
+#include "value_index.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string sample_path()
+{
+    if (const char *p = std::getenv("CREATURE_SAMPLE"))
+        return p;
+    return std::string(TEST_SOURCE_DIR) + "/examples/creature.txt";
+}
+
+// The sample repeated `times` times; it ends in a line end, so no number
+// runs into the next copy.
+std::string repeated_sample(int times)
+{
+    static const std::string one = [] {
+        std::ifstream in(sample_path(), std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "cannot read the sample %s\n", sample_path().c_str());
+            std::exit(2);
+        }
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    std::string out;
+    out.reserve(one.size() * static_cast<size_t>(times));
+    for (int i = 0; i < times; ++i)
+        out += one;
+    return out;
+}
+
+void write_file(const fs::path &path, const std::string &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A directory of its own for the files, removed at the end of the run.
+struct ScratchDir {
+    fs::path dir;
+    ScratchDir()
+    {
+        std::string templ = (fs::temp_directory_path() / "tool-bench-XXXXXX").string();
+        if (mkdtemp(templ.data()) == nullptr) {
+            std::perror("mkdtemp");
+            std::exit(2);
+        }
+        dir = templ;
+    }
+    ~ScratchDir()
+    {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    ScratchDir(const ScratchDir &) = delete;
+    ScratchDir &operator=(const ScratchDir &) = delete;
+};
+
+// Wall-clock time in microseconds; besides the median of the repetitions the
+// least disturbed one, which shows how noisy the machine was.
+void timed(benchmark::internal::Benchmark *b)
+{
+    b->Unit(benchmark::kMicrosecond)->UseRealTime()->ComputeStatistics(
+        "min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); });
+}
+
+// The page tree is never freed, as in the programs, so the benchmarks that
+// build it run a fixed number of iterations to keep memory bounded.
+constexpr int TREE_ITERATIONS = 40;
+
+// Every command of the tool loads the file and builds the whole tree first;
+// listing and applying are measured against that.
+
+// The sample repeated 1, 10 and 100 times: more numbers no page shows, so a
+// listing with --all and a patch that sets every value grow with it.
+void tool_sizes(benchmark::internal::Benchmark *b)
+{
+    b->ArgName("x")->Arg(1)->Arg(10)->Arg(100)->Iterations(TREE_ITERATIONS)->Apply(timed);
+}
+
+// Loads the file of `times` samples and builds its whole tree; the tree
+// is never freed, as in the programs.
+bool tool_load(tool::creature_file &f, int times, benchmark::State &state)
+{
+    static std::string path;
+    static int written = 0;
+    static ScratchDir scratch;
+    if (written != times) {
+        path = (scratch.dir / "creature.txt").string();
+        write_file(path, repeated_sample(times));
+        written = times;
+    }
+    if (std::string why = store_load_file(f.store, path, "creature.txt"); !why.empty()) {
+        state.SkipWithError(why.c_str());
+        return false;
+    }
+    f.shown = "creature.txt";
+    f.count = store_count(f.store);
+    f.root = init_menus(&f.store.data);
+    fill_all_pages(f.root);
+    return true;
+}
+
+void BM_ToolLoadAndBuild(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto f = std::make_unique<tool::creature_file>();
+        if (!tool_load(*f, static_cast<int>(state.range(0)), state))
+            break;
+        benchmark::DoNotOptimize(f->root);
+        f.release(); // the tree points into it
+    }
+}
+BENCHMARK(BM_ToolLoadAndBuild)->Apply(tool_sizes);
+
+// The index of every value alone: the part of a listing before its text.
+void BM_ToolIndex(benchmark::State &state)
+{
+    static tool::creature_file *f = nullptr;
+    if (!f) {
+        f = new tool::creature_file;
+        if (!tool_load(*f, 1, state))
+            return;
+    }
+    for (auto _ : state) {
+        value_index index = build_value_index(f->root, &f->store.data);
+        benchmark::DoNotOptimize(index.entries.data());
+    }
+}
+BENCHMARK(BM_ToolIndex)->Apply(timed);
+
+// `list --all`: the index of every value and the listing, after the load.
+void BM_ToolList(benchmark::State &state)
+{
+    static tool::creature_file *f = nullptr;
+    static int loaded = 0;
+    if (loaded != state.range(0)) {
+        f = new tool::creature_file;
+        if (!tool_load(*f, static_cast<int>(state.range(0)), state))
+            return;
+        loaded = static_cast<int>(state.range(0));
+    }
+    std::string out;
+    for (auto _ : state) {
+        f->index = build_value_index(f->root, &f->store.data);
+        out.clear();
+        tool::list_text(*f, "", true, tool::list_format::lines, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetLabel(std::to_string(std::count(out.begin(), out.end(), '\n')) + " lines");
+}
+BENCHMARK(BM_ToolList)->Apply(tool_sizes);
+
+// A patch that changes every value the listing shows: each number one up
+// (down at the top), each yes/no flipped, each choice to its next entry.
+std::string patch_of_everything(tool::creature_file &f)
+{
+    std::string listing, patch;
+    tool::list_text(f, "", true, tool::list_format::lines, listing);
+    size_t entry = 0;
+    for (size_t at = 0; at < listing.size();) {
+        const size_t end = listing.find('\n', at);
+        const std::string line = listing.substr(at, end - at);
+        at = end + 1;
+        const size_t eq = line.find(" = ");
+        const std::string path = line.substr(0, eq);
+        std::string value = line.substr(eq + 3);
+        const menu_item *item = path[0] == '#' ? nullptr : f.index.entries[entry++].item;
+        if (value == "--") {
+        } else if (item && item->type == itYesNo) {
+            value = value == "yes" ? "no" : "yes";
+        } else if (item && item->type == itChoice) {
+            const tool::value_kind k = tool::kind_of(item);
+            int32_t v = 0;
+            menu_parse_value(item, value, v);
+            value = std::to_string(v < k.max ? v + 1 : k.min);
+        } else {
+            const long v = std::stol(value);
+            value = std::to_string(v < INT32_MAX ? v + 1 : v - 1);
+        }
+        patch += path + " = " + value + "\n";
+    }
+    return patch;
+}
+
+// `apply`: reading the patch, resolving and setting every value, and the
+// text of the file written (the synced write itself aside).
+void BM_ToolApply(benchmark::State &state)
+{
+    auto f = std::make_unique<tool::creature_file>();
+    if (!tool_load(*f, static_cast<int>(state.range(0)), state))
+        return;
+    f->index = build_value_index(f->root, &f->store.data);
+    const std::string patch_text = patch_of_everything(*f);
+    std::string out;
+    size_t entries = 0;
+    for (auto _ : state) {
+        tool::patch p;
+        if (std::string why = tool::read_patch(patch_text, "patch.txt", p); !why.empty()) {
+            state.SkipWithError(why.c_str());
+            break;
+        }
+        const tool::edit_report r = tool::apply_patches(*f, {&p});
+        benchmark::DoNotOptimize(r.messages.data());
+        if (r.status != tool::status_ok) {
+            state.SkipWithError(r.messages.empty() ? "refused" : r.messages[0].c_str());
+            break;
+        }
+        out.clear();
+        store_save_buffer(f->store, out);
+        benchmark::DoNotOptimize(out.data());
+        entries = p.entries.size();
+    }
+    state.SetLabel(std::to_string(entries) + " entries");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(patch_text.size()));
+    f.release();
+}
+BENCHMARK(BM_ToolApply)->Apply(tool_sizes);
+
+// Resolving a name: one hash look-up, whatever the number of values. Each
+// iteration resolves every path, display form and tail of the sample.
+void BM_ToolResolve(benchmark::State &state)
+{
+    static tool::creature_file *f = nullptr;
+    if (!f) {
+        f = new tool::creature_file;
+        if (!tool_load(*f, 1, state))
+            return;
+        f->index = build_value_index(f->root, &f->store.data);
+    }
+    std::vector<std::string> names;
+    for (const value_entry &e : f->index.entries) {
+        names.emplace_back(e.path);
+        names.emplace_back(e.display);
+        names.emplace_back(e.path.substr(e.path.find('/') + 1));
+    }
+    for (auto _ : state)
+        for (const std::string &name : names)
+            benchmark::DoNotOptimize(find_value(f->index, name));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * names.size()));
+}
+BENCHMARK(BM_ToolResolve)->Apply(timed);
+
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,410 @@
+#include "tool/tool_commands.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string_view>
+
+#include "tool/patch.h"
+#include "tool/tool_edit.h"
+#include "tool/tool_file.h"
+#include "tool/tool_output.h"
+
+#ifndef TOOL_VERSION
+#define TOOL_VERSION "unknown"
+#endif
+
+namespace tool {
+
+namespace {
+
+constexpr const char *NAME = "creature-tool: ";
+// A patch is read whole; past this it is no patch but a mistake (a device,
+// a disk image) that would fill the memory.
+constexpr size_t PATCH_MAX = size_t{256} << 20;
+
+struct options {
+    std::string command;
+    std::vector<std::string> operands;
+    std::string file = "creature.txt";
+    bool file_given = false;
+    std::string output;
+    bool output_given = false;
+    bool all = false;
+    bool dry_run = false;
+    bool format_given = false;
+    list_format format = list_format::lines;
+    bool help = false;
+    bool version = false;
+};
+
+struct usage_error {
+    std::string message;
+};
+
+options parse(const std::vector<std::string> &args)
+{
+    options o;
+    bool options_end = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        if (options_end || a.size() < 2 || a[0] != '-') {
+            (o.command.empty() ? o.command : o.operands.emplace_back()) = a;
+            continue;
+        }
+        if (a == "--") {
+            options_end = true;
+            continue;
+        }
+        // The value of an option: "--file=X", "-fX" or the next argument.
+        std::string name = a, value;
+        bool has_value = false;
+        if (size_t eq = a.find('='); a.starts_with("--") && eq != std::string::npos) {
+            name = a.substr(0, eq);
+            value = a.substr(eq + 1);
+            has_value = true;
+        } else if (!a.starts_with("--") && a.size() > 2) {
+            name = a.substr(0, 2);
+            value = a.substr(2);
+            has_value = true;
+        }
+        auto take = [&]() -> std::string {
+            if (has_value)
+                return value;
+            if (i + 1 == args.size())
+                throw usage_error{"option " + name + " needs a value"};
+            return args[++i];
+        };
+        auto flag = [&](bool &which) {
+            if (has_value)
+                throw usage_error{"option " + name + " takes no value"};
+            which = true;
+        };
+        if (name == "-f" || name == "--file") {
+            o.file = take();
+            o.file_given = true;
+        } else if (name == "-o" || name == "--output") {
+            o.output = take();
+            o.output_given = true;
+        } else if (name == "--format") {
+            const std::string f = take();
+            if (!parse_format(f, o.format))
+                throw usage_error{"unknown format '" + f + "' (lines, tsv, csv or json)"};
+            o.format_given = true;
+        } else if (name == "--all") {
+            flag(o.all);
+        } else if (name == "--dry-run") {
+            flag(o.dry_run);
+        } else if (name == "-h" || name == "--help") {
+            flag(o.help);
+        } else if (name == "--version") {
+            flag(o.version);
+        } else {
+            throw usage_error{"unknown option '" + a + "'"};
+        }
+    }
+    return o;
+}
+
+// Which options a command takes, and how many operands.
+void check(const options &o)
+{
+    static const struct {
+        const char *name;
+        size_t min_operands, max_operands;
+        bool file, listing, output;
+    } commands[] = {
+        {"list", 0, 1, true, true, false},   {"show", 1, SIZE_MAX, true, false, false},
+        {"get", 1, SIZE_MAX, true, false, false}, {"set", 1, SIZE_MAX, true, false, true},
+        {"apply", 1, SIZE_MAX, true, false, true}, {"diff", 2, 2, false, false, false},
+    };
+    if (o.command.empty())
+        throw usage_error{"no command"};
+    for (const auto &c : commands) {
+        if (o.command != c.name)
+            continue;
+        const std::string cmd = c.name;
+        if (o.operands.size() < c.min_operands)
+            throw usage_error{cmd + ": too few arguments"};
+        if (o.operands.size() > c.max_operands)
+            throw usage_error{cmd + ": too many arguments"};
+        if (o.file_given && !c.file)
+            throw usage_error{cmd + " takes its two files as arguments, not -f"};
+        if ((o.all || o.format_given) && !c.listing)
+            throw usage_error{cmd + " takes no " + (o.all ? "--all" : "--format")};
+        if ((o.output_given || o.dry_run) && !c.output)
+            throw usage_error{cmd + " takes no " + (o.dry_run ? "--dry-run" : "-o")};
+        return;
+    }
+    throw usage_error{"unknown command '" + o.command + "'"};
+}
+
+std::string trimmed(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return std::string(s);
+}
+
+// The whole of a patch file, "-" for standard input. "" or why not.
+std::string read_whole(const std::string &path, const std::string &shown, std::string &bytes)
+{
+    const bool in = path == "-";
+    const int fd = in ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "Can't read " + shown + ": " + std::strerror(errno);
+    struct closer {
+        int fd;
+        bool own;
+        ~closer()
+        {
+            if (own)
+                close(fd);
+        }
+    } c{fd, !in};
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+        return "Can't read " + shown + ": " + std::strerror(EISDIR);
+    bytes.clear();
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return "Can't read " + shown + ": " + std::strerror(errno);
+        }
+        if (n == 0)
+            return "";
+        if (bytes.size() + static_cast<size_t>(n) > PATCH_MAX)
+            return shown + ": more than " + std::to_string(PATCH_MAX >> 20) + " MiB, too large for a patch";
+        bytes.append(buf, static_cast<size_t>(n));
+    }
+}
+
+struct runner {
+    const options &o;
+    std::string &out;
+    std::string &err;
+
+    int fail(int status, const std::string &message)
+    {
+        err.append(NAME).append(message).append("\n");
+        return status;
+    }
+
+    int load(std::unique_ptr<creature_file> &f, const std::string &path)
+    {
+        if (std::string why = load_creature_file(f, path, path); !why.empty())
+            return fail(status_input, why);
+        return status_ok;
+    }
+
+    // Resolves every operand; reports each one that names no value.
+    int resolve_all(creature_file &f, std::vector<target> &targets)
+    {
+        int status = status_ok;
+        for (const std::string &name : o.operands) {
+            target t;
+            if (std::string why = resolve(f, name, t); !why.empty())
+                status = fail(status_unknown, why);
+            else
+                targets.push_back(t);
+        }
+        return status;
+    }
+
+    int list()
+    {
+        std::unique_ptr<creature_file> f;
+        if (int s = load(f, o.file))
+            return s;
+        const std::string prefix = o.operands.empty() ? "" : o.operands[0];
+        if (std::string why = list_text(*f, prefix, o.all, o.format, out); !why.empty())
+            return fail(status_unknown, why);
+        return status_ok;
+    }
+
+    int show_or_get(bool show)
+    {
+        std::unique_ptr<creature_file> f;
+        if (int s = load(f, o.file))
+            return s;
+        std::vector<target> targets;
+        if (int s = resolve_all(*f, targets))
+            return s;
+        for (size_t k = 0; k < targets.size(); ++k) {
+            if (show)
+                out.append(k ? "\n" : "").append(show_text(*f, targets[k]));
+            else
+                out.append(target_text(*f, targets[k])).append("\n");
+        }
+        return status_ok;
+    }
+
+    int change(bool patches)
+    {
+        std::deque<patch> read; // the report's messages name their files
+        if (patches) {
+            for (const std::string &name : o.operands) {
+                const std::string shown = name == "-" ? "stdin" : name;
+                std::string bytes;
+                if (std::string why = read_whole(name, shown, bytes); !why.empty())
+                    return fail(status_input, why);
+                if (std::string why = read_patch(bytes, shown, read.emplace_back()); !why.empty())
+                    return fail(status_input, why);
+            }
+        } else {
+            // The settings of the command line: a patch without a file name.
+            patch &p = read.emplace_back();
+            for (const std::string &arg : o.operands) {
+                const size_t eq = arg.find('=');
+                if (eq == std::string::npos || trimmed(std::string_view(arg).substr(0, eq)).empty()) {
+                    fail(status_usage, "set takes PATH=VALUE, not '" + arg + "'");
+                    err += usage_text();
+                    return status_usage;
+                }
+                patch_entry &e = p.entries.emplace_back();
+                e.path = trimmed(std::string_view(arg).substr(0, eq));
+                e.value = trimmed(std::string_view(arg).substr(eq + 1));
+                e.line = p.entries.size();
+            }
+        }
+        std::vector<const patch *> patches_read;
+        for (const patch &p : read)
+            patches_read.push_back(&p);
+        std::unique_ptr<creature_file> f;
+        if (int s = load(f, o.file))
+            return s;
+        const edit_report report = apply_patches(*f, patches_read, o.dry_run);
+        for (const std::string &m : report.messages)
+            err.append(NAME).append(m).append("\n");
+        if (report.status != status_ok)
+            return report.status;
+        if (o.dry_run) {
+            const std::string changes = changes_text(*f, report.touched);
+            out += changes;
+            return changes.empty() ? status_ok : status_differ;
+        }
+        return write(*f);
+    }
+
+    int write(const creature_file &f)
+    {
+        std::string path = o.output;
+        if (!o.output_given) {
+            const size_t slash = o.file.rfind('/');
+            path = slash == std::string::npos ? "creature.new" : o.file.substr(0, slash + 1) + "creature.new";
+        }
+        const size_t slash = path.rfind('/');
+        const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        if (name.empty() || name == "." || name == "..")
+            return fail(status_output, "Can't write " + path + ": " + std::strerror(EISDIR));
+        if (std::string why = store_save_file(f.store, dir, name, path); !why.empty())
+            return fail(status_output, why);
+        return status_ok;
+    }
+
+    int diff()
+    {
+        std::unique_ptr<creature_file> a, b;
+        if (int s = load(a, o.operands[0]))
+            return s;
+        if (int s = load(b, o.operands[1]))
+            return s;
+        std::string hidden;
+        const std::string values = diff_text(*a, *b, &hidden);
+        out += values;
+        const std::string text = text_difference(*a, *b);
+        if (!text.empty())
+            fail(status_differ, text);
+        if (!hidden.empty())
+            fail(status_differ, hidden);
+        return values.empty() && text.empty() && hidden.empty() ? status_ok : status_differ;
+    }
+
+    int command()
+    {
+        const std::string &c = o.command;
+        if (c == "list")
+            return list();
+        if (c == "show" || c == "get")
+            return show_or_get(c == "show");
+        if (c == "set" || c == "apply")
+            return change(c == "apply");
+        return diff();
+    }
+};
+
+} // namespace
+
+std::string usage_text()
+{
+    return "Usage: creature-tool [-f FILE] COMMAND [ARGUMENT...]\n"
+           "Reads and changes the values of a creature file by their names.\n"
+           "\n"
+           "Commands:\n"
+           "  list [PREFIX] [--all] [--format lines|tsv|csv|json]\n"
+           "                      the values shown by the pages, in page order\n"
+           "  show PATH...        everything about values\n"
+           "  get PATH...         the values, one a line\n"
+           "  set PATH=VALUE... [-o OUT] [--dry-run]\n"
+           "                      sets values and writes the file\n"
+           "  apply PATCH... [-o OUT] [--dry-run]\n"
+           "                      applies patches (\"-\": standard input) and writes the file\n"
+           "  diff A B            the values that differ, as a patch from A to B\n"
+           "\n"
+           "Options:\n"
+           "  -f, --file FILE     the creature file (default: creature.txt)\n"
+           "  -o, --output OUT    where set and apply write (default: creature.new\n"
+           "                      in the directory of FILE)\n"
+           "      --all           list also the numbers no page shows, as #N\n"
+           "      --format FORMAT lines (path = value), tsv, csv or json\n"
+           "      --dry-run       write nothing, print the changes\n"
+           "  -h, --help          this text\n"
+           "      --version       the version\n"
+           "\n"
+           "A PATH is a value's path (creature-variables/basic-stats-for-wizard/health),\n"
+           "its display form (\"Creature variables > Basic stats for Wizard > Health\"),\n"
+           "a unique tail of whole segments (basic-stats-for-wizard/health), or #N,\n"
+           "the index of the number in the file from 0.\n"
+           "A patch holds lines `path = value` and `path: old -> new` (set only while\n"
+           "the value is old), comments starting with ';' or '#', or is a CSV sheet\n"
+           "with a path and a value column. Nothing is written unless all of it applies.\n"
+           "\n"
+           "Exit status: 0 done or no difference, 1 differences (diff, --dry-run),\n"
+           "2 usage, 3 unknown path, 4 value refused, 5 condition failed,\n"
+           "6 input file unreadable or refused, 7 output not written.\n";
+}
+
+int run(const std::vector<std::string> &args, std::string &out, std::string &err)
+{
+    options o;
+    try {
+        o = parse(args);
+        if (o.help) {
+            out += usage_text();
+            return status_ok;
+        }
+        if (o.version) {
+            out += "creature-tool " TOOL_VERSION "\n";
+            return status_ok;
+        }
+        check(o);
+    } catch (const usage_error &e) {
+        err.append(NAME).append(e.message).append("\n").append(usage_text());
+        return status_usage;
+    }
+    runner r{o, out, err};
+    return r.command();
+}
+
+} // namespace tool

@@ -1,0 +1,187 @@
+#include "tool/tool_edit.h"
+
+#include <algorithm>
+
+namespace tool {
+
+namespace {
+
+// What a value "shows": a flag is yes for any number but 0.
+bool shows(const menu_item *item, int32_t current, int32_t v)
+{
+    return item->type == itYesNo ? (current != 0) == (v != 0) : current == v;
+}
+
+const char *const MISSING = "--";
+// Longer than any number or label: refused before the value rule, whose
+// messages repeat the value.
+constexpr size_t VALUE_MAX = 100;
+
+// An entry and the patch it is in.
+struct edit {
+    const patch *p;
+    const patch_entry *e;
+
+    bool placed() const { return !p->file_name.empty(); }
+    std::string place() const { return p->file_name + ":" + std::to_string(e->line); }
+};
+
+// One number for each slot of the store a value can stand for, from 0.
+struct slot_numbers {
+    const gv_creature_data &d;
+    size_t values;
+
+    size_t size() const { return values + CREATURE_COUNT * (JOBNOTDO_FLAGS + JOBANGER_FLAGS); }
+    size_t of(const int32_t *slot) const
+    {
+        const auto at = reinterpret_cast<uintptr_t>(slot);
+        auto in = [at](const int32_t *base, size_t n, size_t &k) {
+            const auto b = reinterpret_cast<uintptr_t>(base);
+            if (!base || at < b || at >= b + n * sizeof(int32_t))
+                return false;
+            k = (at - b) / sizeof(int32_t);
+            return true;
+        };
+        size_t k = 0;
+        if (in(d.values, values, k))
+            return k;
+        if (in(d.jobnotdo, CREATURE_COUNT * JOBNOTDO_FLAGS, k))
+            return values + k;
+        if (in(d.jobanger, CREATURE_COUNT * JOBANGER_FLAGS, k))
+            return values + CREATURE_COUNT * JOBNOTDO_FLAGS + k;
+        return size(); // no slot of the store: not tracked
+    }
+};
+
+struct editor {
+    creature_file &f;
+    bool track;
+    edit_report report;
+    slot_numbers slots{f.store.data, std::max(f.store.values.size(), static_cast<size_t>(VALUES_MIN))};
+    std::vector<edit> last_edit = std::vector<edit>(slots.size() + 1); // p null: none
+    std::vector<uint32_t> touched_at = std::vector<uint32_t>(track ? slots.size() + 1 : 0);
+
+    void message(const edit &e, const std::string &text)
+    {
+        report.messages.push_back(e.placed() ? e.place() + ": " + text : text);
+    }
+
+    void refuse(int status, const edit &e, const std::string &why)
+    {
+        if (report.status == status_ok)
+            report.status = status;
+        ++report.refusals;
+        message(e, why);
+    }
+
+    void one(const edit &at)
+    {
+        const patch_entry &e = *at.e;
+        target t;
+        if (std::string why = resolve(f, e.path, t); !why.empty())
+            return refuse(status_unknown, at, why);
+        menuitem item = target_item(f, t);
+        int32_t *slot = item->value.longptr;
+        const size_t id = slots.of(slot);
+
+        if (id < slots.size()) {
+            if (const edit &was = last_edit[id]; was.p && ++report.warnings <= MAX_WARNINGS)
+                message(at, target_name(f, t) + " set again (was " + was.e->value +
+                                (was.placed() ? " at " + was.place() : "") + ")");
+            last_edit[id] = at;
+        }
+
+        const bool conditional = e.kind == patch_kind::conditional;
+        if (target_missing(f, t)) {
+            // A listing of a short file names its absent values "--": read
+            // back, that changes nothing. Anything else would be a number
+            // no save can write.
+            if (e.value == MISSING)
+                return; // already new
+            if (!conditional || e.old_value == MISSING)
+                return refuse(status_refused, at, target_name(f, t) + ": not in the file");
+            return refuse(status_conflict, at, target_name(f, t) + ": is --, not " + e.old_value);
+        }
+        for (const std::string *text : {&e.value, &e.old_value})
+            if (text->size() > VALUE_MAX)
+                return refuse(status_refused, at,
+                              target_name(f, t) + ": not a value: '" + text->substr(0, 40) + "...' (" +
+                                  std::to_string(text->size()) + " bytes)");
+        // A value reads as the text it is shown by, even one the value rule
+        // would refuse to store (a choice of no label, a number beyond its
+        // limits, as a hostile file holds them): applying a listing back
+        // changes nothing. The text is made only when the rule refuses.
+        int32_t v = 0;
+        if (e.value != MISSING) {
+            if (std::string why = menu_parse_value(item, e.value, v); !why.empty()) {
+                if (e.value == target_text(f, t))
+                    return;
+                return refuse(status_refused, at, target_name(f, t) + ": " + why);
+            }
+            if (shows(item, *slot, v))
+                return; // shows the value already, as a flag holding 2 shows yes
+        }
+        if (conditional) {
+            int32_t old = 0;
+            const std::string why = e.old_value == MISSING ? "" : menu_parse_value(item, e.old_value, old);
+            const bool holds = why.empty() ? e.old_value != MISSING && shows(item, *slot, old)
+                                           : e.old_value == target_text(f, t);
+            if (!holds && !why.empty())
+                return refuse(status_refused, at, target_name(f, t) + ": " + why);
+            if (!holds)
+                return refuse(status_conflict, at,
+                              target_name(f, t) + ": is " + target_text(f, t) + ", not " + e.old_value);
+        }
+        // "--" from a listing or a diff of a short file: a number cannot be
+        // taken out of this one.
+        if (e.value == MISSING)
+            return refuse(status_refused, at, target_name(f, t) + ": is in the file, -- cannot be set");
+        if (track && id < slots.size() && touched_at[id] == 0) {
+            report.touched.push_back({t, target_text(f, t)});
+            touched_at[id] = static_cast<uint32_t>(report.touched.size());
+        }
+        menu_set_value(item, v);
+    }
+};
+
+} // namespace
+
+edit_report apply_patches(creature_file &f, const std::vector<const patch *> &patches, bool touched)
+{
+    editor ed{f, touched, {}};
+    for (const patch *p : patches)
+        for (const patch_entry &e : p->entries) {
+            if (ed.report.refusals == MAX_REFUSALS) {
+                ed.report.messages.push_back("stopped after " + std::to_string(MAX_REFUSALS) + " refusals");
+                return std::move(ed.report);
+            }
+            ed.one({p, &e});
+        }
+    if (ed.report.warnings > MAX_WARNINGS)
+        ed.report.messages.push_back("and " + std::to_string(ed.report.warnings - MAX_WARNINGS) +
+                                     " more settings of values set before");
+    return std::move(ed.report);
+}
+
+std::string changes_text(const creature_file &f, const std::vector<touched_value> &touched)
+{
+    std::vector<const touched_value *> order;
+    for (const touched_value &v : touched)
+        order.push_back(&v);
+    // Page entries first in page order, then numbers no page shows.
+    std::sort(order.begin(), order.end(), [](const touched_value *a, const touched_value *b) {
+        const bool pa = a->t.entry >= 0, pb = b->t.entry >= 0;
+        if (pa != pb)
+            return pa;
+        return pa ? a->t.entry < b->t.entry : a->t.number < b->t.number;
+    });
+    std::string out;
+    for (const touched_value *v : order) {
+        std::string now = target_text(f, v->t);
+        if (now != v->before)
+            out += target_name(f, v->t) + ": " + v->before + " -> " + now + "\n";
+    }
+    return out;
+}
+
+} // namespace tool

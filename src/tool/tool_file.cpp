@@ -1,0 +1,284 @@
+#include "tool/tool_file.h"
+
+#include <algorithm>
+#include <climits>
+#include <unordered_set>
+
+#include "gvcrtmnu.h"
+#include "tool/names.h"
+
+namespace tool {
+
+namespace {
+
+// The trees are never freed, like the editor's; kept reachable here so that
+// a leak checker sees them as the program's own.
+std::vector<menu> &roots()
+{
+    static std::vector<menu> all;
+    return all;
+}
+
+std::string quoted(std::string_view s)
+{
+    constexpr size_t MAX = 80;
+    std::string q = "'";
+    q.append(s.substr(0, MAX));
+    if (s.size() > MAX)
+        q += "...";
+    return q + "'";
+}
+
+// "a, b, c" of the entries' paths; past `most`, "and N more".
+std::string path_list(const creature_file &f, const std::vector<size_t> &entries, size_t most)
+{
+    std::string out;
+    for (size_t k = 0; k < entries.size() && k < most; ++k) {
+        if (k)
+            out += ", ";
+        out += f.index.entries[entries[k]].path;
+    }
+    if (entries.size() > most)
+        out += " and " + std::to_string(entries.size() - most) + " more";
+    return out;
+}
+
+size_t segments(std::string_view s) { return static_cast<size_t>(std::count(s.begin(), s.end(), '/')) + 1; }
+
+// The last n segments of path, or "" when it has fewer.
+std::string_view tail(std::string_view path, size_t n)
+{
+    size_t at = path.size();
+    for (size_t k = 0; k < n; ++k) {
+        if (at == 0)
+            return {};
+        const size_t slash = path.rfind('/', at - 1);
+        if (slash == std::string_view::npos)
+            return k + 1 == n ? path : std::string_view();
+        at = slash;
+    }
+    return path.substr(at + 1);
+}
+
+// The nearest name of the same form as the one typed: a display form, a
+// path, or a unique tail of as many segments.
+std::string suggestion(const creature_file &f, std::string_view wanted)
+{
+    std::vector<std::string> candidates;
+    candidates.reserve(f.index.entries.size());
+    if (wanted.find(" > ") != std::string_view::npos) {
+        for (const value_entry &e : f.index.entries)
+            candidates.emplace_back(e.display);
+    } else {
+        const size_t n = segments(wanted);
+        std::unordered_set<std::string_view> seen;
+        for (const value_entry &e : f.index.entries) {
+            std::string_view t = tail(e.path, n);
+            if (t.empty() || !seen.insert(t).second)
+                continue;
+            const value_tail *whole = find_tail(f.index, t);
+            if (t.size() == e.path.size() || (whole && whole->ends.count == 1))
+                candidates.emplace_back(t);
+        }
+    }
+    return closest(wanted, candidates);
+}
+
+} // namespace
+
+std::string load_creature_file(std::unique_ptr<creature_file> &f, const std::string &path, const std::string &shown)
+{
+    f = std::make_unique<creature_file>();
+    f->shown = shown;
+    std::string why = store_load_file(f->store, path, shown);
+    if (!why.empty()) {
+        while (!why.empty() && why.back() == '\n')
+            why.pop_back();
+        return why;
+    }
+    f->count = store_count(f->store);
+    f->root = init_menus(&f->store.data);
+    roots().push_back(f->root);
+    f->index = build_value_index(f->root, &f->store.data);
+    return "";
+}
+
+const std::vector<store_place> &file_places(creature_file &f)
+{
+    if (f.places.size() != f.count)
+        f.places = store_places(f.store);
+    return f.places;
+}
+
+bool is_job_field(long n)
+{
+    if (n < 0 || n >= long{CREATURE_COUNT} * CREATURE_RECORD)
+        return false;
+    const long offset = n % CREATURE_RECORD;
+    return offset >= RECORD_PRIMARY_JOB && offset <= RECORD_ANGER;
+}
+
+bool page_shows(const creature_file &f, long n) { return !entries_showing(f.index, n).empty(); }
+
+const menu_item *target_item(const creature_file &f, const target &t)
+{
+    return t.entry >= 0 ? f.index.entries[static_cast<size_t>(t.entry)].item : &t.raw;
+}
+
+menuitem target_item(creature_file &f, target &t)
+{
+    return t.entry >= 0 ? f.index.entries[static_cast<size_t>(t.entry)].item : &t.raw;
+}
+
+std::string target_name(const creature_file &f, const target &t)
+{
+    return t.entry >= 0 ? std::string(f.index.entries[static_cast<size_t>(t.entry)].path)
+                        : "#" + std::to_string(t.number);
+}
+
+bool target_missing(const creature_file &f, const target &t)
+{
+    return t.entry >= 0 ? target_item(f, t)->missing : t.number < 0 || static_cast<size_t>(t.number) >= f.count;
+}
+
+std::string target_text(const creature_file &f, const target &t)
+{
+    return target_missing(f, t) ? "--" : menu_value_text(target_item(f, t));
+}
+
+target number_target(creature_file &f, long n)
+{
+    target t;
+    t.number = n;
+    t.raw.type = itNumeric;
+    t.raw.limit = {INT32_MIN, INT32_MAX};
+    t.raw.value.longptr = f.store.data.values + n;
+    return t;
+}
+
+std::string resolve(creature_file &f, std::string_view name, target &out)
+{
+    const lookup l = find_value(f.index, name);
+    switch (l.result) {
+    case lookup_result::found:
+        out = target{};
+        out.entry = static_cast<long>(l.entry);
+        out.number = f.index.entries[l.entry].number;
+        return "";
+    case lookup_result::ambiguous:
+        return quoted(name) + " names " + std::to_string(l.matches.size()) + " values: " + path_list(f, l.matches, 4) +
+               "; give more of the path";
+    case lookup_result::number: {
+        const std::string hash = "#" + std::to_string(l.number);
+        // A job field holds a mask in the file and a job or flags on the
+        // pages: a number for it would be read in the one form or the other.
+        if (is_job_field(l.number) && !l.matches.empty())
+            return hash + " is a job field, shown only through " +
+                   (l.matches.size() == 1 ? "its job: " : "its flags: ") + path_list(f, l.matches, 15);
+        if (!l.matches.empty()) {
+            out = target{};
+            out.entry = static_cast<long>(l.matches[0]);
+            out.number = l.number;
+            return "";
+        }
+        // Past the end of a short file but within what a whole file holds:
+        // a value not in the file, as the pages show theirs.
+        if (l.number < 0 || static_cast<size_t>(l.number) >= std::max(f.count, f.store.values.size()))
+            return "no number " + hash + " (the file holds " + std::to_string(f.count) + ")";
+        out = number_target(f, l.number);
+        return "";
+    }
+    case lookup_result::unknown:
+        break;
+    }
+    std::string why = "unknown path " + quoted(name);
+    if (std::string near = suggestion(f, name); !near.empty())
+        why += " (did you mean '" + near + "'?)";
+    return why;
+}
+
+namespace {
+
+bool same_caseless(std::string_view a, std::string_view b)
+{
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The entries whose names, split at sep, hold the parts of prefix: from the
+// first part on, or else from a later one.
+std::vector<size_t> named_under(const creature_file &f, std::string_view prefix, bool display)
+{
+    const std::string_view sep = display ? " > " : "/";
+    auto name_of = [&](size_t i) { return display ? f.index.entries[i].display : f.index.entries[i].path; };
+    auto starts_with_parts = [&](std::string_view name) {
+        if (name.size() < prefix.size())
+            return false;
+        const std::string_view head = name.substr(0, prefix.size()), rest = name.substr(prefix.size());
+        return (display ? same_caseless(head, prefix) : head == prefix) && (rest.empty() || rest.starts_with(sep));
+    };
+    std::vector<size_t> out;
+    for (size_t i = 0; i < f.index.entries.size(); ++i)
+        if (starts_with_parts(name_of(i)))
+            out.push_back(i);
+    if (!out.empty())
+        return out;
+    for (size_t i = 0; i < f.index.entries.size(); ++i) {
+        const std::string_view name = name_of(i);
+        for (size_t at = name.find(sep); at != std::string_view::npos; at = name.find(sep, at + 1))
+            if (starts_with_parts(name.substr(at + sep.size()))) {
+                out.push_back(i);
+                break;
+            }
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<size_t> entries_under(const creature_file &f, std::string_view prefix)
+{
+    while (!prefix.empty() && (prefix.back() == '/' || prefix.back() == ' ' || prefix.back() == '>'))
+        prefix.remove_suffix(1);
+    std::vector<size_t> out;
+    if (prefix.empty()) {
+        for (size_t i = 0; i < f.index.entries.size(); ++i)
+            out.push_back(i);
+        return out;
+    }
+    out = named_under(f, prefix, false);
+    if (out.empty())
+        out = named_under(f, prefix, true);
+    return out;
+}
+
+value_kind kind_of(const menu_item *item)
+{
+    switch (item->type) {
+    case itYesNo:
+        return {"yes/no", 0, 1, {}};
+    case itChoice: {
+        value_kind k{"choice", 0, -1, {}};
+        const label_list list = item->list;
+        if (!list)
+            return k;
+        int first = 0;
+        while (first < MENU_LEADING_NULLS_MAX && list[first] == nullptr)
+            ++first;
+        for (int i = first; list[i] != nullptr; ++i) {
+            std::string_view s(list[i]);
+            while (!s.empty() && s.back() == ' ')
+                s.remove_suffix(1);
+            k.labels.emplace_back(s);
+        }
+        k.min = first;
+        k.max = first + static_cast<long>(k.labels.size()) - 1;
+        return k;
+    }
+    default:
+        return {"number", item->limit.min, item->limit.max, {}};
+    }
+}
+
+} // namespace tool

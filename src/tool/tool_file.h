@@ -1,0 +1,90 @@
+// A creature file as the command-line tool sees it: the store, the page tree
+// over it and the index of its values, and the one way from a name a user
+// typed to the value it names.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cfg_store.h"
+#include "textmenu.h"
+#include "value_index.h"
+
+namespace tool {
+
+// Exit statuses, as the manual lists them.
+enum status : int {
+    status_ok = 0,
+    status_differ = 1,    // diff, or apply --dry-run with changes
+    status_usage = 2,
+    status_unknown = 3,   // a name that names no value
+    status_refused = 4,   // a value the item does not take
+    status_conflict = 5,  // the condition of `path: old -> new` failed
+    status_input = 6,     // an input file that cannot be read or is refused
+    status_output = 7,    // output that cannot be written
+};
+
+struct creature_file {
+    std::string shown; // the name as given, for messages
+    creature_store store;
+    menu root = nullptr; // over store.data; never freed, as in the editor
+    value_index index;
+    size_t count = 0; // numbers the file holds
+    std::vector<store_place> places; // filled by file_places()
+};
+
+// Loads path into a new file; "" and f set, or the store's message ("Can't
+// open creature.txt. Aborting.") without its line end.
+std::string load_creature_file(std::unique_ptr<creature_file> &f, const std::string &path, const std::string &shown);
+
+// The line and column of every number, computed once.
+const std::vector<store_place> &file_places(creature_file &f);
+
+// Whether number n of a file is one of the job fields of a creature record,
+// which only their jobs and flags show.
+bool is_job_field(long n);
+
+// Whether a page shows number n (a job field: through its job or flags).
+bool page_shows(const creature_file &f, long n);
+
+// A value a name resolved to: a shown value, or a number no page shows.
+struct target {
+    long entry = -1; // in f.index.entries; -1 for a number no page shows
+    long number = -1;
+    menu_item raw{}; // entry -1: a number item over the value, for the value rule
+};
+
+// The item behind t: the page's own, or the number item.
+const menu_item *target_item(const creature_file &f, const target &t);
+menuitem target_item(creature_file &f, target &t);
+// Its canonical name: the path, or "#N".
+std::string target_name(const creature_file &f, const target &t);
+// Its value as text, "--" for a number the file does not hold.
+std::string target_text(const creature_file &f, const target &t);
+bool target_missing(const creature_file &f, const target &t);
+// A number no page shows as a target.
+target number_target(creature_file &f, long n);
+
+// "" and out set, or the refusal: "unknown path 'x' (did you mean 'y'?)",
+// "'health' names 31 values: ...", "#3 is a job mask, shown only through
+// ...". Every refusal has status_unknown.
+std::string resolve(creature_file &f, std::string_view name, target &out);
+
+// The values a name names as a part of their paths: whole segments from the
+// start ("creature-variables/basic-stats-for-wizard"), or else whole
+// segments anywhere after the first ("basic-stats-for-wizard"); failing
+// that, whole parts of their display forms, case ignored ("Creature
+// variables > Basic stats for Wizard", "basic stats for wizard"). Page order.
+std::vector<size_t> entries_under(const creature_file &f, std::string_view prefix);
+
+// The kind of an item's value and what it takes, for the listings.
+struct value_kind {
+    const char *type; // "number", "yes/no" or "choice"
+    long min, max;    // the limits; a choice: its first and last index
+    std::vector<std::string> labels; // a choice: from min on, without padding
+};
+value_kind kind_of(const menu_item *item);
+
+} // namespace tool

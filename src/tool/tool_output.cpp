@@ -1,0 +1,361 @@
+#include "tool/tool_output.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "tool/text_out.h"
+
+namespace tool {
+
+namespace {
+
+// One row of a listing.
+struct row {
+    std::string path;
+    std::string value;
+    value_kind kind;
+    long number;
+    const store_place *place; // null for a number the file does not hold
+    std::string_view display;
+    bool shown; // by a page; a number no page shows has no display form
+};
+
+// The bit of its mask a job flag stands for, or -1 for any other value.
+int flag_bit(const creature_file &f, const menu_item *item)
+{
+    const gv_creature_data &d = f.store.data;
+    const int32_t *slot = item->value.longptr;
+    auto in = [slot](const int32_t *base, size_t n) {
+        const auto at = reinterpret_cast<uintptr_t>(slot), b = reinterpret_cast<uintptr_t>(base);
+        return base && at >= b && at < b + n * sizeof(int32_t) ? static_cast<long>((at - b) / sizeof(int32_t)) : -1L;
+    };
+    if (long k = in(d.jobnotdo, CREATURE_COUNT * JOBNOTDO_FLAGS); k >= 0)
+        return static_cast<int>(k % JOBNOTDO_FLAGS);
+    if (long k = in(d.jobanger, CREATURE_COUNT * JOBANGER_FLAGS); k >= 0)
+        return static_cast<int>(k % JOBANGER_FLAGS);
+    return -1;
+}
+
+std::string joined(const std::vector<std::string> &labels, const char *sep)
+{
+    std::string out;
+    for (size_t k = 0; k < labels.size(); ++k) {
+        if (k)
+            out += sep;
+        out += labels[k];
+    }
+    return out;
+}
+
+const char *const COLUMNS[] = {"path", "value", "type", "min", "max", "labels", "number", "line", "column", "display"};
+
+void header(std::string &out, char sep)
+{
+    for (size_t k = 0; k < std::size(COLUMNS); ++k) {
+        if (k)
+            out += sep;
+        out += COLUMNS[k];
+    }
+    out += '\n';
+}
+
+// A row of tsv, csv or json (lines are written without one).
+void emit(std::string &out, const row &r, list_format format, bool first)
+{
+    const std::string labels = joined(r.kind.labels, "|");
+    const std::string line = r.place ? std::to_string(r.place->line) : "";
+    const std::string column = r.place ? std::to_string(r.place->column) : "";
+    const std::string display(r.display);
+    if (format == list_format::json) {
+        out += first ? "[\n  {" : ",\n  {";
+        out.append("\"path\": ").append(json_string(r.path));
+        out.append(", \"value\": ").append(json_string(r.value));
+        out.append(", \"type\": ").append(json_string(r.kind.type));
+        out.append(", \"min\": ").append(std::to_string(r.kind.min));
+        out.append(", \"max\": ").append(std::to_string(r.kind.max));
+        if (!r.kind.labels.empty()) {
+            out += ", \"labels\": [";
+            for (size_t k = 0; k < r.kind.labels.size(); ++k)
+                out.append(k ? ", " : "").append(json_string(r.kind.labels[k]));
+            out += "]";
+        }
+        out.append(", \"number\": ").append(std::to_string(r.number));
+        out.append(", \"line\": ").append(r.place ? line : "null");
+        out.append(", \"column\": ").append(r.place ? column : "null");
+        out.append(", \"display\": ").append(r.shown ? json_string(display) : "null");
+        out += "}";
+        return;
+    }
+    const bool csv = format == list_format::csv;
+    const char sep = csv ? ',' : '\t';
+    const std::string fields[] = {r.path, r.value, r.kind.type, std::to_string(r.kind.min), std::to_string(r.kind.max),
+                                  labels, std::to_string(r.number), line, column, display};
+    for (size_t k = 0; k < std::size(fields); ++k) {
+        if (k)
+            out += sep;
+        out += csv ? csv_field(fields[k]) : tsv_field(fields[k]);
+    }
+    out += '\n';
+}
+
+const value_kind RAW_KIND{"number", INT32_MIN, INT32_MAX, {}};
+
+std::string raw_text(const creature_file &f, long n)
+{
+    return static_cast<size_t>(n) < f.count ? std::to_string(f.store.data.values[n]) : "--";
+}
+
+} // namespace
+
+bool parse_format(std::string_view name, list_format &out)
+{
+    static const struct {
+        const char *name;
+        list_format format;
+    } formats[] = {{"lines", list_format::lines}, {"tsv", list_format::tsv}, {"csv", list_format::csv},
+                   {"json", list_format::json}};
+    for (const auto &f : formats)
+        if (name == f.name) {
+            out = f.format;
+            return true;
+        }
+    return false;
+}
+
+std::string list_text(creature_file &f, std::string_view prefix, bool all, list_format format, std::string &out)
+{
+    std::vector<size_t> entries = entries_under(f, prefix);
+    long raw = -1; // "#N" of a number no page shows
+    if (entries.empty() && prefix.starts_with('#')) {
+        target t;
+        if (std::string why = resolve(f, prefix, t); !why.empty())
+            return why;
+        if (t.entry >= 0)
+            entries.push_back(static_cast<size_t>(t.entry));
+        else
+            raw = t.number;
+    }
+    if (entries.empty() && raw < 0)
+        return "no value under '" + std::string(prefix) + "'";
+    const bool places = format != list_format::lines;
+    const std::vector<store_place> *where = places ? &file_places(f) : nullptr;
+    auto place_of = [&](long n) -> const store_place * {
+        return where && n >= 0 && static_cast<size_t>(n) < where->size() ? &(*where)[static_cast<size_t>(n)] : nullptr;
+    };
+    out.reserve(out.size() + entries.size() * (places ? 160 : 64));
+    if (format == list_format::tsv)
+        header(out, '\t');
+    else if (format == list_format::csv)
+        header(out, ',');
+    bool first = true;
+    const bool lines = format == list_format::lines;
+    for (size_t i : entries) {
+        const value_entry &e = f.index.entries[i];
+        const bool missing = e.item->missing;
+        if (lines) { // the common case, without a row
+            out.append(e.path).append(" = ").append(missing ? "--" : menu_value_text(e.item)).append("\n");
+            continue;
+        }
+        row r{std::string(e.path), missing ? "--" : menu_value_text(e.item),
+              places ? kind_of(e.item) : value_kind{}, e.number, missing ? nullptr : place_of(e.number),
+              e.display, true};
+        emit(out, r, format, first);
+        first = false;
+    }
+    auto emit_raw = [&](long n) {
+        if (lines) {
+            out.append("#").append(std::to_string(n)).append(" = ").append(raw_text(f, n)).append("\n");
+            return;
+        }
+        row r{"#" + std::to_string(n), raw_text(f, n), RAW_KIND, n, place_of(n), {}, false};
+        emit(out, r, format, first);
+        first = false;
+    };
+    if (raw >= 0)
+        emit_raw(raw);
+    if (all && prefix.empty())
+        for (size_t n = 0; n < f.count; ++n)
+            if (!page_shows(f, static_cast<long>(n)))
+                emit_raw(static_cast<long>(n));
+    if (format == list_format::json)
+        out += "\n]\n";
+    return "";
+}
+
+std::string show_text(creature_file &f, const target &t)
+{
+    const menu_item *item = target_item(f, t);
+    const bool missing = target_missing(f, t);
+    std::string out;
+    auto field = [&out](const char *name, const std::string &text) {
+        out.append("  ").append(name).append(":");
+        out.append(9 - std::strlen(name), ' ').append(text).append("\n");
+    };
+    std::string number = "#" + std::to_string(t.number);
+    if (t.entry >= 0) {
+        const value_entry &e = f.index.entries[static_cast<size_t>(t.entry)];
+        out.append(e.display).append("\n");
+        field("path", std::string(e.path));
+        if (int bit = flag_bit(f, item); bit >= 0)
+            number += " (bit " + std::to_string(bit) + " of a mask of flags)";
+        else if (is_job_field(t.number))
+            number += " (a job mask: job k is bit k - 1)";
+    } else {
+        out.append(number).append("\n");
+        field("path", number + " (no page shows it)");
+    }
+    if (missing) {
+        number += ", not in the file";
+    } else {
+        const store_place &p = file_places(f)[static_cast<size_t>(t.number)];
+        number += ", line " + std::to_string(p.line) + ", column " + std::to_string(p.column);
+    }
+    field("number", number);
+    const value_kind k = kind_of(item);
+    field("type", k.type);
+    if (item->type == itNumeric) {
+        field("limits", std::to_string(k.min) + ".." + std::to_string(k.max));
+    } else if (item->type == itChoice) {
+        std::string labels;
+        for (size_t i = 0; i < k.labels.size(); ++i)
+            labels += (i ? ", " : "") + std::to_string(k.min + static_cast<long>(i)) + " " + k.labels[i];
+        field("labels", labels);
+    }
+    field("value", target_text(f, t));
+    return out;
+}
+
+std::string diff_text(const creature_file &a, const creature_file &b, std::string *hidden)
+{
+    std::string out;
+    // The numbers a line of the patch names; the others must not differ.
+    std::vector<bool> named(std::max(a.count, b.count));
+    auto name = [&named](long n) {
+        if (n >= 0 && static_cast<size_t>(n) < named.size())
+            named[static_cast<size_t>(n)] = true;
+    };
+    for (size_t i = 0; i < a.index.entries.size(); ++i) {
+        // The trees are the same whatever the files hold, so the entries
+        // correspond one to one; by path, should they ever not.
+        const value_entry &e = a.index.entries[i];
+        const value_entry *in_b = i < b.index.entries.size() ? &b.index.entries[i] : nullptr;
+        if (!in_b || in_b->path != e.path) {
+            const lookup l = find_value(b.index, e.path);
+            if (l.result != lookup_result::found || b.index.entries[l.entry].path != e.path)
+                continue;
+            in_b = &b.index.entries[l.entry];
+        }
+        const menu_item *other = in_b->item;
+        const std::string was = e.item->missing ? "--" : menu_value_text(e.item);
+        const std::string now = other->missing ? "--" : menu_value_text(other);
+        if (was != now) {
+            out.append(e.path).append(": ").append(was).append(" -> ").append(now).append("\n");
+            name(e.number);
+        }
+    }
+    for (size_t n = 0; n < named.size(); ++n) {
+        const long k = static_cast<long>(n);
+        if (page_shows(a, k))
+            continue;
+        const std::string was = raw_text(a, k), now = raw_text(b, k);
+        if (was != now) {
+            out.append("#").append(std::to_string(n)).append(": ").append(was).append(" -> ").append(now).append("\n");
+            name(k);
+        }
+    }
+    if (hidden) {
+        // Numbers of both files that differ while every value showing them
+        // reads the same: a yes/no holding 2 and one holding 1, job masks
+        // of several bits. No patch line can carry them.
+        hidden->clear();
+        size_t count = 0;
+        std::string first;
+        for (size_t n = 0; n < std::min(a.count, b.count); ++n) {
+            const int32_t was = store_file_value(a.store, n), now = store_file_value(b.store, n);
+            if (was == now || named[n])
+                continue;
+            if (++count <= 5)
+                first += (count > 1 ? ", #" : "#") + std::to_string(n) + " (" + std::to_string(was) + " and " +
+                         std::to_string(now) + ")";
+        }
+        if (count)
+            *hidden = std::to_string(count) + (count == 1 ? " number differs" : " numbers differ") +
+                      " where the values show the same: " + first + (count > 5 ? ", ..." : "");
+    }
+    return out;
+}
+
+namespace {
+
+// The file's bytes as loaded and where each of its numbers starts and ends.
+struct file_text {
+    std::string bytes;
+    std::vector<size_t> start, end;
+};
+
+file_text text_of(const creature_file &f)
+{
+    file_text t;
+    store_save_buffer(f.store, t.bytes);
+    const std::vector<store_place> places = store_places(f.store);
+    std::vector<size_t> line_start{0};
+    for (size_t k = 0; k < t.bytes.size(); ++k)
+        if (t.bytes[k] == '\n')
+            line_start.push_back(k + 1);
+    for (const store_place &p : places) {
+        const size_t line = std::min<size_t>(p.line, line_start.size()) - 1;
+        size_t at = std::min(line_start[line] + p.column - 1, t.bytes.size());
+        t.start.push_back(at);
+        // A number is its sign and its digits; the byte after them is text.
+        if (at < t.bytes.size() && t.bytes[at] == '-')
+            ++at;
+        while (at < t.bytes.size() && t.bytes[at] >= '0' && t.bytes[at] <= '9')
+            ++at;
+        t.end.push_back(at);
+    }
+    return t;
+}
+
+std::string place_in(const std::string &shown, const std::string &bytes, size_t at)
+{
+    size_t line = 1, line_start = 0;
+    for (size_t k = 0; k < at; ++k)
+        if (bytes[k] == '\n') {
+            ++line;
+            line_start = k + 1;
+        }
+    return shown + ":" + std::to_string(line) + ":" + std::to_string(at - line_start + 1);
+}
+
+} // namespace
+
+std::string text_difference(const creature_file &a, const creature_file &b)
+{
+    const file_text ta = text_of(a), tb = text_of(b);
+    // Both texts in step, a number in each counting as one symbol whatever
+    // its digits, up to the first byte or number the other lacks.
+    size_t pa = 0, pb = 0, ka = 0, kb = 0;
+    for (;;) {
+        const bool num_a = ka < ta.start.size() && ta.start[ka] == pa;
+        const bool num_b = kb < tb.start.size() && tb.start[kb] == pb;
+        if (num_a && num_b) {
+            pa = ta.end[ka++];
+            pb = tb.end[kb++];
+            continue;
+        }
+        const bool end_a = pa == ta.bytes.size(), end_b = pb == tb.bytes.size();
+        if (end_a && end_b && !num_a && !num_b)
+            return "";
+        if (num_a || num_b || end_a || end_b || ta.bytes[pa] != tb.bytes[pb])
+            break;
+        ++pa;
+        ++pb;
+    }
+    std::string where = place_in(a.shown, ta.bytes, pa) + " and " + place_in(b.shown, tb.bytes, pb);
+    if (a.count != b.count)
+        return a.shown + " holds " + std::to_string(a.count) + " numbers, " + b.shown + " " + std::to_string(b.count) +
+               "; the text differs first at " + where;
+    return "the text differs first at " + where;
+}
+
+} // namespace tool

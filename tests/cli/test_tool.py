@@ -1,0 +1,247 @@
+"""creature-tool as a user runs it: the real binary on our sample and on
+hostile patches, its standard output and error, its exit status and the
+files it leaves."""
+
+import json
+import os
+import random
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+TIMEOUT = 120  # generous: a loaded machine with two cores
+HEALTH = "creature-variables/basic-stats-for-wizard/health"
+ATTACK = "creature-variables/basic-stats-for-wizard/usual-attack"
+
+
+def tool_bin():
+    path = os.environ.get("TOOL_BIN")
+    if not path:
+        raise RuntimeError("TOOL_BIN is not set")
+    return path
+
+
+def sample_path():
+    return os.path.join(os.environ["REPO_DIR"], "examples", "creature.txt")
+
+
+class ToolTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="tool-cli-")
+        self.addCleanup(shutil.rmtree, self.dir, True)
+        shutil.copy(sample_path(), self.path("creature.txt"))
+        with open(sample_path(), "rb") as f:
+            self.sample = f.read()
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def write(self, name, data):
+        with open(self.path(name), "wb") as f:
+            f.write(data if isinstance(data, bytes) else data.encode())
+
+    def read(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    def run_tool(self, *args, stdin=None, stdout=subprocess.PIPE):
+        return subprocess.run([tool_bin(), *args], cwd=self.dir, input=stdin, stdout=stdout,
+                              stderr=subprocess.PIPE, timeout=TIMEOUT)
+
+    def ok(self, *args, status=0):
+        r = self.run_tool(*args)
+        self.assertEqual(r.returncode, status, r.stderr.decode(errors="replace")[:2000])
+        return r.stdout.decode()
+
+    def values(self, name):
+        """Every value of the file name: path or #N to its text."""
+        out = self.ok("-f", name, "list", "--all")
+        return dict(line.split(" = ", 1) for line in out.splitlines())
+
+
+class RoundTrips(ToolTest):
+    def test_a_listing_applied_back_writes_the_same_bytes(self):
+        for args in (["list"], ["list", "--all"], ["list", "--all", "--format", "csv"]):
+            with self.subTest(args=args):
+                self.write("listing", self.ok(*args))
+                self.ok("apply", "listing")
+                self.assertTrue(self.read("creature.new") == self.sample)
+                self.assertEqual(self.ok("apply", "listing", "--dry-run"), "")
+
+    def test_a_diff_applied_gives_the_other_files_values(self):
+        described = json.loads(self.ok("list", "--all", "--format", "json"))
+        for seed in (1, 2, 3):
+            with self.subTest(seed=seed):
+                rng = random.Random(seed)
+                edits = []
+                for v in rng.sample(described, 300):
+                    if v["value"] == "--":
+                        continue
+                    if v["type"] == "yes/no":
+                        new = rng.choice(["yes", "no", "1", "0"])
+                    elif v["type"] == "choice":
+                        k = rng.randrange(len(v["labels"]))
+                        label = v["labels"][k]
+                        # A label names its entry only where it is unique.
+                        new = label if v["labels"].count(label) == 1 else str(v["min"] + k)
+                    else:
+                        new = str(rng.choice([rng.randint(-5, 5000), -2147483648, 2147483647]))
+                    edits.append(v["path"] + " = " + new + "\n")
+                self.write("edits.txt", "".join(edits))
+                self.ok("apply", "edits.txt", "-o", "b.txt")
+
+                diff = self.run_tool("diff", "creature.txt", "b.txt")
+                self.assertEqual(diff.returncode, 1)
+                self.assertEqual(diff.stderr, b"")
+                self.write("patch.txt", diff.stdout)
+                self.ok("apply", "patch.txt", "-o", "c.txt")
+                self.assertEqual(self.values("c.txt"), self.values("b.txt"))
+                self.assertTrue(self.read("c.txt") == self.read("b.txt"))
+                self.assertEqual(self.ok("diff", "b.txt", "c.txt"), "")
+                # The same patch again: every value already new, nothing to do.
+                self.ok("-f", "c.txt", "apply", "patch.txt", "-o", "d.txt")
+                self.assertTrue(self.read("d.txt") == self.read("b.txt"))
+                # Against a file where a value moved since (to neither its
+                # old nor its new text): a conflict, and nothing written.
+                types = {v["path"]: v["type"] for v in described}
+                for line in diff.stdout.decode().splitlines():
+                    path, change = line.rsplit(": ", 1)
+                    if types[path] != "yes/no":  # no third value
+                        break
+                old, new = change.split(" -> ")
+                for other in ("0", "1", "2", "3"):
+                    self.ok("set", path + "=" + other, "-o", "moved.txt")
+                    if self.ok("-f", "moved.txt", "get", path).strip() not in (old, new):
+                        break
+                r = self.run_tool("-f", "moved.txt", "apply", "patch.txt", "-o", "e.txt")
+                self.assertEqual(r.returncode, 5, r.stderr)
+                self.assertFalse(os.path.exists(self.path("e.txt")))
+
+
+class Plumbing(ToolTest):
+    def test_statuses_and_streams_of_the_program(self):
+        self.write("conflict.txt", HEALTH + ": 1 -> 2\n")
+        cases = [
+            (["get", HEALTH, ATTACK], 0, "500\nRanged\n", ""),
+            (["set", HEALTH + "=501", "--dry-run"], 1, HEALTH + ": 500 -> 501\n", ""),
+            (["frob"], 2, "", "creature-tool: unknown command 'frob'\nUsage: "),
+            (["get", "basic-stats-for-wizard/helth"], 3, "",
+             "creature-tool: unknown path 'basic-stats-for-wizard/helth' "
+             "(did you mean 'basic-stats-for-wizard/health'?)\n"),
+            (["set", ATTACK + "=Magic"], 4, "", "creature-tool: " + ATTACK + ": not one of: None, Melee, Ranged\n"),
+            (["apply", "conflict.txt"], 5, "", "creature-tool: conflict.txt:1: " + HEALTH + ": is 500, not 1\n"),
+            (["-f", "nope.txt", "list"], 6, "", "creature-tool: Can't open nope.txt. Aborting.\n"),
+            (["set", HEALTH + "=1", "-o", "no/where"], 7, "",
+             "creature-tool: Can't write no/where: No such file or directory\n"),
+        ]
+        for args, status, out, err in cases:
+            with self.subTest(args=args):
+                r = self.run_tool(*args)
+                self.assertEqual(r.returncode, status)
+                self.assertEqual(r.stdout.decode(), out)
+                self.assertTrue(r.stderr.decode().startswith(err), r.stderr)
+                self.assertFalse(os.path.exists(self.path("creature.new")))
+        self.assertEqual(self.ok("--version").split()[0], "creature-tool")
+
+    def test_a_full_standard_output_is_status_7(self):
+        with open("/dev/full", "wb") as full:
+            r = self.run_tool("list", stdout=full)
+        self.assertEqual(r.returncode, 7)
+        self.assertEqual(r.stderr, b"creature-tool: Can't write standard output: No space left on device\n")
+
+    def test_a_patch_on_standard_input(self):
+        r = self.run_tool("apply", "-", stdin=(HEALTH + " = 7\nnope = 1\n").encode())
+        self.assertEqual(r.returncode, 3)
+        self.assertEqual(r.stderr, b"creature-tool: stdin:2: unknown path 'nope'\n")
+        r = self.run_tool("apply", "-", stdin=(HEALTH + ": 500 -> 7\n").encode())
+        self.assertEqual(r.returncode, 0)
+        self.assertEqual(self.ok("-f", "creature.new", "get", HEALTH), "7\n")
+
+    def test_the_write_goes_through_the_save_routine(self):
+        # Only the changed number's bytes differ, and no temporary is left.
+        self.ok("set", HEALTH + "=42")
+        self.assertEqual(self.read("creature.new"), self.sample.replace(b"hit_points\t500", b"hit_points\t42", 1))
+        self.assertEqual(sorted(os.listdir(self.dir)), ["creature.new", "creature.txt"])
+        # The next run replaces a file it did not write: kept as creature.new~,
+        # as the editor keeps it.
+        first = self.read("creature.new")
+        self.ok("set", HEALTH + "=43")
+        self.assertEqual(self.read("creature.new~"), first)
+        self.assertEqual(self.ok("-f", "creature.new", "get", HEALTH), "43\n")
+        self.assertEqual(sorted(os.listdir(self.dir)), ["creature.new", "creature.new~", "creature.txt"])
+
+
+class HostilePatches(ToolTest):
+    """Each patch is refused, naming its place, or read exactly; a refusal
+    writes nothing."""
+
+    def check(self, name, data, status, err=None, values=None):
+        with self.subTest(patch=name):
+            self.write("p.txt", data)
+            out = self.path("out.txt")
+            if os.path.exists(out):
+                os.remove(out)
+            r = self.run_tool("apply", "p.txt", "-o", "out.txt")
+            self.assertEqual(r.returncode, status, r.stderr[:500])
+            self.assertEqual(r.stdout, b"")
+            if err is not None:
+                self.assertEqual(r.stderr.decode(errors="replace"), err)
+            self.assertLess(len(r.stderr), 4000, "messages stay short")
+            if status != 0:
+                self.assertFalse(os.path.exists(out))
+                return
+            got = self.values("out.txt")
+            for path, value in (values or {}).items():
+                self.assertEqual(got[path], value, path)
+
+    def test_refused(self):
+        rng = random.Random(7)
+        binary = bytes(rng.randrange(256) for _ in range(4096))
+        p = "creature-tool: p.txt:"
+        cases = [
+            ("binary", binary, 6, None),
+            ("nul_bytes", b"; x\n" + HEALTH.encode() + b" = 5\0\n", 6, p + "2: NUL byte\n"),
+            ("utf16", "\ufeff".encode("utf-16-le") + (HEALTH + " = 5\n").encode("utf-16-le"), 6,
+             p + "1: UTF-16 text (save it as UTF-8)\n"),
+            ("lone_cr", (HEALTH + " = 5\r" + HEALTH + " = 6\r").encode(), 6, None),
+            ("long_path", "a" * (1 << 20) + " = 5\n", 3, p + "1: unknown path '" + "a" * 80 + "...'\n"),
+            ("long_line", "x" * (1 << 20) + "\n", 6, p + "1: not a patch line: '" + "x" * 60 + "...'\n"),
+            ("long_value", HEALTH + " = " + "9" * (1 << 20) + "\n", 4,
+             p + "1: " + HEALTH + ": not a value: '" + "9" * 40 + "...' (1048576 bytes)\n"),
+            ("plus", HEALTH + " = +5\n", 4, p + "1: " + HEALTH + ": not a number: '+5'\n"),
+            ("hex", HEALTH + " = 0x10\n", 4, p + "1: " + HEALTH + ": not a number: '0x10'\n"),
+            ("sign_apart", HEALTH + " = - 5\n", 4, p + "1: " + HEALTH + ": not a number: '- 5'\n"),
+            ("beyond_32_bits", "\n\n" + HEALTH + " = 99999999999\n", 4,
+             p + "3: " + HEALTH + ": 99999999999 is outside -2147483648..2147483647\n"),
+            ("one_beyond", HEALTH + " = -2147483649\n", 4,
+             p + "1: " + HEALTH + ": -2147483649 is outside -2147483648..2147483647\n"),
+            ("beyond_64_bits", "#0 = 99999999999999999999999\n", 4,
+             p + "1: #0: 99999999999999999999999 is outside -2147483648..2147483647\n"),
+            ("csv_quoted_comma_value", "path,value\n" + HEALTH + ',"1,5"\n', 4,
+             p + "2: " + HEALTH + ": not a number: '1,5'\n"),
+            ("refusal_after_a_million_good_lines", (HEALTH + " = 1\n") * 1000000 + "nope = 1\n", 3, None),
+        ]
+        for name, data, status, err in cases:
+            self.check(name, data, status, err)
+        self.assertTrue(self.read("creature.txt") == self.sample)
+
+    def test_read_exactly(self):
+        cases = [
+            ("crlf", "; a\r\n" + HEALTH + " = 7\r\n" + ATTACK + ": Ranged -> Melee\r\n",
+             {HEALTH: "7", ATTACK: "Melee"}),
+            ("byte_order_mark", "\ufeff" + HEALTH + " = 8\n", {HEALTH: "8"}),
+            ("trailing_spaces", HEALTH + " = 9 \t \n" + ATTACK + " = melee  \n", {HEALTH: "9", ATTACK: "Melee"}),
+            ("leading_zeros", HEALTH + " = 007\n#0 = -0\n", {HEALTH: "7", "#0": "0"}),
+            ("limits", HEALTH + " = -2147483648\n#0 = 2147483647\n", {HEALTH: "-2147483648", "#0": "2147483647"}),
+            ("csv_quoted_comma", "\ufeffdisplay,path,value\r\n\"Health, of the \"\"Wizard\"\"\"," + HEALTH + ",11\r\n",
+             {HEALTH: "11"}),
+            ("a_million_lines", "; comment\n\n" * 500000 + "#0 = 1\n#0 = 2\n" + HEALTH + " = 12\n",
+             {HEALTH: "12", "#0": "2"}),
+        ]
+        for name, data, values in cases:
+            self.check(name, data, 0, None, values)
+
+
+if __name__ == "__main__":
+    unittest.main()

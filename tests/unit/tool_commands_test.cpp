@@ -1,0 +1,511 @@
+// creature-tool's commands, run in process on small files of our own: every
+// exit status and message, what is written and where, and that nothing is
+// written on a refusal.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cfg_store.h"
+#include "tool/tool_commands.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A creature file of `count` numbers, one a line after a TAB, each "0"
+// unless given. Number 5 is the Wizard's health, 19 a yes/no, 20 a choice
+// whose labels repeat "None", 50 a choice None/Melee/Ranged, 1 and 3 job
+// fields (a one-bit job mask, a mask of flags); 0 no page shows.
+std::string creature_file(const std::map<long, std::string> &numbers, long count = VALUES_MIN,
+                          const char *eol = "\n")
+{
+    std::string text = "; a creature file\n";
+    for (long n = 0; n < count; ++n) {
+        auto it = numbers.find(n);
+        text += "v\t" + (it == numbers.end() ? std::string("0") : it->second) + eol;
+    }
+    return text;
+}
+
+const std::map<long, std::string> BASE = {{0, "1000"}, {1, "8"},   {3, "6"},  {5, "500"},
+                                          {19, "2"},   {20, "13"}, {50, "2"}};
+
+struct ran {
+    int status;
+    std::string out, err;
+};
+
+// Each test in a fresh directory of its own, the tool's current directory.
+class ToolCommands : public ::testing::Test {
+protected:
+    fs::path old, dir;
+
+    void SetUp() override
+    {
+        old = fs::current_path();
+        std::string templ = (fs::temp_directory_path() / "tool-commands-XXXXXX").string();
+        ASSERT_NE(mkdtemp(templ.data()), nullptr);
+        dir = templ;
+        fs::current_path(dir);
+    }
+    void TearDown() override
+    {
+        fs::current_path(old);
+        std::error_code ec;
+        fs::permissions(dir / "ro", fs::perms::owner_all, ec);
+        fs::remove_all(dir, ec);
+    }
+
+    static void write(const std::string &name, const std::string &bytes)
+    {
+        std::ofstream out(name, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    static std::string read(const std::string &name)
+    {
+        std::ifstream in(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static ran run(const std::vector<std::string> &args)
+    {
+        ran r{0, "", ""};
+        r.status = tool::run(args, r.out, r.err);
+        return r;
+    }
+};
+
+const std::string HEALTH = "creature-variables/basic-stats-for-wizard/health";
+
+struct StatusCase {
+    const char *what;
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err; // "creature-tool: " before each line, the usage after for status 2
+};
+
+TEST_F(ToolCommands, EveryExitStatusAndMessage)
+{
+    const std::string base = creature_file(BASE);
+    write("creature.txt", base);
+    write("copy.txt", base);
+    std::map<long, std::string> other = BASE;
+    other[5] = "600";
+    write("other.txt", creature_file(other));
+    write("short.txt", creature_file(BASE, 100));
+    write("refused.txt", creature_file({{7, "99999999999"}}));
+    fs::create_directory("dir");
+    write("conflict.txt", "; first line\n" + HEALTH + ": 400 -> 300\n");
+    write("helth.txt", "; eleven lines before the entry\n" + std::string(10, '\n') +
+                           "basic-stats-for-wizard/helth = 3\n");
+    write("big.txt", "\n\n" + HEALTH + " = 99999999999\n");
+    write("nul.txt", std::string("a = 1\nb\0 = 2\n", 13));
+    write("absent.txt", "#123: 1001 -> --\n#246 = --\n#369: -- -> --\n"); // short.txt holds none
+    write("absent_conflict.txt", "#123: 5 -> 6\n");
+
+    const std::string none_repeated = "'none' names several entries; give the index";
+    const StatusCase cases[] = {
+        // 0: done, or no difference
+        {"get", {"get", "basic-stats-for-wizard/health"}, 0, "500\n", ""},
+        {"get_by_every_form",
+         {"get", HEALTH, "CREATURE VARIABLES > basic stats for wizard > Health", "#5", "#0",
+          "basic-stats-for-wizard/usual-attack", "daily-life-for-wizard/sleep-experience-slab",
+          "basic-stats-for-wizard/hurt-by-lava", "daily-life-for-wizard/primary-job"},
+         0, "500\n500\n500\n1000\nRanged\nWater\nyes\nTrain\n", ""},
+        {"diff_same", {"diff", "creature.txt", "copy.txt"}, 0, "", ""},
+        {"dry_run_no_change", {"set", HEALTH + "=500", "--dry-run"}, 0, "", ""},
+        {"help", {"--help"}, 0, tool::usage_text(), ""},
+        // 1: differences
+        {"diff", {"diff", "creature.txt", "other.txt"}, 1, HEALTH + ": 500 -> 600\n", ""},
+        {"dry_run_changes",
+         {"set", HEALTH + "=600", "#0=7", "daily-life-for-wizard/tunnel=yes", "--dry-run"},
+         1, HEALTH + ": 500 -> 600\ncreature-variables/daily-life-for-wizard/tunnel: no -> yes\n#0: 1000 -> 7\n", ""},
+        // 2: usage
+        {"no_command", {}, 2, "", "no command"},
+        {"unknown_command", {"frob"}, 2, "", "unknown command 'frob'"},
+        {"unknown_option", {"list", "--bogus"}, 2, "", "unknown option '--bogus'"},
+        {"unknown_format", {"list", "--format", "xml"}, 2, "", "unknown format 'xml' (lines, tsv, csv or json)"},
+        {"option_without_value", {"list", "-f"}, 2, "", "option -f needs a value"},
+        {"flag_with_value", {"list", "--all=yes"}, 2, "", "option --all takes no value"},
+        {"set_without_equals", {"set", "health"}, 2, "", "set takes PATH=VALUE, not 'health'"},
+        {"set_without_path", {"set", " =5"}, 2, "", "set takes PATH=VALUE, not ' =5'"},
+        {"get_nothing", {"get"}, 2, "", "get: too few arguments"},
+        {"diff_one_file", {"diff", "creature.txt"}, 2, "", "diff: too few arguments"},
+        {"list_two_prefixes", {"list", "a", "b"}, 2, "", "list: too many arguments"},
+        {"diff_with_f", {"-f", "x", "diff", "a", "b"}, 2, "", "diff takes its two files as arguments, not -f"},
+        {"get_all", {"get", "--all", "x"}, 2, "", "get takes no --all"},
+        {"show_output", {"show", "x", "-o", "y"}, 2, "", "show takes no -o"},
+        {"list_dry_run", {"list", "--dry-run"}, 2, "", "list takes no --dry-run"},
+        // 3: a name that names no value
+        {"unknown_path", {"get", "basic-stats-for-wizard/helth"}, 3, "",
+         "unknown path 'basic-stats-for-wizard/helth' (did you mean 'basic-stats-for-wizard/health'?)"},
+        {"unknown_path_in_a_patch", {"apply", "helth.txt"}, 3, "",
+         "helth.txt:12: unknown path 'basic-stats-for-wizard/helth' (did you mean 'basic-stats-for-wizard/health'?)"},
+        {"nothing_near", {"get", "zzzz"}, 3, "", "unknown path 'zzzz'"},
+        {"ambiguous_tail", {"get", "basic-stats-for-wizard/flying", "hurt-by-lava"}, 3, "",
+         "'hurt-by-lava' names 31 values: creature-variables/basic-stats-for-wizard/hurt-by-lava, "
+         "creature-variables/basic-stats-for-barbarian/hurt-by-lava, "
+         "creature-variables/basic-stats-for-archer/hurt-by-lava, "
+         "creature-variables/basic-stats-for-monk/hurt-by-lava and 27 more; give more of the path"},
+        {"job_field", {"get", "#1"}, 3, "",
+         "#1 is a job field, shown only through its job: creature-variables/daily-life-for-wizard/primary-job"},
+        {"anger_mask", {"set", "#4=1"}, 3, "",
+         "#4 is a job field, shown only through its flags: "
+         "creature-variables/annoyance-levels-for-wizard/kill-creatures, "
+         "creature-variables/annoyance-levels-for-wizard/destroy-rooms, "
+         "creature-variables/annoyance-levels-for-wizard/leave-dungeon, "
+         "creature-variables/annoyance-levels-for-wizard/steal-gold, "
+         "creature-variables/annoyance-levels-for-wizard/damage-walls, "
+         "creature-variables/annoyance-levels-for-wizard/mad-psycho, "
+         "creature-variables/annoyance-levels-for-wizard/persuade, "
+         "creature-variables/annoyance-levels-for-wizard/join-enemy"},
+        {"no_such_number", {"get", "#99999"}, 3, "", "no number #99999 (the file holds 5144)"},
+        {"number_out_of_long", {"get", "#99999999999999999999999"}, 3, "",
+         "unknown path '#99999999999999999999999'"},
+        {"list_prefix", {"list", "nothing"}, 3, "", "no value under 'nothing'"},
+        // 4: a value refused
+        {"beyond_32_bits", {"apply", "big.txt"}, 4, "",
+         "big.txt:3: " + HEALTH + ": 99999999999 is outside -2147483648..2147483647"},
+        {"not_a_label", {"set", "basic-stats-for-wizard/usual-attack=Magic"}, 4, "",
+         "creature-variables/basic-stats-for-wizard/usual-attack: not one of: None, Melee, Ranged"},
+        {"repeated_label", {"set", "daily-life-for-wizard/sleep-experience-slab=none"}, 4, "",
+         "creature-variables/daily-life-for-wizard/sleep-experience-slab: " + none_repeated},
+        {"yes_no", {"set", "basic-stats-for-wizard/hurt-by-lava=maybe"}, 4, "",
+         "creature-variables/basic-stats-for-wizard/hurt-by-lava: a yes/no takes yes, no, 1 or 0"},
+        {"plus_sign", {"set", HEALTH + "=+5"}, 4, "", HEALTH + ": not a number: '+5'"},
+        {"hexadecimal", {"set", HEALTH + "=0x10"}, 4, "", HEALTH + ": not a number: '0x10'"},
+        {"sign_apart", {"set", HEALTH + "=- 5"}, 4, "", HEALTH + ": not a number: '- 5'"},
+        {"absent_value", {"-f", "short.txt", "set", "basic-stats-for-monk/health=3"}, 4, "",
+         "creature-variables/basic-stats-for-monk/health: not in the file"},
+        {"absent_number", {"-f", "short.txt", "set", "#123=3"}, 4, "", "#123: not in the file"},
+        {"absent_is_already_new", {"-f", "short.txt", "apply", "absent.txt", "--dry-run"}, 0, "", ""},
+        {"dash_for_a_value_held", {"set", HEALTH + "=--"}, 4, "", HEALTH + ": is in the file, -- cannot be set"},
+        // 5: a condition failed
+        {"conflict", {"apply", "conflict.txt"}, 5, "", "conflict.txt:2: " + HEALTH + ": is 500, not 400"},
+        {"conflict_on_an_absent_value", {"-f", "short.txt", "apply", "absent_conflict.txt"}, 5, "",
+         "absent_conflict.txt:1: #123: is --, not 5"},
+        // 6: an input that cannot be read or is refused
+        {"no_file", {"-f", "missing.txt", "list"}, 6, "", "Can't open missing.txt. Aborting."},
+        {"directory", {"-f", "dir", "get", "#0"}, 6, "", "Can't read dir: not a regular file"},
+        {"refused_file", {"-f", "refused.txt", "get", "#0"}, 6, "", "refused.txt:9: number out of range"},
+        {"diff_second_file", {"diff", "creature.txt", "missing.txt"}, 6, "", "Can't open missing.txt. Aborting."},
+        {"no_patch", {"apply", "nope.txt"}, 6, "", "Can't read nope.txt: No such file or directory"},
+        {"patch_a_directory", {"apply", "dir"}, 6, "", "Can't read dir: Is a directory"},
+        {"patch_with_nul", {"apply", "nul.txt"}, 6, "", "nul.txt:2: NUL byte"},
+        // 7: output that cannot be written
+        {"no_directory", {"set", HEALTH + "=1", "-o", "nodir/x.txt"}, 7, "",
+         "Can't write nodir/x.txt: No such file or directory"},
+        {"output_a_directory", {"set", HEALTH + "=1", "-o", "dir/"}, 7, "", "Can't write dir/: Is a directory"},
+    };
+    for (const StatusCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ran r = run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        std::string err;
+        if (!c.err.empty())
+            err = "creature-tool: " + c.err + "\n";
+        if (c.status == 2)
+            err += tool::usage_text();
+        EXPECT_EQ(r.err, err);
+        // Nothing is written but by a command that succeeds.
+        EXPECT_FALSE(fs::exists("creature.new"));
+        EXPECT_EQ(read("creature.txt"), base);
+    }
+}
+
+TEST_F(ToolCommands, ARefusalAnywhereWritesNothingAndTheFirstTwentyAreNamed)
+{
+    write("creature.txt", creature_file(BASE));
+    std::string patch = HEALTH + " = 1\n";
+    for (int k = 0; k < 30; ++k)
+        patch += "no-such-value-" + std::to_string(k) + " = 1\n";
+    write("p.txt", patch);
+    const ran r = run({"apply", "p.txt", "-o", "out.txt"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 21);
+    EXPECT_NE(r.err.find("creature-tool: p.txt:21: unknown path 'no-such-value-19'\n"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.err.ends_with("creature-tool: stopped after 20 refusals\n")) << r.err;
+    EXPECT_FALSE(fs::exists("out.txt"));
+
+    // Statuses mixed: the first refusal's.
+    write("mixed.txt", HEALTH + " = x\nnope = 1\n" + HEALTH + ": 3 -> 4\n");
+    EXPECT_EQ(run({"apply", "mixed.txt"}).status, 4);
+    EXPECT_FALSE(fs::exists("creature.new"));
+}
+
+// A listing of a file, in each form apply reads, applied back to it: no
+// byte changes, on files as users have them.
+TEST_F(ToolCommands, AListingAppliedBackChangesNoByte)
+{
+    std::map<long, std::string> hostile = {
+        {0, "-"},   {1, "12"},           // a job mask of two bits
+        {2, "0"},   {3, "-1"},           // every flag set, and more
+        {4, "256"},                      // a bit beyond the flags
+        {5, "007"}, {6, "-0"},  {7, "2147483647"}, {8, "-2147483648"},
+        {19, "2"},                       // a yes/no holding 2
+        {20, "3"},                       // a repeated label: shown as its index
+        {50, "99"},                      // a choice of no label
+        {51, "-5"},
+    };
+    const struct {
+        const char *what;
+        std::string text;
+    } files[] = {
+        {"hostile", creature_file(hostile)},
+        {"hostile_crlf", creature_file(hostile, VALUES_MIN, "\r\n")},
+        {"short", creature_file(hostile, 130)},
+        {"longer", creature_file(hostile, VALUES_MIN + 40)},
+        {"no_line_end_at_the_end", creature_file(hostile).substr(0, creature_file(hostile).size() - 1)},
+    };
+    for (const auto &file : files) {
+        for (const char *format : {"lines", "csv"}) {
+            for (bool all : {false, true}) {
+                SCOPED_TRACE(std::string(file.what) + " " + format + (all ? " --all" : ""));
+                write("creature.txt", file.text);
+                fs::remove("creature.new");
+                std::vector<std::string> args = {"list", "--format", format};
+                if (all)
+                    args.push_back("--all");
+                const ran listed = run(args);
+                ASSERT_EQ(listed.status, 0) << listed.err;
+                write("listing", listed.out);
+                const ran applied = run({"apply", "listing"});
+                EXPECT_EQ(applied.status, 0);
+                EXPECT_EQ(applied.err, "");
+                EXPECT_TRUE(read("creature.new") == file.text);
+                EXPECT_EQ(run({"apply", "listing", "--dry-run"}).out, "");
+            }
+        }
+    }
+}
+
+TEST_F(ToolCommands, SettingWhatAValueShowsChangesNothing)
+{
+    const std::string base = creature_file(BASE);
+    write("creature.txt", base);
+    // A yes/no holding 2 is yes; Water is 13; a number as written.
+    const ran s = run({"set", "basic-stats-for-wizard/hurt-by-lava=yes", "#19=1",
+                       "daily-life-for-wizard/sleep-experience-slab=water", "#20=13", HEALTH + "=500",
+                       "daily-life-for-wizard/primary-job=train"});
+    EXPECT_EQ(s.status, 0) << s.err;
+    EXPECT_TRUE(read("creature.new") == base);
+}
+
+TEST_F(ToolCommands, OnlyTheChangedNumbersBytesDiffer)
+{
+    std::map<long, std::string> odd = BASE;
+    odd[6] = "007";
+    odd[7] = "-0";
+    const std::string base = creature_file(odd, VALUES_MIN, "\r\n");
+    write("creature.txt", base);
+    ASSERT_EQ(run({"set", HEALTH + " = 61", "daily-life-for-wizard/primary-job=Dig", "daily-life-for-wizard/tunnel=yes",
+                   "#0=-3"})
+                  .status,
+              0);
+    std::map<long, std::string> want = odd;
+    want[5] = "61";
+    want[1] = "2"; // job 2 is bit 1
+    want[3] = "7"; // the tunnel flag is bit 0
+    want[0] = "-3";
+    EXPECT_TRUE(read("creature.new") == creature_file(want, VALUES_MIN, "\r\n"));
+}
+
+TEST_F(ToolCommands, WritesCreatureNewBesideTheInputAndTheInputOnlyWhenNamed)
+{
+    const std::string base = creature_file(BASE);
+    fs::create_directory("sub");
+    write("sub/creature.txt", base);
+    ASSERT_EQ(run({"-f", "sub/creature.txt", "set", HEALTH + "=600"}).status, 0);
+    EXPECT_TRUE(fs::exists("sub/creature.new"));
+    EXPECT_FALSE(fs::exists("creature.new"));
+    EXPECT_EQ(read("sub/creature.txt"), base);
+    const ran r = run({"get", "-f", "sub/creature.new", HEALTH});
+    EXPECT_EQ(r.out, "600\n");
+
+    // Without -f: creature.txt here, creature.new here.
+    write("creature.txt", base);
+    write("p.txt", HEALTH + " = 700\n");
+    ASSERT_EQ(run({"apply", "p.txt"}).status, 0);
+    EXPECT_EQ(run({"-f", "creature.new", "get", HEALTH}).out, "700\n");
+    EXPECT_EQ(read("creature.txt"), base);
+
+    // Named, the input itself; --output=, -oX and --file= forms.
+    ASSERT_EQ(run({"--file=creature.txt", "apply", "p.txt", "--output=creature.txt"}).status, 0);
+    EXPECT_EQ(run({"get", HEALTH}).out, "700\n");
+    ASSERT_EQ(run({"set", HEALTH + "=800", "-oother.txt"}).status, 0);
+    EXPECT_EQ(run({"-f", "other.txt", "get", HEALTH}).out, "800\n");
+
+    // --dry-run writes nothing.
+    fs::remove("creature.new");
+    EXPECT_EQ(run({"set", HEALTH + "=1", "--dry-run"}).status, 1);
+    EXPECT_FALSE(fs::exists("creature.new"));
+}
+
+TEST_F(ToolCommands, ConditionsAndValuesSetAgain)
+{
+    write("creature.txt", creature_file(BASE));
+    write("a.txt", HEALTH + ": 500 -> 600\n"
+                            "basic-stats-for-wizard/usual-attack: Melee -> Ranged\n" // already new: skipped
+                            "; #0 is no page's\n"
+                            "#0: 1000 -> 1001\n");
+    write("b.txt", "#0 = 1002\n" + HEALTH + " = 700\n");
+    const ran r = run({"apply", "a.txt", "b.txt"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "creature-tool: b.txt:1: #0 set again (was 1001 at a.txt:4)\n"
+                     "creature-tool: b.txt:2: " +
+                         HEALTH + " set again (was 600 at a.txt:1)\n");
+    EXPECT_EQ(run({"-f", "creature.new", "get", HEALTH, "#0", "basic-stats-for-wizard/usual-attack"}).out,
+              "700\n1002\nRanged\n");
+
+    // On the command line: no place.
+    const ran s = run({"set", HEALTH + "=1", HEALTH + "=2"});
+    EXPECT_EQ(s.err, "creature-tool: " + HEALTH + " set again (was 1)\n");
+
+    // Past twenty, a count.
+    std::string many;
+    for (int k = 0; k < 25; ++k)
+        many += HEALTH + " = " + std::to_string(k) + "\n";
+    write("many.txt", many);
+    const ran m = run({"apply", "many.txt"});
+    EXPECT_EQ(m.status, 0);
+    EXPECT_EQ(std::count(m.err.begin(), m.err.end(), '\n'), 21);
+    EXPECT_TRUE(m.err.ends_with("creature-tool: and 4 more settings of values set before\n")) << m.err;
+    EXPECT_EQ(run({"-f", "creature.new", "get", HEALTH}).out, "24\n");
+}
+
+TEST_F(ToolCommands, DiffSaysWhereTheTextsFirstDiffer)
+{
+    const std::string base = creature_file(BASE);
+    write("creature.txt", base);
+    std::string spaced = base;
+    spaced.replace(spaced.find("v\t500"), 5, "v \t500");
+    write("spaced.txt", spaced);
+    ran r = run({"diff", "creature.txt", "spaced.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "creature-tool: the text differs first at creature.txt:7:2 and spaced.txt:7:2\n");
+
+    // Numbers that differ while their values read the same: no line can
+    // carry them, and the files are not the same.
+    std::map<long, std::string> same_shown = BASE;
+    same_shown[19] = "1";    // yes, as 2 was
+    same_shown[1] = "9";     // the higher of two bits shows: Train, as 8 did
+    same_shown[3] = "65542"; // a bit beyond the flags
+    write("same_shown.txt", creature_file(same_shown));
+    r = run({"diff", "creature.txt", "same_shown.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "creature-tool: 3 numbers differ where the values show the same: #1 (8 and 9), #3 (6 and 65542), "
+                     "#19 (2 and 1)\n");
+
+    write("short.txt", creature_file(BASE, 6));
+    r = run({"diff", "short.txt", "creature.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.starts_with("creature-variables/basic-stats-for-wizard/strength: -- -> 0\n")) << r.out;
+    EXPECT_TRUE(r.out.ends_with("#5143: -- -> 0\n"));
+    EXPECT_EQ(r.err, "creature-tool: short.txt holds 6 numbers, creature.txt 5144; the text differs first at "
+                     "short.txt:8:1 and creature.txt:8:1\n");
+    // The other way round the patch takes nothing out of a whole file.
+    write("d.txt", run({"diff", "creature.txt", "short.txt"}).out);
+    EXPECT_EQ(run({"apply", "d.txt"}).status, 4);
+    // And puts nothing into a short one.
+    write("d.txt", r.out);
+    EXPECT_EQ(run({"-f", "short.txt", "apply", "d.txt"}).status, 4);
+    EXPECT_FALSE(fs::exists("creature.new"));
+}
+
+TEST_F(ToolCommands, ShowTellsEverythingAboutAValue)
+{
+    write("creature.txt", creature_file(BASE));
+    write("short.txt", creature_file(BASE, 40));
+    EXPECT_EQ(run({"show", "daily-life-for-wizard/dig", "#0"}).out,
+              "Creature variables > Daily life for Wizard > Dig\n"
+              "  path:     creature-variables/daily-life-for-wizard/dig\n"
+              "  number:   #3 (bit 1 of a mask of flags), line 5, column 3\n"
+              "  type:     yes/no\n"
+              "  value:    yes\n"
+              "\n"
+              "#0\n"
+              "  path:     #0 (no page shows it)\n"
+              "  number:   #0, line 2, column 3\n"
+              "  type:     number\n"
+              "  limits:   -2147483648..2147483647\n"
+              "  value:    1000\n");
+    EXPECT_EQ(run({"-f", "short.txt", "show", "basic-stats-for-wizard/usual-attack"}).out,
+              "Creature variables > Basic stats for Wizard > Usual Attack\n"
+              "  path:     creature-variables/basic-stats-for-wizard/usual-attack\n"
+              "  number:   #50, not in the file\n"
+              "  type:     choice\n"
+              "  labels:   0 None, 1 Melee, 2 Ranged\n"
+              "  value:    --\n");
+}
+
+TEST_F(ToolCommands, ListingsInEachFormat)
+{
+    write("creature.txt", creature_file(BASE));
+    const std::string prefix = "creature-variables/basic-stats-for-wizard";
+    ran r = run({"list", "basic-stats-for-wizard/usual-attack"});
+    EXPECT_EQ(r.out, "creature-variables/basic-stats-for-wizard/usual-attack = Ranged\n");
+    r = run({"list", "basic-stats-for-wizard/usual-attack", "--format", "tsv"});
+    EXPECT_EQ(r.out, "path\tvalue\ttype\tmin\tmax\tlabels\tnumber\tline\tcolumn\tdisplay\n"
+                     "creature-variables/basic-stats-for-wizard/usual-attack\tRanged\tchoice\t0\t2\t"
+                     "None|Melee|Ranged\t50\t52\t3\tCreature variables > Basic stats for Wizard > Usual Attack\n");
+    r = run({"list", "--format=csv", "--all"});
+    EXPECT_TRUE(r.out.starts_with("path,value,type,min,max,labels,number,line,column,display\n"))
+        << r.out.substr(0, 200);
+    EXPECT_TRUE(r.out.ends_with("#5143,0,number,-2147483648,2147483647,,5143,5145,3,\n"));
+    r = run({"list", "daily-life-for-wizard/primary-job", "--format", "json"});
+    EXPECT_EQ(r.out, "[\n  {\"path\": \"creature-variables/daily-life-for-wizard/primary-job\", \"value\": \"Train\", "
+                     "\"type\": \"choice\", \"min\": 0, \"max\": 15, \"labels\": [\"None\", \"Tunnel\", \"Dig\", "
+                     "\"Research\", \"Train\", \"Manufacture\", \"Scavenge\", \"Kinky torture\", \"Fight\", "
+                     "\"Seek enemy\", \"Guard\", \"Group\", \"Barrack\", \"Temple\", \"Freeze prisoners\", "
+                     "\"Explore\"], \"number\": 1, \"line\": 3, \"column\": 3, \"display\": \"Creature variables > "
+                     "Daily life for Wizard > Primary job\"}\n]\n");
+
+    // A prefix of whole segments, from the start or after the first.
+    const std::string from_start = run({"list", prefix}).out;
+    EXPECT_EQ(run({"list", "basic-stats-for-wizard/"}).out, from_start);
+    EXPECT_EQ(run({"list", "creature-variables/basic-stats-for"}).status, 3);
+    // Or of a display form, case ignored; or one value by any of its names.
+    EXPECT_EQ(run({"list", "Creature variables > Basic stats for Wizard"}).out, from_start);
+    EXPECT_EQ(run({"list", "basic STATS for wizard > "}).out, from_start);
+    EXPECT_EQ(run({"list", "#0"}).out, "#0 = 1000\n");
+    EXPECT_EQ(run({"list", "#5"}).out, HEALTH + " = 500\n");
+    EXPECT_EQ(run({"list", "#1"}).status, 3);
+    // --all adds the numbers no page shows, never the job fields.
+    const std::string all = run({"list", "--all"}).out;
+    EXPECT_NE(all.find("\n#0 = 1000\n"), std::string::npos);
+    for (const char *job : {"\n#1 = ", "\n#2 = ", "\n#3 = ", "\n#4 = ", "\n#124 = "})
+        EXPECT_EQ(all.find(job), std::string::npos) << job;
+}
+
+TEST_F(ToolCommands, CsvSheetsAsSpreadsheetsSaveThem)
+{
+    write("creature.txt", creature_file(BASE));
+    // A sheet as a spreadsheet saves it: columns moved, quoted fields with
+    // commas and quotes, CRLF.
+    write("sheet.csv", "\xEF\xBB\xBF" "display,Value,path\r\n"
+                       "\"Health, of the \"\"Wizard\"\"\",650," + HEALTH + "\r\n"
+                       ",,\r\n"
+                       "x,Melee,basic-stats-for-wizard/usual-attack\r\n");
+    ran r = run({"apply", "sheet.csv"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(run({"-f", "creature.new", "get", HEALTH, "basic-stats-for-wizard/usual-attack"}).out, "650\nMelee\n");
+    write("comma.csv", "path,value\n" + HEALTH + ",\"6,5\"\n");
+    r = run({"apply", "comma.csv", "-o", "x.txt"});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.err, "creature-tool: comma.csv:2: " + HEALTH + ": not a number: '6,5'\n");
+    EXPECT_FALSE(fs::exists("x.txt"));
+}
+
+} // namespace
