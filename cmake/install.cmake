@@ -4,12 +4,9 @@
 include(GNUInstallDirs)
 set(CREATURE_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/creature-editor)
 
-install(TARGETS creature-editor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/doc/creature-editor.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-if(TARGET creature-tool)
-  install(TARGETS creature-tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${CMAKE_SOURCE_DIR}/doc/creature-tool.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-endif()
+install(TARGETS creature-editor creature-tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/doc/creature-editor.1 ${CMAKE_SOURCE_DIR}/doc/creature-tool.1
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CREATURE_DOC_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/examples/creature.txt DESTINATION ${CREATURE_DOC_DIR}/examples)
 

@@ -11,10 +11,8 @@ from test_command_line import edit_value, wait_new_bytes
 
 
 def tool_bin():
-    """creature-tool of this build (TOOL_BIN, else beside the editor), or
-    None where this build has none."""
-    path = os.environ.get("TOOL_BIN") or os.path.join(os.path.dirname(editor_bin()), "creature-tool")
-    return path if os.access(path, os.X_OK) else None
+    """creature-tool of this build (TOOL_BIN, else beside the editor)."""
+    return os.environ.get("TOOL_BIN") or os.path.join(os.path.dirname(editor_bin()), "creature-tool")
 
 
 class TwoWriters(EditorTest):
@@ -91,7 +89,6 @@ class TwoWriters(EditorTest):
         self.assertEqual(self.dir.listing(), ["creature.new", "creature.new~", "creature.txt"])
         self.assertEqual(ed.quit(), 0)
 
-    @unittest.skipUnless(tool_bin(), "creature-tool is not built")
     def test_session_tool_and_the_same_session_again(self):
         ed = self.editor()
         ed.open_creature(0)

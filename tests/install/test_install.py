@@ -6,8 +6,7 @@ without a warning and which agree with --help; the README and the sample.
     test_install.py prefix    the install rules of this build
     test_install.py package   scripts/package (a Release build of its own)
 
-Environment (set by CTest): BUILD_DIR, REPO_DIR, PROJECT_VERSION and
-TOOL_BUILT (1 when this build has creature-tool)."""
+Environment (set by CTest): BUILD_DIR, REPO_DIR and PROJECT_VERSION."""
 
 import os
 import re
@@ -21,7 +20,6 @@ import unittest
 BUILD_DIR = os.environ.get("BUILD_DIR", "")
 REPO_DIR = os.environ.get("REPO_DIR", "")
 VERSION = os.environ.get("PROJECT_VERSION", "")
-TOOL_BUILT = os.environ.get("TOOL_BUILT") == "1"
 
 # Installed documents and their sources in the tree.
 DOCS = {"share/doc/creature-editor/README.md": "README.md",
@@ -29,7 +27,7 @@ DOCS = {"share/doc/creature-editor/README.md": "README.md",
 
 
 def programs():
-    return ["creature-editor"] + (["creature-tool"] if TOOL_BUILT else [])
+    return ["creature-editor", "creature-tool"]
 
 
 def expected_files(man_suffix=""):
@@ -144,7 +142,6 @@ class ManualPages(unittest.TestCase):
                                   readme.split("\n## Files\n")[1].split("\n## ")[0])
         self.assertEqual(readme_files, files)
 
-    @unittest.skipUnless(TOOL_BUILT, "creature-tool is not built")
     def test_tool_page_agrees_with_its_help(self):
         r = run([os.path.join(BUILD_DIR, "creature-tool"), "--help"])
         self.assertEqual(r.returncode, 0)
@@ -229,8 +226,6 @@ class Package(unittest.TestCase, Installed):
         self.assertEqual(r.stdout.splitlines()[-1], deb)
         self.assertEqual(os.listdir(out), [os.path.basename(deb)])
 
-        # The tool is in the package wherever the tree builds it; the
-        # package's build has the same targets as this one.
         info = run(["dpkg-deb", "-I", deb])
         self.assertEqual(info.returncode, 0, info.stderr)
         fields = dict(re.findall(r"(?m)^ ([A-Z][\w-]*): (.*)$", info.stdout))
