@@ -18,7 +18,6 @@ workmenu currmnu{};
 namespace {
 
 constexpr int KEY_CTRL_L = 12;
-const char *const SAVED_NAME = "creature.new";
 
 // A message over the page. While it is open every redraw puts it back over
 // the page, and the key that dismisses it does nothing else (a 'q' meant to
@@ -77,7 +76,8 @@ bool is_global(int key)
 std::string saved_message()
 {
     const size_t n = tools_change_count();
-    std::string line = "Saved " + std::string(SAVED_NAME) + ": " + std::to_string(n) + (n == 1 ? " change" : " changes");
+    // The file as the command line named its directory: "Saved sub/creature.new".
+    std::string line = "Saved " + editor_output() + ": " + std::to_string(n) + (n == 1 ? " change" : " changes");
     if (typing_number())
         line += "; the number being typed is not saved yet";
     return line;

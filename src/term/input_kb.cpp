@@ -435,8 +435,16 @@ unsigned get_key()
     const unsigned c = checked(SLang_getkey());
     if (c == SLANG_GETKEY_ERROR && take_event(code))
         return code;
-    if (c == KEY_ESC && SLang_input_pending(-SEQUENCE_WAIT_MS) <= 0)
-        return KEY_ESC;
+    if (c == KEY_ESC) {
+        if (SLang_input_pending(-SEQUENCE_WAIT_MS) <= 0)
+            return KEY_ESC;
+        // Esc pressed twice in quick succession (or held) is two Escs, each
+        // going back a page, not one unknown sequence.
+        const unsigned next = SLang_getkey();
+        SLang_ungetkey(static_cast<unsigned char>(next));
+        if (next == KEY_ESC)
+            return KEY_ESC;
+    }
     SLang_ungetkey(static_cast<unsigned char>(c));
     unsigned key = SLkp_getkey();
     if (key == SL_KEY_ERR && take_event(code))

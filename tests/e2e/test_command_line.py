@@ -168,6 +168,7 @@ class FileArgument(EditorTest):
         new = edit_value(ed, 2, "4")
         ed.key("s")
         saved = wait_new_bytes(self.dir.file("sub/creature.new"), None)
+        ed.wait_text("Saved sub/creature.new: 1 change")
         self.assertOnlyChanged(saved, {5: new})
         self.assertEqual(self.dir.listing(), ["sub"])
         self.assertEqual(sorted(os.listdir(self.dir.file("sub"))), ["creature.new", "creature.txt"])

@@ -33,6 +33,8 @@ def text(s):
 KEY_CASES = [
     ("lone Esc", [(keys("Escape"), [27])]),
     ("Up after a lone Esc is not lost", [(keys("Escape"), [27]), (keys("Up"), [257])]),
+    ("Escs sent at once are each an Esc", [(raw(b"\x1b\x1b"), [27, 27]), (raw(b"\x1b\x1b\x1b"), [27, 27, 27])]),
+    ("an arrow right after an Esc", [(raw(b"\x1b\x1b[A"), [27, 257])]),
     ("arrows", [(keys("Up", "Down", "Left", "Right"), [257, 258, 259, 260])]),
     ("arrows in application mode", [(raw(b"\x1bOA\x1bOB"), [257, 258])]),
     ("page up and down", [(keys("PPage", "NPage"), [261, 262])]),
