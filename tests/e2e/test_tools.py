@@ -83,11 +83,13 @@ def old_new(original, saved):
 
 
 def open_search(ed, text):
-    """'/' and text typed: wait for the box to count its matches."""
+    """'/' and text typed: wait for the box to count the matches of the
+    whole text (the count of a first letter would come sooner)."""
     ed.key("/")
     ed.wait_screen(lambda s: box_title(ed, s) == "Search")
     ed.type(text)
-    return wait_box(ed, "Search: ")
+    return ed.wait_screen(lambda s: box_title(ed, s).startswith("Search: ")
+                          and s.rstrip("\n").split("\n")[-1].rstrip() == "/" + text)
 
 
 class Search(EditorTest):
