@@ -356,7 +356,7 @@ std::vector<std::string> about_value(const menu_item *it, const value_entry &e)
         break;
     }
     const std::vector<store_place> &at = places();
-    std::string where = "#" + std::to_string(e.number);
+    std::string where = number_name(e.number);
     if (e.number >= 0 && static_cast<size_t>(e.number) < at.size()) {
         const store_place p = at[static_cast<size_t>(e.number)];
         where += "  " + std::string(FILE_SHOWN) + " line " + std::to_string(p.line) + ", column " +

@@ -133,7 +133,7 @@ menuitem target_item(creature_file &f, target &t)
 std::string target_name(const creature_file &f, const target &t)
 {
     return t.entry >= 0 ? std::string(f.index.entries[static_cast<size_t>(t.entry)].path)
-                        : "#" + std::to_string(t.number);
+                        : number_name(t.number);
 }
 
 bool target_missing(const creature_file &f, const target &t)
@@ -169,7 +169,7 @@ std::string resolve(creature_file &f, std::string_view name, target &out)
         return quoted(name) + " names " + std::to_string(l.matches.size()) + " values: " + path_list(f, l.matches, 4) +
                "; give more of the path";
     case lookup_result::number: {
-        const std::string hash = "#" + std::to_string(l.number);
+        const std::string hash = number_name(l.number);
         // A job field holds a mask in the file and a job or flags on the
         // pages: a number for it would be read in the one form or the other.
         if (is_job_field(l.number) && !l.matches.empty())
