@@ -259,21 +259,10 @@ value_kind kind_of(const menu_item *item)
     case itYesNo:
         return {"yes/no", 0, 1, {}};
     case itChoice: {
-        value_kind k{"choice", 0, -1, {}};
-        const label_list list = item->list;
-        if (!list)
-            return k;
-        int first = 0;
-        while (first < MENU_LEADING_NULLS_MAX && list[first] == nullptr)
-            ++first;
-        for (int i = first; list[i] != nullptr; ++i) {
-            std::string_view s(list[i]);
-            while (!s.empty() && s.back() == ' ')
-                s.remove_suffix(1);
-            k.labels.emplace_back(s);
-        }
-        k.min = first;
-        k.max = first + static_cast<long>(k.labels.size()) - 1;
+        // A list without labels: no index is valid (max below min).
+        const menu_labels l = menu_choice_labels(item);
+        value_kind k{"choice", l.first, l.first + static_cast<long>(l.texts.size()) - 1, {}};
+        k.labels.assign(l.texts.begin(), l.texts.end());
         return k;
     }
     default:

@@ -196,6 +196,20 @@ TEST_F(Tools, TheBoxAboutAValueClosesOnAnyKeyThatDoesNothingElse)
     EXPECT_EQ(finished, 1);
 }
 
+TEST_F(Tools, TheBoxAboutAChoiceListsItsLabelsWithTheirIndices)
+{
+    open_health();
+    const menu page = currmnu.cmenu;
+    for (int k = 0; k < page->nitems; ++k)
+        if (page->items[k]->value.longptr == &crdata.values[50]) // Usual Attack
+            currmnu.citem = k;
+    ASSERT_EQ(current()->type, itChoice);
+    keys({'?'});
+    ASSERT_EQ(tools_open_box(), tool_box::about);
+    const std::string shown = screen_text();
+    EXPECT_NE(shown.find("Labels: 0 None, 1 Melee, 2 Ranged"), std::string::npos) << shown;
+}
+
 TEST_F(Tools, UndoAndRedoAcrossPages)
 {
     open_health();
