@@ -11,17 +11,13 @@
 #include <malloc.h>
 #include <slang.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "bench_util.h"
 #include "cfg.h"
 #include "gvcrtmnu.h"
 #include "output_scr.h"
@@ -32,37 +28,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string sample_path()
-{
-    if (const char *p = std::getenv("CREATURE_SAMPLE"))
-        return p;
-    return std::string(TEST_SOURCE_DIR) + "/examples/creature.txt";
-}
-
-const std::string &sample_bytes()
-{
-    static const std::string bytes = [] {
-        std::ifstream in(sample_path(), std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "cannot read the sample %s\n", sample_path().c_str());
-            std::exit(2);
-        }
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }();
-    return bytes;
-}
-
-// The sample repeated `times` times. A copy that ends inside a number would
-// merge with the next copy's first byte; the sample ends in a line end.
-std::string repeated_sample(int times)
-{
-    const std::string &one = sample_bytes();
-    std::string out;
-    out.reserve(one.size() * static_cast<size_t>(times));
-    for (int i = 0; i < times; ++i)
-        out += one;
-    return out;
-}
+using bench::InScratchDir;
+using bench::repeated_sample;
+using bench::sample_bytes;
+using bench::timed;
+using bench::TREE_ITERATIONS;
+using bench::write_file;
 
 // Page faults per iteration: first touches of fresh memory cost more here
 // than the work on it, so they explain much of a figure.
@@ -95,46 +66,6 @@ bool load_bytes(const std::string &bytes, benchmark::State &state)
     return true;
 }
 
-void write_file(const fs::path &path, const std::string &bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// load() and save() work on the current directory: each file benchmark runs
-// in a scratch directory of its own and comes back out of it.
-struct ScratchDir {
-    fs::path dir;
-    fs::path old;
-    ScratchDir()
-    {
-        old = fs::current_path();
-        std::string templ = (fs::temp_directory_path() / "editor-bench-XXXXXX").string();
-        if (mkdtemp(templ.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::exit(2);
-        }
-        dir = templ;
-        fs::current_path(dir);
-    }
-    ~ScratchDir()
-    {
-        fs::current_path(old);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    ScratchDir(const ScratchDir &) = delete;
-    ScratchDir &operator=(const ScratchDir &) = delete;
-};
-
-// Wall-clock time in microseconds; besides the median of the repetitions the
-// least disturbed one, which shows how noisy the machine was.
-void timed(benchmark::internal::Benchmark *b)
-{
-    b->Unit(benchmark::kMicrosecond)->UseRealTime()->ComputeStatistics(
-        "min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); });
-}
-
 // The sample repeated 1, 10, 100 and 1000 times, to show how the cost grows.
 void sample_sizes(benchmark::internal::Benchmark *b)
 {
@@ -147,10 +78,6 @@ void report_throughput(benchmark::State &state, size_t bytes, FaultCounter &faul
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
     faults.report(state);
 }
-
-// The page tree leaks by design (nothing is ever freed), so the benchmarks
-// that build it run a fixed number of iterations to keep memory bounded.
-constexpr int TREE_ITERATIONS = 40;
 
 void BM_LoadBuffer(benchmark::State &state)
 {
@@ -184,7 +111,7 @@ BENCHMARK(BM_SaveBuffer)->Apply(sample_sizes);
 
 void BM_LoadFile(benchmark::State &state)
 {
-    ScratchDir scratch;
+    InScratchDir scratch("editor-bench");
     const std::string bytes = repeated_sample(static_cast<int>(state.range(0)));
     write_file("creature.txt", bytes);
     FaultCounter faults;
@@ -196,7 +123,7 @@ BENCHMARK(BM_LoadFile)->Apply(sample_sizes);
 
 void BM_SaveFile(benchmark::State &state)
 {
-    ScratchDir scratch;
+    InScratchDir scratch("editor-bench");
     const std::string bytes = repeated_sample(static_cast<int>(state.range(0)));
     if (!load_bytes(bytes, state))
         return;
@@ -244,7 +171,7 @@ BENCHMARK(BM_InitMenusAndFillAll)->Iterations(TREE_ITERATIONS)->Apply(timed);
 // What the program does before it takes the terminal: load() then init_menus.
 void BM_LoadAndInitMenus(benchmark::State &state)
 {
-    ScratchDir scratch;
+    InScratchDir scratch("editor-bench");
     write_file("creature.txt", sample_bytes());
     FaultCounter faults;
     for (auto _ : state) {

@@ -136,6 +136,13 @@ def verdict(oks):
     return "MISS" if len(oks) == 1 else f"MISS in {oks.count(False)} of {len(oks)} batches"
 
 
+def at_most(values, limit, fmt, unit, over, what):
+    """(verdict, text) of a figure of every batch against its upper limit."""
+    if None in values:
+        return ("n/a", f"{what}: not measured")
+    return (verdict([v <= limit for v in values]), f"{what}: {spread(values, fmt)} {unit}{over}")
+
+
 def targets(figs, ptys):
     """(verdict, text) per target; the whole-program ones in every batch."""
     out = []
@@ -153,10 +160,8 @@ def targets(figs, ptys):
                     f"{what}: ratio {spread(ratios, '{:.2f}')}; "
                     f"{spread([a for a, _ in pairs], '{:.2f}')} ms vs {spread([b for _, b in pairs], '{:.2f}')} ms{over}"))
 
-    lrs = [e.get("load_root_ms") for e in eds]
-    what = f"load and the root page in a fresh process <= {LOAD_ROOT_MS_MAX} ms"
-    out.append(("n/a", f"{what}: not measured") if None in lrs else
-               (verdict([lr <= LOAD_ROOT_MS_MAX for lr in lrs]), f"{what}: {spread(lrs, '{:.3f}')} ms{over}"))
+    out.append(at_most([e.get("load_root_ms") for e in eds], LOAD_ROOT_MS_MAX, "{:.3f}", "ms", over,
+                       f"load and the root page in a fresh process <= {LOAD_ROOT_MS_MAX} ms"))
 
     pairs = [(e.get("creature_first_ms"), e.get("creature_again_ms")) for e in eds]
     what = f"first entry into a creature's pages at most {FIRST_ENTRY_EXTRA_MS} ms slower than a later one"
@@ -168,15 +173,10 @@ def targets(figs, ptys):
                     f"{what}: {spread(extra, '{:+.2f}')} ms "
                     f"({spread([a for a, _ in pairs], '{:.2f}')} ms vs {spread([b for _, b in pairs], '{:.2f}')} ms){over}"))
 
-    mbs = [e.get("move_bytes") for e in eds]
-    what = f"cursor move on a creature page <= {MOVE_BYTES_MAX} bytes"
-    out.append(("n/a", f"{what}: not measured") if None in mbs else
-               (verdict([mb <= MOVE_BYTES_MAX for mb in mbs]), f"{what}: {spread(mbs, '{:.0f}')} bytes{over}"))
-
-    peaks = [e.get("peak_kib") for e in eds]
-    what = f"peak memory <= {PEAK_KIB_MAX} KiB (the figure of the build before, item records on a huge page)"
-    out.append(("n/a", f"{what}: not measured") if None in peaks else
-               (verdict([pk <= PEAK_KIB_MAX for pk in peaks]), f"{what}: {spread(peaks, '{:.0f}')} KiB{over}"))
+    out.append(at_most([e.get("move_bytes") for e in eds], MOVE_BYTES_MAX, "{:.0f}", "bytes", over,
+                       f"cursor move on a creature page <= {MOVE_BYTES_MAX} bytes"))
+    out.append(at_most([e.get("peak_kib") for e in eds], PEAK_KIB_MAX, "{:.0f}", "KiB", over,
+                       f"peak memory <= {PEAK_KIB_MAX} KiB (the figure of the build before, item records on a huge page)"))
 
     f = find(figs, "BM_LoadAndInitMenus")
     if f is None or f["us"] is None:

@@ -6,19 +6,13 @@
 // environment variable CREATURE_SAMPLE; larger files repeat its bytes.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench_util.h"
 #include "cfg_store.h"
 #include "gvcrtmnu.h"
 #include "textmenu.h"
@@ -27,74 +21,13 @@
 #include "tool/tool_output.h"
 #include "value_index.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-std::string sample_path()
-{
-    if (const char *p = std::getenv("CREATURE_SAMPLE"))
-        return p;
-    return std::string(TEST_SOURCE_DIR) + "/examples/creature.txt";
-}
-
-// The sample repeated `times` times; it ends in a line end, so no number
-// runs into the next copy.
-std::string repeated_sample(int times)
-{
-    static const std::string one = [] {
-        std::ifstream in(sample_path(), std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "cannot read the sample %s\n", sample_path().c_str());
-            std::exit(2);
-        }
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }();
-    std::string out;
-    out.reserve(one.size() * static_cast<size_t>(times));
-    for (int i = 0; i < times; ++i)
-        out += one;
-    return out;
-}
-
-void write_file(const fs::path &path, const std::string &bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// A directory of its own for the files, removed at the end of the run.
-struct ScratchDir {
-    fs::path dir;
-    ScratchDir()
-    {
-        std::string templ = (fs::temp_directory_path() / "tool-bench-XXXXXX").string();
-        if (mkdtemp(templ.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::exit(2);
-        }
-        dir = templ;
-    }
-    ~ScratchDir()
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    ScratchDir(const ScratchDir &) = delete;
-    ScratchDir &operator=(const ScratchDir &) = delete;
-};
-
-// Wall-clock time in microseconds; besides the median of the repetitions the
-// least disturbed one, which shows how noisy the machine was.
-void timed(benchmark::internal::Benchmark *b)
-{
-    b->Unit(benchmark::kMicrosecond)->UseRealTime()->ComputeStatistics(
-        "min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); });
-}
-
-// The page tree is never freed, as in the programs, so the benchmarks that
-// build it run a fixed number of iterations to keep memory bounded.
-constexpr int TREE_ITERATIONS = 40;
+using bench::repeated_sample;
+using bench::ScratchDir;
+using bench::timed;
+using bench::TREE_ITERATIONS;
+using bench::write_file;
 
 // Every command of the tool loads the file and builds the whole tree first;
 // listing and applying are measured against that.
@@ -112,7 +45,7 @@ bool tool_load(tool::creature_file &f, int times, benchmark::State &state)
 {
     static std::string path;
     static int written = 0;
-    static ScratchDir scratch;
+    static ScratchDir scratch("tool-bench");
     if (written != times) {
         path = (scratch.dir / "creature.txt").string();
         write_file(path, repeated_sample(times));

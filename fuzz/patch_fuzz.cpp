@@ -15,15 +15,8 @@
 #include "tool/patch.h"
 #include "tool/text_out.h"
 
-#define CHECK(cond, ...)                                                                                               \
-    do {                                                                                                               \
-        if (!(cond)) {                                                                                                 \
-            fprintf(stderr, "patch_fuzz: %s: ", #cond);                                                                \
-            fprintf(stderr, __VA_ARGS__);                                                                              \
-            fputc('\n', stderr);                                                                                       \
-            abort();                                                                                                   \
-        }                                                                                                              \
-    } while (0)
+#define FUZZ_NAME "patch_fuzz"
+#include "fuzz_check.h"
 
 namespace {
 

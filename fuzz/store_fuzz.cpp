@@ -19,15 +19,8 @@
 #include "cfg_store.h"
 #include "store_reference.h"
 
-#define CHECK(cond, ...)                                                                                               \
-    do {                                                                                                               \
-        if (!(cond)) {                                                                                                 \
-            fprintf(stderr, "store_fuzz: %s: ", #cond);                                                                \
-            fprintf(stderr, __VA_ARGS__);                                                                              \
-            fputc('\n', stderr);                                                                                       \
-            abort();                                                                                                   \
-        }                                                                                                              \
-    } while (0)
+#define FUZZ_NAME "store_fuzz"
+#include "fuzz_check.h"
 
 namespace {
 

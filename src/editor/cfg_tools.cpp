@@ -305,16 +305,11 @@ std::string trimmed(const char *label)
 std::string labels_line(const menu_item *it)
 {
     std::string out;
-    const label_list list = it->list;
-    if (!list)
-        return out;
-    int i = 0;
-    while (i < MENU_LEADING_NULLS_MAX && list[i] == nullptr)
-        ++i;
-    for (; list[i] != nullptr; ++i) {
+    const menu_labels l = menu_choice_labels(it);
+    for (size_t k = 0; k < l.texts.size(); ++k) {
         if (!out.empty())
             out += ", ";
-        out += std::to_string(i) + " " + trimmed(list[i]);
+        out += std::to_string(l.first + static_cast<int>(k)) + " " + std::string(l.texts[k]);
     }
     return out;
 }
@@ -356,7 +351,7 @@ std::vector<std::string> about_value(const menu_item *it, const value_entry &e)
         break;
     }
     const std::vector<store_place> &at = places();
-    std::string where = "#" + std::to_string(e.number);
+    std::string where = number_name(e.number);
     if (e.number >= 0 && static_cast<size_t>(e.number) < at.size()) {
         const store_place p = at[static_cast<size_t>(e.number)];
         where += "  " + std::string(FILE_SHOWN) + " line " + std::to_string(p.line) + ", column " +

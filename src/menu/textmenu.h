@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum itemType {
     itNumeric = 0,
@@ -136,6 +137,13 @@ void menu_enter_page(workmenu *currmnu, menu page);
 // The label at index in a label list, or null when index names none; reads
 // no entry past index or the end marker.
 const char *menu_choice_label(const char *const *list, int32_t index);
+// The labels of an itChoice item without their padding, and the index the
+// first stands for (past the list's leading nulls); none without a list.
+struct menu_labels {
+    int first = 0;
+    std::vector<std::string_view> texts;
+};
+menu_labels menu_choice_labels(const menu_item *it);
 // "" when the item takes v, else why not ("99999999999 is outside
 // -2147483648..2147483647", "a yes/no takes yes, no, 1 or 0", "not one of:
 // None, Melee, Ranged").

@@ -27,25 +27,6 @@ std::string_view trimmed(const char *label)
     return s;
 }
 
-// The labels of a list with their indices; empty for a list without one.
-struct labels {
-    int first = 0;
-    std::vector<std::string_view> texts;
-};
-
-labels labels_of(const menu_item *it)
-{
-    labels out;
-    const label_list list = it->list;
-    if (!list)
-        return out;
-    while (out.first < MENU_LEADING_NULLS_MAX && list[out.first] == nullptr)
-        ++out.first;
-    for (int i = out.first; list[i] != nullptr; ++i)
-        out.texts.push_back(trimmed(list[i]));
-    return out;
-}
-
 // "-" and digits only: no '+', spaces or other bases, so that what is read
 // is what a user would read. Returns false for anything else.
 bool parse_integer(std::string_view text, bool &negative, uint64_t &magnitude, bool &overflow)
@@ -80,6 +61,19 @@ std::string quoted(std::string_view text)
 
 } // namespace
 
+menu_labels menu_choice_labels(const menu_item *it)
+{
+    menu_labels out;
+    const label_list list = it->list;
+    if (!list)
+        return out;
+    while (out.first < MENU_LEADING_NULLS_MAX && list[out.first] == nullptr)
+        ++out.first;
+    for (int i = out.first; list[i] != nullptr; ++i)
+        out.texts.push_back(trimmed(list[i]));
+    return out;
+}
+
 const char *menu_choice_label(const char *const *list, int32_t index)
 {
     if (!list || index < 0)
@@ -103,7 +97,7 @@ std::string menu_check_value(const menu_item *it, int64_t v)
     case itYesNo:
         return v == 0 || v == 1 ? "" : "a yes/no takes yes, no, 1 or 0";
     case itChoice: {
-        const labels l = labels_of(it);
+        const menu_labels l = menu_choice_labels(it);
         if (v >= l.first && v < l.first + static_cast<int64_t>(l.texts.size()))
             return "";
         std::string why = "not one of:";
@@ -147,7 +141,7 @@ std::string menu_parse_value(const menu_item *it, std::string_view text, int32_t
     case itChoice:
         if (!integer) {
             // A label names a value only where no other label of the list reads the same.
-            const labels l = labels_of(it);
+            const menu_labels l = menu_choice_labels(it);
             int found = -1, matches = 0;
             for (size_t i = 0; i < l.texts.size(); ++i)
                 if (same_text(l.texts[i], text)) {
@@ -204,7 +198,7 @@ std::string menu_value_text(const menu_item *it)
         // The label, unless the value names none or the label is not unique.
         const char *label = menu_choice_label(it->list, *slot);
         if (label) {
-            const labels l = labels_of(it);
+            const menu_labels l = menu_choice_labels(it);
             if (std::count(l.texts.begin(), l.texts.end(), trimmed(label)) == 1)
                 return std::string(trimmed(label));
         }

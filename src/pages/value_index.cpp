@@ -291,6 +291,13 @@ std::span<const uint32_t> tail_ends(const value_index &index, const value_tail &
     return std::span<const uint32_t>(index.tail_matches).subspan(tail.ends.first, tail.ends.count);
 }
 
+std::string number_name(long n)
+{
+    // Appended rather than "#" + ...: GCC 12 takes the insert at the front
+    // of a temporary for an overlapping copy (-Wrestrict) at -O2.
+    return std::string("#").append(std::to_string(n));
+}
+
 lookup find_value(const value_index &index, std::string_view name)
 {
     lookup out{lookup_result::unknown, 0, {}, -1};

@@ -319,12 +319,9 @@ void screen_retake(bool given_back)
     open_smg();
 }
 
+// The screen given back as for a stop, and not taken again.
 void screen_done()
 {
-    if (!screen_initied)
-        return;
-    set_cursor_visibility(1);
-    SLsmg_reset_smg();
-    screen_on_terminal = 0;
+    screen_suspend();
     screen_initied = 0;
 }

@@ -133,7 +133,7 @@ menuitem target_item(creature_file &f, target &t)
 std::string target_name(const creature_file &f, const target &t)
 {
     return t.entry >= 0 ? std::string(f.index.entries[static_cast<size_t>(t.entry)].path)
-                        : "#" + std::to_string(t.number);
+                        : number_name(t.number);
 }
 
 bool target_missing(const creature_file &f, const target &t)
@@ -169,7 +169,7 @@ std::string resolve(creature_file &f, std::string_view name, target &out)
         return quoted(name) + " names " + std::to_string(l.matches.size()) + " values: " + path_list(f, l.matches, 4) +
                "; give more of the path";
     case lookup_result::number: {
-        const std::string hash = "#" + std::to_string(l.number);
+        const std::string hash = number_name(l.number);
         // A job field holds a mask in the file and a job or flags on the
         // pages: a number for it would be read in the one form or the other.
         if (is_job_field(l.number) && !l.matches.empty())
@@ -259,21 +259,10 @@ value_kind kind_of(const menu_item *item)
     case itYesNo:
         return {"yes/no", 0, 1, {}};
     case itChoice: {
-        value_kind k{"choice", 0, -1, {}};
-        const label_list list = item->list;
-        if (!list)
-            return k;
-        int first = 0;
-        while (first < MENU_LEADING_NULLS_MAX && list[first] == nullptr)
-            ++first;
-        for (int i = first; list[i] != nullptr; ++i) {
-            std::string_view s(list[i]);
-            while (!s.empty() && s.back() == ' ')
-                s.remove_suffix(1);
-            k.labels.emplace_back(s);
-        }
-        k.min = first;
-        k.max = first + static_cast<long>(k.labels.size()) - 1;
+        // A list without labels: no index is valid (max below min).
+        const menu_labels l = menu_choice_labels(item);
+        value_kind k{"choice", l.first, l.first + static_cast<long>(l.texts.size()) - 1, {}};
+        k.labels.assign(l.texts.begin(), l.texts.end());
         return k;
     }
     default:

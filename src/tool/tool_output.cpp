@@ -167,7 +167,7 @@ std::string list_text(creature_file &f, std::string_view prefix, bool all, list_
             out.append("#").append(std::to_string(n)).append(" = ").append(raw_text(f, n)).append("\n");
             return;
         }
-        row r{"#" + std::to_string(n), raw_text(f, n), RAW_KIND, n, place_of(n), {}, false};
+        row r{number_name(n), raw_text(f, n), RAW_KIND, n, place_of(n), {}, false};
         emit(out, r, format, first);
         first = false;
     };
@@ -191,7 +191,7 @@ std::string show_text(creature_file &f, const target &t)
         out.append("  ").append(name).append(":");
         out.append(9 - std::strlen(name), ' ').append(text).append("\n");
     };
-    std::string number = "#" + std::to_string(t.number);
+    std::string number = number_name(t.number);
     if (t.entry >= 0) {
         const value_entry &e = f.index.entries[static_cast<size_t>(t.entry)];
         out.append(e.display).append("\n");

@@ -188,6 +188,22 @@ class Workdir:
         shutil.rmtree(self.path, ignore_errors=True)
 
 
+def wait_new_bytes(path, old, timeout=STEP_TIMEOUT):
+    """The bytes of path once they differ from old (None: absent)."""
+    def changed():
+        try:
+            with open(path, "rb") as f:
+                data = f.read()
+        except FileNotFoundError:
+            return None
+        return data if data != old else None
+    data = wait_until(changed, timeout)
+    if data is None:
+        raise AssertionError("%s was not written; dir: %s"
+                             % (path, sorted(os.listdir(os.path.dirname(path)))))
+    return data
+
+
 # -- the screen with colours -------------------------------------------------------
 
 _ESCAPE = re.compile(r"\x1b(?:\[([0-9;:?]*)([ -/]*[@-~])|[()][0-9A-Za-z]|[=>])")
@@ -195,6 +211,7 @@ _ATTR_ON = {1: "bold", 2: "dim", 3: "italic", 4: "underline", 5: "blink",
             7: "reverse", 8: "hidden", 9: "strike"}
 _ATTR_OFF = {22: ("bold", "dim"), 23: ("italic",), 24: ("underline",),
              25: ("blink",), 27: ("reverse",), 28: ("hidden",), 29: ("strike",)}
+
 
 
 class Cell:
@@ -408,6 +425,19 @@ class Editor(Pane):
             os.remove(path)
         self.send("s")
         return self.workdir.wait_saved()
+
+    def append_digit(self, y, digit):
+        """Append digit to the number at column 17 of row y (a creature
+        page's value column; cursor on it) and commit; return the new
+        value."""
+        self.wait_highlight(17, y)
+        new = self.word_at(17, y) + digit
+        self.key("Enter")
+        self.type(digit)
+        self.key("Enter")
+        self.wait_screen(lambda s: self.word_at(17, y, s) == new and
+                         self.pane_flag("cursor_flag") == "0")
+        return int(new)
 
     # -- routes through the tree --
 

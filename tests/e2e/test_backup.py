@@ -6,8 +6,8 @@ import os
 import subprocess
 import unittest
 
-from editor import EditorTest, changed_numbers, editor_bin, split_numbers
-from test_command_line import edit_value, wait_new_bytes
+from editor import (EditorTest, changed_numbers, editor_bin, split_numbers,
+                    wait_new_bytes)
 
 
 def tool_bin():
@@ -37,7 +37,7 @@ class TwoWriters(EditorTest):
         first.open_creature(0)
         second.open_creature(0)
 
-        a = edit_value(first, 2, "1")
+        a = first.append_digit(2, "1")
         saved_a = self.save(first)
         self.assertEqual(self.changes(saved_a), {5: a})
         self.assertFalse(os.path.exists(self.dir.file("creature.new~")))
@@ -45,19 +45,19 @@ class TwoWriters(EditorTest):
         # The second session read creature.txt before: its first save
         # replaces the first session's file, which is kept.
         second.key("Down")
-        b = edit_value(second, 3, "2")
+        b = second.append_digit(3, "2")
         saved_b = self.save(second)
         self.assertEqual(self.changes(saved_b), {8: b})
         self.assertEqual(self.dir.read("creature.new~"), saved_a)
 
         # Its own file it replaces without a backup.
-        b2 = edit_value(second, 3, "3")
+        b2 = second.append_digit(3, "3")
         saved_b2 = self.save(second)
         self.assertEqual(self.changes(saved_b2), {8: b2})
         self.assertEqual(self.dir.read("creature.new~"), saved_a)
 
         # And so the first session, coming back, keeps the second's.
-        a2 = edit_value(first, 2, "4")
+        a2 = first.append_digit(2, "4")
         saved_a2 = self.save(first)
         self.assertEqual(self.changes(saved_a2), {5: a2})
         self.assertEqual(self.dir.read("creature.new~"), saved_b2)
@@ -68,7 +68,7 @@ class TwoWriters(EditorTest):
     def test_another_program_saves_between_two_saves(self):
         ed = self.editor()
         ed.open_creature(0)
-        a = edit_value(ed, 2, "5")
+        a = ed.append_digit(2, "5")
         saved = self.save(ed)
         self.assertEqual(self.changes(saved), {5: a})
 
@@ -82,7 +82,7 @@ class TwoWriters(EditorTest):
             f.write(theirs)
         os.rename(tmp, self.new_path())
 
-        a2 = edit_value(ed, 2, "6")
+        a2 = ed.append_digit(2, "6")
         saved2 = self.save(ed)
         self.assertEqual(self.changes(saved2), {5: a2})
         self.assertEqual(self.dir.read("creature.new~"), theirs)
@@ -92,7 +92,7 @@ class TwoWriters(EditorTest):
     def test_session_tool_and_the_same_session_again(self):
         ed = self.editor()
         ed.open_creature(0)
-        a = edit_value(ed, 2, "1")
+        a = ed.append_digit(2, "1")
         saved = self.save(ed)
         self.assertEqual(self.changes(saved), {5: a})
 
@@ -107,7 +107,7 @@ class TwoWriters(EditorTest):
         self.assertEqual(self.dir.read("creature.new~"), saved)
 
         # The session, saving again, keeps the tool's file.
-        a2 = edit_value(ed, 2, "2")
+        a2 = ed.append_digit(2, "2")
         saved2 = self.save(ed)
         self.assertEqual(self.changes(saved2), {5: a2})
         self.assertEqual(self.dir.read("creature.new~"), theirs)

@@ -12,8 +12,8 @@ import tempfile
 import unittest
 
 from editor import (RECORD, ROOT_TITLE, STEP_TIMEOUT, Editor, EditorTest,
-                    Workdir, changed_numbers, editor_bin, split_numbers)
-from harness import wait_until
+                    Workdir, changed_numbers, editor_bin, split_numbers,
+                    wait_new_bytes)
 
 USAGE = ("Usage: creature-editor [FILE]\n"
          "       creature-editor --help | --version\n")
@@ -127,35 +127,6 @@ class Options(unittest.TestCase):
                 self.assertEqual(r.stdout, b"")
 
 
-def edit_value(ed, y, digit):
-    """Append digit to the number at column 17 of row y (cursor on it) and
-    commit; return the new value."""
-    ed.wait_highlight(17, y)
-    new = ed.word_at(17, y) + digit
-    ed.key("Enter")
-    ed.type(digit)
-    ed.key("Enter")
-    ed.wait_screen(lambda s: ed.word_at(17, y, s) == new and
-                   ed.pane_flag("cursor_flag") == "0")
-    return int(new)
-
-
-def wait_new_bytes(path, old, timeout=STEP_TIMEOUT):
-    """The bytes of path once they differ from old (None: absent)."""
-    def changed():
-        try:
-            with open(path, "rb") as f:
-                data = f.read()
-        except FileNotFoundError:
-            return None
-        return data if data != old else None
-    data = wait_until(changed, timeout)
-    if data is None:
-        raise AssertionError("%s was not written; dir: %s"
-                             % (path, sorted(os.listdir(os.path.dirname(path)))))
-    return data
-
-
 class FileArgument(EditorTest):
     def setUp(self):
         super().setUp()
@@ -165,7 +136,7 @@ class FileArgument(EditorTest):
     def test_file_in_another_directory_is_saved_beside_it(self):
         ed = self.editor(argv=[editor_bin(), "sub/creature.txt"])
         ed.open_creature(0)
-        new = edit_value(ed, 2, "4")
+        new = ed.append_digit(2, "4")
         ed.key("s")
         saved = wait_new_bytes(self.dir.file("sub/creature.new"), None)
         ed.wait_text("Saved sub/creature.new: 1 change")
@@ -221,7 +192,7 @@ class FileArgument(EditorTest):
         ed.open_creature(0)
         self.assertEqual(ed.number_at(17, 2), numbers[5] + 1)
         ed.key("Down")
-        second = edit_value(ed, 3, "7")
+        second = ed.append_digit(3, "7")
         ed.key("s")
         saved = wait_new_bytes(self.dir.file("sub/creature.new"), earlier)
         self.assertOnlyChanged(saved, {5: numbers[5] + 1, 8: second})

@@ -22,24 +22,12 @@ def as_nobody(argv):
 
 
 class SaveFaults(EditorTest):
-    def edit(self, ed, y, digit):
-        """Append digit to the number at column 17 of row y on the basic
-        stats page (cursor on it) and commit; return the new value."""
-        ed.wait_highlight(17, y)
-        new = ed.word_at(17, y) + digit
-        ed.key("Enter")
-        ed.type(digit)
-        ed.key("Enter")
-        ed.wait_screen(lambda s: ed.word_at(17, y, s) == new and
-                       ed.pane_flag("cursor_flag") == "0")
-        return int(new)
-
     def fails_then_recovers(self, argv, reason, remove_cause, old_new):
         """old_new: what creature.new is before the first save (bytes, or
         None for a directory of that name)."""
         ed = self.editor(argv=argv)
         ed.open_creature(0)
-        first = self.edit(ed, 2, "1")
+        first = ed.append_digit(2, "1")
         listing = self.dir.listing()
 
         ed.key("s")
@@ -61,7 +49,7 @@ class SaveFaults(EditorTest):
         self.assertTrue(harness.process_alive(ed.pid()))
 
         ed.key("Down")
-        second = self.edit(ed, 3, "2")
+        second = ed.append_digit(3, "2")
         remove_cause(ed)
         ed.key("s")
         path = self.dir.file("creature.new")

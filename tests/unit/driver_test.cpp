@@ -3,97 +3,23 @@
 #include <slang.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "cfg.h"
+#include "driver_fixture.h"
 #include "gvcrtmnu.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A file of 5144 numbers, one per line; number k holds 1000 + k, except the
-// job fields of creature 0 (offsets 1 and 2), which hold a valid mask.
-std::string sample_file()
-{
-    std::ostringstream out;
-    for (int k = 0; k < VALUES_MIN; ++k) {
-        int v = 1000 + k;
-        if (k == 1 || k == 2)
-            v = 4; // job 3
-        if (k == 3 || k == 4)
-            v = 0;
-        out << "n" << k << "\t" << v << "\r\n";
-    }
-    return out.str();
-}
+using driver_test::read_file;
+using driver_test::saved_number;
 
-std::string read_file(const fs::path &p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Runs each test in a scratch directory with the editor's tree over a fresh
-// store; the cursor starts on the root page as main() puts it.
-class Driver : public ::testing::Test {
+// The cursor starts on the root page as main() puts it.
+class Driver : public driver_test::EditorFixture {
 protected:
-    void SetUp() override
-    {
-        old_dir = fs::current_path();
-        dir = fs::temp_directory_path() / ("driver_test_" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::current_path(dir);
-        reset();
-    }
-    // A fresh store, tree and cursor, as main() leaves them.
-    void reset()
-    {
-        fs::remove("creature.new");
-        const std::string text = sample_file();
-        std::string error;
-        ASSERT_TRUE(store_load_buffer(reinterpret_cast<const unsigned char *>(text.data()), text.size(), error))
-            << error;
-        root = init_menus(&crdata);
-        currmnu = workmenu{};
-        currmnu.cmenu = root;
-        currmnu.citem = root->first;
-        finished = 0;
-    }
-    void TearDown() override
-    {
-        fs::current_path(old_dir);
-        fs::remove_all(dir);
-    }
-
-    void keys(std::initializer_list<int> codes)
-    {
-        for (int c : codes)
-            action_key(c);
-    }
-    // Creatures -> Wizard -> basic stats, cursor on the value of "Health".
-    void open_health()
-    {
-        keys({13, 13});
-        ASSERT_STREQ(currmnu.cmenu->title, "Basic stats for Wizard");
-        ASSERT_EQ(currmnu.cmenu->items[currmnu.citem]->value.longptr, &crdata.values[5]);
-    }
-    std::string saved_number(int index)
-    {
-        std::istringstream in(read_file("creature.new"));
-        std::string line;
-        for (int k = 0; std::getline(in, line); ++k)
-            if (k == index)
-                return line.substr(line.find('\t') + 1, line.find('\r') - line.find('\t') - 1);
-        return "";
-    }
-
-    fs::path old_dir, dir;
-    menu root = nullptr;
+    Driver() : EditorFixture("driver_test_") {}
 };
 
 TEST_F(Driver, QuitKeysEndTheLoopInEveryStateWithoutSaving)

@@ -17,6 +17,7 @@
 
 #include "../../fuzz/store_reference.h"
 #include "cfg.h"
+#include "hostile_bytes.h"
 #include "store_test_util.h"
 
 namespace fs = std::filesystem;
@@ -28,24 +29,8 @@ using store_test::first_difference;
 
 const unsigned char *bytes(const std::string &s) { return reinterpret_cast<const unsigned char *>(s.data()); }
 
-// Each case draws from its own seeded generator, so every run sees the same files.
-std::string pick_bytes(size_t len, uint32_t seed, const std::string &alphabet)
-{
-    std::mt19937 rng(seed);
-    std::string s(len, '\0');
-    for (auto &c : s)
-        c = alphabet.empty() ? static_cast<char>(rng() & 0xff) : alphabet[rng() % alphabet.size()];
-    return s;
-}
-
-std::string repeat(const std::string &piece, size_t times)
-{
-    std::string s;
-    s.reserve(piece.size() * times);
-    for (size_t i = 0; i < times; ++i)
-        s += piece;
-    return s;
-}
+using hostile::pick_bytes;
+using hostile::repeat;
 
 std::string million_numbers()
 {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "textmenu.h"
 
@@ -138,6 +140,29 @@ TEST(ValueRule, ValuesReadBackAsText)
         if (menu_parse_value(&i.it, menu_value_text(&i.it), read).empty()) {
             EXPECT_FALSE(menu_set_value(&i.it, read));
         }
+    }
+}
+
+TEST(ValueRule, AChoicesLabelsAreItsListPastTheLeadingNullsWithoutPadding)
+{
+    const char *ALL_NULL[] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    struct {
+        const char *name;
+        const char **list;
+        int first;
+        std::vector<std::string_view> texts;
+    } const cases[] = {
+        {"a plain list", ATTACK_LIST, 0, {"None", "Melee", "Ranged"}},
+        {"padded, after a leading null", PADDED_LIST, 1, {"Gold", "None", "Rock", "None"}},
+        {"no list", nullptr, 0, {}},
+        {"only nulls: none past the most that are skipped", ALL_NULL, MENU_LEADING_NULLS_MAX, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        item i(itChoice, 0, c.list);
+        const menu_labels l = menu_choice_labels(&i.it);
+        EXPECT_EQ(l.first, c.first);
+        EXPECT_EQ(l.texts, c.texts);
     }
 }
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <random>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "hostile_bytes.h"
 #include "tool/patch.h"
 #include "tool/text_out.h"
 
@@ -20,6 +20,9 @@ using tool::patch_kind;
 using tool::read_patch;
 
 namespace {
+
+using hostile::pick_bytes;
+using hostile::repeat;
 
 // "LINE|path|value" for a setting, "LINE|path|old|value" for a condition.
 std::string describe(const patch_entry &e)
@@ -36,15 +39,6 @@ std::vector<std::string> describe(const patch &p)
     for (const auto &e : p.entries)
         out.push_back(describe(e));
     return out;
-}
-
-std::string repeat(const std::string &piece, size_t times)
-{
-    std::string s;
-    s.reserve(piece.size() * times);
-    for (size_t i = 0; i < times; ++i)
-        s += piece;
-    return s;
 }
 
 // The canonical lines of p read back to the same paths, values and kinds.
@@ -273,15 +267,6 @@ TEST(PatchLine, IsTheTextForm)
 }
 
 // ---- files no one would write on purpose ----
-
-std::string pick_bytes(size_t len, uint32_t seed, const std::string &alphabet)
-{
-    std::mt19937 rng(seed);
-    std::string s(len, '\0');
-    for (auto &c : s)
-        c = alphabet.empty() ? static_cast<char>(rng() & 0xff) : alphabet[rng() % alphabet.size()];
-    return s;
-}
 
 size_t line_count(const std::string &s)
 {

@@ -4,13 +4,11 @@
 #include <slang.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "cfg.h"
 #include "cfg_tools.h"
+#include "driver_fixture.h"
 #include "gvcrtmnu.h"
 #include "search.h"
 #include "vscreen.h"
@@ -21,63 +19,12 @@ namespace {
 
 constexpr int ENTER = 13, ESC = 27, DEL = 127, CTRL_Q = 17, CTRL_S = 19, CTRL_R = 18;
 
-// Number k holds 1000 + k, but the job fields of creature 0: a valid mask.
-std::string sample_file()
-{
-    std::ostringstream out;
-    for (int k = 0; k < VALUES_MIN; ++k) {
-        int v = 1000 + k;
-        if (k == 1 || k == 2)
-            v = 4; // job 3
-        if (k == 3 || k == 4)
-            v = 0;
-        out << "n" << k << "\t" << v << "\r\n";
-    }
-    return out.str();
-}
+using driver_test::saved_number;
 
-// Number index of creature.new as written.
-std::string saved_number(int index)
-{
-    std::ifstream in("creature.new", std::ios::binary);
-    std::string line;
-    for (int k = 0; std::getline(in, line); ++k)
-        if (k == index)
-            return line.substr(line.find('\t') + 1, line.find('\r') - line.find('\t') - 1);
-    return "";
-}
-
-class Tools : public ::testing::Test {
+class Tools : public driver_test::EditorFixture {
 protected:
-    void SetUp() override
-    {
-        old_dir = fs::current_path();
-        dir = fs::temp_directory_path() / ("tools_test_" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::current_path(dir);
-        const std::string text = sample_file();
-        std::string error;
-        ASSERT_TRUE(store_load_buffer(reinterpret_cast<const unsigned char *>(text.data()), text.size(), error))
-            << error;
-        root = init_menus(&crdata);
-        currmnu = workmenu{};
-        currmnu.cmenu = root;
-        currmnu.citem = root->first;
-        finished = 0;
-        menu_beeps = 0;
-    }
-    void TearDown() override
-    {
-        fs::current_path(old_dir);
-        fs::remove_all(dir);
-    }
+    Tools() : EditorFixture("tools_test_") {}
 
-    void keys(std::initializer_list<int> codes)
-    {
-        for (int c : codes)
-            action_key(c);
-    }
     void type(const std::string &text)
     {
         for (char c : text)
@@ -85,13 +32,6 @@ protected:
     }
     const menu_item *current() const { return currmnu.cmenu->items[currmnu.citem]; }
     std::string title() const { return currmnu.cmenu->title; }
-    // Creatures -> Wizard -> basic stats, cursor on "Health" (number 5).
-    void open_health()
-    {
-        keys({ENTER, ENTER});
-        ASSERT_EQ(title(), "Basic stats for Wizard");
-        ASSERT_EQ(current()->value.longptr, &crdata.values[5]);
-    }
     // From a number's value: its text replaced by digits, committed.
     void retype(const std::string &digits)
     {
@@ -121,9 +61,6 @@ protected:
             all += vscreen::text(r, 0, 80) + "\n";
         return all;
     }
-
-    fs::path old_dir, dir;
-    menu root = nullptr;
 };
 
 TEST_F(Tools, SearchJumpsToTheValueAndEscFromThereGoesToItsParent)
@@ -257,6 +194,20 @@ TEST_F(Tools, TheBoxAboutAValueClosesOnAnyKeyThatDoesNothingElse)
     EXPECT_EQ(current()->value.longptr, &crdata.values[5]) << "the key only closed the box";
     keys({'q'});
     EXPECT_EQ(finished, 1);
+}
+
+TEST_F(Tools, TheBoxAboutAChoiceListsItsLabelsWithTheirIndices)
+{
+    open_health();
+    const menu page = currmnu.cmenu;
+    for (int k = 0; k < page->nitems; ++k)
+        if (page->items[k]->value.longptr == &crdata.values[50]) // Usual Attack
+            currmnu.citem = k;
+    ASSERT_EQ(current()->type, itChoice);
+    keys({'?'});
+    ASSERT_EQ(tools_open_box(), tool_box::about);
+    const std::string shown = screen_text();
+    EXPECT_NE(shown.find("Labels: 0 None, 1 Melee, 2 Ranged"), std::string::npos) << shown;
 }
 
 TEST_F(Tools, UndoAndRedoAcrossPages)

@@ -1,0 +1,108 @@
+// The editor as main() leaves it, for the tests that press the driver's keys:
+// a scratch directory, a store loaded from a small file of our own, the tree
+// and the cursor on the root page.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "cfg.h"
+#include "gvcrtmnu.h"
+
+namespace driver_test {
+
+// A file of 5144 numbers, one per line; number k holds 1000 + k, except the
+// job fields of creature 0 (offsets 1 and 2), which hold a valid mask.
+inline std::string sample_file()
+{
+    std::ostringstream out;
+    for (int k = 0; k < VALUES_MIN; ++k) {
+        int v = 1000 + k;
+        if (k == 1 || k == 2)
+            v = 4; // job 3
+        if (k == 3 || k == 4)
+            v = 0;
+        out << "n" << k << "\t" << v << "\r\n";
+    }
+    return out.str();
+}
+
+inline std::string read_file(const std::filesystem::path &p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Number index of creature.new as written; "" past its end.
+inline std::string saved_number(int index)
+{
+    std::istringstream in(read_file("creature.new"));
+    std::string line;
+    for (int k = 0; std::getline(in, line); ++k)
+        if (k == index)
+            return line.substr(line.find('\t') + 1, line.find('\r') - line.find('\t') - 1);
+    return "";
+}
+
+// Runs each test in a scratch directory of its own (named after the test
+// file's prefix and the process) with the editor's tree over a fresh store.
+class EditorFixture : public ::testing::Test {
+protected:
+    explicit EditorFixture(const char *scratch_prefix) : prefix(scratch_prefix) {}
+
+    void SetUp() override
+    {
+        old_dir = std::filesystem::current_path();
+        dir = std::filesystem::temp_directory_path() / (prefix + std::to_string(getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::filesystem::current_path(dir);
+        reset();
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(old_dir);
+        std::filesystem::remove_all(dir);
+    }
+
+    // A fresh store, tree and cursor, as main() leaves them, and no save yet.
+    void reset()
+    {
+        std::filesystem::remove("creature.new");
+        const std::string text = sample_file();
+        std::string error;
+        ASSERT_TRUE(store_load_buffer(reinterpret_cast<const unsigned char *>(text.data()), text.size(), error))
+            << error;
+        root = init_menus(&crdata);
+        currmnu = workmenu{};
+        currmnu.cmenu = root;
+        currmnu.citem = root->first;
+        finished = 0;
+        menu_beeps = 0;
+    }
+
+    void keys(std::initializer_list<int> codes)
+    {
+        for (int c : codes)
+            action_key(c);
+    }
+    // Creatures -> Wizard -> basic stats, cursor on the value of "Health".
+    void open_health()
+    {
+        keys({13, 13});
+        ASSERT_STREQ(currmnu.cmenu->title, "Basic stats for Wizard");
+        ASSERT_EQ(currmnu.cmenu->items[currmnu.citem]->value.longptr, &crdata.values[5]);
+    }
+
+    std::string prefix;
+    std::filesystem::path old_dir, dir;
+    menu root = nullptr;
+};
+
+} // namespace driver_test
