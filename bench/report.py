@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Puts the two benchmark runs together: tables, targets, bench/RESULTS.md.
 
-Usage: report.py --inproc INPROC.json --pty PTY.json [--pty PTY2.json ...] [--out RESULTS.md]
-INPROC.json is editor_bench's --benchmark_out (JSON), PTY.json is
+Usage: report.py --inproc INPROC.json [--inproc TOOL.json] --pty PTY.json [--pty PTY2.json ...] [--out RESULTS.md]
+INPROC.json is editor_bench's --benchmark_out (JSON), TOOL.json tool_bench's, PTY.json is
 pty_bench.py's --json. Given several pty batches, the tables show the first
 and each whole-program target is judged in every batch, its range shown:
 the machine's load moves a batch's ratios. Prints everything it writes.
@@ -21,6 +21,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pty_bench  # noqa: E402
 
 SCALES = (10, 100, 1000)
+# tool_bench's files: the sample repeated 1, 10 and 100 times; each step ten
+# times the patch.
+TOOL_SCALES = (1, 10, 100)
+TOOL_STEPS = (10, 10)
 MIN_MB_PER_S = 300.0
 # Linear growth: ten times the bytes may take at most this many times as long.
 # A cost that grows with the square of the size would take a hundred times.
@@ -203,6 +207,24 @@ def targets(figs, ptys):
                     f"{what} linear in size and >= {MIN_MB_PER_S:.0f} MB/s: {rates} MB/s; "
                     f"ten times the size takes x{steps} the time"))
 
+    # creature-tool on the sample: listing every value at most as much again
+    # as loading the file and building the tree, applying a patch that sets
+    # every value at most twice that; both linear in the patch.
+    base = find(figs, "BM_ToolLoadAndBuild/x:1/")
+    for what, bench, factor in (("creature-tool list of every value", "BM_ToolList", 1.0),
+                                ("creature-tool apply of every value (synced write aside)", "BM_ToolApply", 2.0)):
+        per = [find(figs, f"{bench}/x:{x}/") for x in TOOL_SCALES]
+        what = f"{what} <= {factor:g} x load and whole tree, linear in the patch"
+        if base is None or base["us"] is None or any(p is None or p["us"] is None for p in per):
+            out.append(("n/a", f"{what}: not measured"))
+            continue
+        factors = [b["us"] / a["us"] * 10.0 / x for a, b, x in zip(per, per[1:], TOOL_STEPS)]
+        ok = per[0]["us"] <= factor * base["us"] and all(fct <= MAX_DECADE_FACTOR for fct in factors)
+        steps = ", ".join(f"{fct:.1f}" for fct in factors)
+        out.append(("PASS" if ok else "MISS",
+                    f"{what}: {per[0]['us'] / 1000.0:.3f} ms vs {base['us'] / 1000.0:.3f} ms; "
+                    f"ten times the patch takes x{steps} the time"))
+
     # The search: every keystroke answered within 1 ms, the first '/' within 2 ms.
     queries = [f for name, f in figs.items() if name.startswith("BM_SearchQuery/") and f["us"] is not None]
     frame = find(figs, "BM_SearchKeystrokeFrame")
@@ -235,12 +257,15 @@ def md_table(rows):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--inproc", required=True)
+    ap.add_argument("--inproc", required=True, action="append",
+                    help="a Google Benchmark JSON output; may be given again (editor_bench, tool_bench)")
     ap.add_argument("--pty", required=True, action="append", help="a pty batch; may be given again")
     ap.add_argument("--out")
     args = ap.parse_args()
 
-    figs = inproc_figures(args.inproc)
+    figs = {}
+    for path in args.inproc:
+        figs.update(inproc_figures(path))
     ptys = []
     for path in args.pty:
         with open(path) as f:
