@@ -140,6 +140,14 @@ def verdict(oks):
     return "MISS" if len(oks) == 1 else f"MISS in {oks.count(False)} of {len(oks)} batches"
 
 
+def within_ms(fig, limit_ms, what):
+    """(verdict, text) of one in-process figure against its limit in ms."""
+    what = f"{what} <= {limit_ms:g} ms"
+    if fig is None or fig["us"] is None:
+        return ("n/a", f"{what}: not measured")
+    return ("PASS" if fig["us"] <= limit_ms * 1000.0 else "MISS", f"{what}: {fig['us'] / 1000.0:.3f} ms")
+
+
 def at_most(values, limit, fmt, unit, over, what):
     """(verdict, text) of a figure of every batch against its upper limit."""
     if None in values:
@@ -182,12 +190,7 @@ def targets(figs, ptys):
     out.append(at_most([e.get("peak_kib") for e in eds], PEAK_KIB_MAX, "{:.0f}", "KiB", over,
                        f"peak memory <= {PEAK_KIB_MAX} KiB (the figure of the build before, item records on a huge page)"))
 
-    f = find(figs, "BM_LoadAndInitMenus")
-    if f is None or f["us"] is None:
-        out.append(("n/a", "load + init_menus of the sample <= 1 ms: not measured"))
-    else:
-        out.append(("PASS" if f["us"] <= 1000.0 else "MISS",
-                    f"load + init_menus of the sample <= 1 ms: {f['us'] / 1000.0:.3f} ms"))
+    out.append(within_ms(find(figs, "BM_LoadAndInitMenus"), 1.0, "load + init_menus of the sample"))
 
     names = {("File", "Load"): "load() of files", ("File", "Save"): "save() of files",
              ("Buffer", "Load"): "store_load_buffer", ("Buffer", "Save"): "store_save_buffer"}
@@ -236,12 +239,7 @@ def targets(figs, ptys):
         out.append(("PASS" if max(slowest, per_key) <= 1000.0 else "MISS",
                     f"a search keystroke <= 1 ms: slowest query {slowest / 1000.0:.3f} ms, "
                     f"key and frame {per_key / 1000.0:.3f} ms"))
-    f = find(figs, "BM_SearchFirstUse")
-    if f is None or f["us"] is None:
-        out.append(("n/a", "the first '/' (pages filled, rows built) <= 2 ms: not measured"))
-    else:
-        out.append(("PASS" if f["us"] <= 2000.0 else "MISS",
-                    f"the first '/' (pages filled, rows built) <= 2 ms: {f['us'] / 1000.0:.3f} ms"))
+    out.append(within_ms(find(figs, "BM_SearchFirstUse"), 2.0, "the first '/' (pages filled, rows built)"))
     return out
 
 
