@@ -49,17 +49,18 @@ bool parse_integer(std::string_view text, bool &negative, uint64_t &magnitude, b
     return true;
 }
 
-std::string quoted(std::string_view text)
+std::string quoted(std::string_view text) { return menu_quoted(text, 40); }
+
+} // namespace
+
+std::string menu_quoted(std::string_view text, size_t max)
 {
-    constexpr size_t MAX = 40;
     std::string q = "'";
-    q.append(text.substr(0, MAX));
-    if (text.size() > MAX)
+    q.append(text.substr(0, max));
+    if (text.size() > max)
         q += "...";
     return q + "'";
 }
-
-} // namespace
 
 menu_labels menu_choice_labels(const menu_item *it)
 {

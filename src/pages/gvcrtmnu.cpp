@@ -327,12 +327,52 @@ int page_number(menu page)
     return 0;
 }
 
-// A section's entry page, linked from the root at row y; filled when entered.
-menu section(menu root, gv_creature_data *crdata, int y, const char *label, const char *const *titles,
-             int pages, void (*filler)(menu))
+// The fillers of the sections' pages, defined with their tables below.
+void fill_creature_list(menu page);
+void fill_rooms(menu page);
+void fill_powers(menu page);
+void fill_misc(menu page);
+void fill_spelldur(menu page);
+void fill_shots(menu page);
+void fill_trapdoor(menu page);
+void fill_health(menu page);
+void fill_instances(menu page);
+void fill_research(menu page);
+
+// The sections of the root, in its order: section k is linked from row
+// k + 2, with its label, and opens a topic of its pages' titles.
+enum section_id {
+    SEC_CREATURES, SEC_ROOMS, SEC_POWERS, SEC_MISC, SEC_SPELLDUR,
+    SEC_SHOTS, SEC_TRAPDOOR, SEC_HEALTH, SEC_INSTANCES, SEC_RESEARCH,
+};
+
+struct section_spec {
+    const char *label;
+    int pages;
+    const char *titles[3];
+    void (*filler)(menu);
+};
+
+const section_spec SECTIONS[] = {
+    {"Creatures", 1, {"Creature variables"}, fill_creature_list},
+    {"Rooms", 1, {"Room costs and health values"}, fill_rooms},
+    {"Keeper powers", 2, {"Keeper spells (page 1)", "Keeper spells (page 2)"}, fill_powers},
+    {"Miscellaneous", 2, {"Miscellaneous options (page 1)", "Miscellaneous options (page 2)"}, fill_misc},
+    {"Spell durations", 1, {"Spell durations"}, fill_spelldur},
+    {"Shots", 1, {"Keeper Shot data"}, fill_shots},
+    {"Traps and Doors", 1, {"Traps and Doors"}, fill_trapdoor},
+    {"Health / blocks", 1, {"Health and block tables"}, fill_health},
+    {"Instances", 3, {"Instance data (page 1)", "Instance data (page 2)", "Instance data (page 3)"},
+     fill_instances},
+    {"Research", 1, {"Research models (?) and costs"}, fill_research},
+};
+
+// A section's entry page, linked from the root; filled when entered.
+menu section(menu root, gv_creature_data *crdata, section_id k)
 {
-    menu first = topic_page(new_topic(crdata, root, titles, pages, filler), 0);
-    add_link(root, 2, y, label, first);
+    const section_spec &sec = SECTIONS[k];
+    menu first = topic_page(new_topic(crdata, root, sec.titles, sec.pages, sec.filler), 0);
+    add_link(root, 2, 2 + k, sec.label, first);
     return first;
 }
 
@@ -565,8 +605,7 @@ void fill_creature_list(menu list)
 
 menu init_creatures_menu(menu root, gv_creature_data *crdata)
 {
-    static const char *const titles[] = {"Creature variables"};
-    return section(root, crdata, 2, "Creatures", titles, 1, fill_creature_list);
+    return section(root, crdata, SEC_CREATURES);
 }
 
 // ---------------------------------------------------------------------------
@@ -616,14 +655,12 @@ void fill_powers(menu page)
 
 menu init_rooms_menu(menu root, gv_creature_data *crdata)
 {
-    static const char *const titles[] = {"Room costs and health values"};
-    return section(root, crdata, 3, "Rooms", titles, 1, fill_rooms);
+    return section(root, crdata, SEC_ROOMS);
 }
 
 menu init_powers_menu(menu root, gv_creature_data *crdata)
 {
-    static const char *const titles[] = {"Keeper spells (page 1)", "Keeper spells (page 2)"};
-    return section(root, crdata, 4, "Keeper powers", titles, 2, fill_powers);
+    return section(root, crdata, SEC_POWERS);
 }
 
 // ---------------------------------------------------------------------------
@@ -730,8 +767,7 @@ void fill_misc(menu page)
 
 menu init_misc_menu(menu root, gv_creature_data *crdata)
 {
-    static const char *const titles[] = {"Miscellaneous options (page 1)", "Miscellaneous options (page 2)"};
-    return section(root, crdata, 5, "Miscellaneous", titles, 2, fill_misc);
+    return section(root, crdata, SEC_MISC);
 }
 
 // ---------------------------------------------------------------------------
@@ -775,14 +811,12 @@ void fill_shots(menu page)
 
 menu init_spelldur_menu(menu root, gv_creature_data *crdata)
 {
-    static const char *const titles[] = {"Spell durations"};
-    return section(root, crdata, 6, "Spell durations", titles, 1, fill_spelldur);
+    return section(root, crdata, SEC_SPELLDUR);
 }
 
 menu init_shots_menu(menu root, gv_creature_data *crdata)
 {
-    static const char *const titles[] = {"Keeper Shot data"};
-    return section(root, crdata, 7, "Shots", titles, 1, fill_shots);
+    return section(root, crdata, SEC_SHOTS);
 }
 
 // ---------------------------------------------------------------------------
@@ -862,14 +896,12 @@ void fill_health(menu page)
 
 menu init_trapdoor_menu(menu root, gv_creature_data *crdata)
 {
-    static const char *const titles[] = {"Traps and Doors"};
-    return section(root, crdata, 8, "Traps and Doors", titles, 1, fill_trapdoor);
+    return section(root, crdata, SEC_TRAPDOOR);
 }
 
 menu init_health_menu(menu root, gv_creature_data *crdata)
 {
-    static const char *const titles[] = {"Health and block tables"};
-    return section(root, crdata, 9, "Health / blocks", titles, 1, fill_health);
+    return section(root, crdata, SEC_HEALTH);
 }
 
 // ---------------------------------------------------------------------------
@@ -950,12 +982,10 @@ void fill_research(menu page)
 
 menu init_instances_menu(menu root, gv_creature_data *crdata)
 {
-    static const char *const titles[] = {"Instance data (page 1)", "Instance data (page 2)", "Instance data (page 3)"};
-    return section(root, crdata, 10, "Instances", titles, 3, fill_instances);
+    return section(root, crdata, SEC_INSTANCES);
 }
 
 menu init_research_menu(menu root, gv_creature_data *crdata)
 {
-    static const char *const titles[] = {"Research models (?) and costs"};
-    return section(root, crdata, 11, "Research", titles, 1, fill_research);
+    return section(root, crdata, SEC_RESEARCH);
 }

@@ -19,15 +19,7 @@ std::vector<menu> &roots()
     return all;
 }
 
-std::string quoted(std::string_view s)
-{
-    constexpr size_t MAX = 80;
-    std::string q = "'";
-    q.append(s.substr(0, MAX));
-    if (s.size() > MAX)
-        q += "...";
-    return q + "'";
-}
+std::string quoted(std::string_view s) { return menu_quoted(s, 80); }
 
 // "a, b, c" of the entries' paths; past `most`, "and N more".
 std::string path_list(const creature_file &f, const std::vector<size_t> &entries, size_t most)
