@@ -8,6 +8,14 @@
 
 namespace hostile {
 
+// Whether a large input's time says anything: sanitizers and -O0 builds
+// take the time checks out, never the checks of what is read.
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+constexpr bool TIMED = true;
+#else
+constexpr bool TIMED = false;
+#endif
+
 // len bytes drawn from alphabet (any byte when it is empty). Each case
 // passes its own seed, so every run sees the same files.
 inline std::string pick_bytes(size_t len, uint32_t seed, const std::string &alphabet)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hostile_bytes.h"
 #include "tool/names.h"
 
 namespace {
@@ -81,12 +82,6 @@ TEST(Closest, PicksTheNearestWithinTheLimit)
         EXPECT_EQ(tool::closest(c.wanted, c.candidates), c.closest) << c.name;
 }
 
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
-constexpr bool TIMED = true;
-#else
-constexpr bool TIMED = false; // sanitizers and -O0 say nothing about the real speed
-#endif
-
 // A suggestion follows an unknown path at once, among every path of a file.
 TEST(Closest, TenThousandCandidatesAnswerQuickly)
 {
@@ -103,7 +98,7 @@ TEST(Closest, TenThousandCandidatesAnswerQuickly)
         ASSERT_EQ(tool::closest(wanted, candidates), candidates[q * 97]) << wanted;
     }
     double per_query = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / queries;
-    if (TIMED) {
+    if (hostile::TIMED) {
         EXPECT_LT(per_query, 0.02);
     }
     std::printf("%.2f ms a query\n", per_query * 1000);

@@ -331,12 +331,6 @@ TEST(PatchHostileSizes, MegabyteLinesAreReadExactly)
     EXPECT_EQ(read_patch(big + "\n", "p.txt", p), "p.txt:1: not a patch line: '" + big.substr(0, 60) + "...'");
 }
 
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
-constexpr bool TIMED = true;
-#else
-constexpr bool TIMED = false; // sanitizers and -O0 say nothing about the real speed
-#endif
-
 // A million entries in either form: linear, and well under a second.
 TEST(PatchHostileSizes, MillionLinesReadInLinearTime)
 {
@@ -354,7 +348,7 @@ TEST(PatchHostileSizes, MillionLinesReadInLinearTime)
         ASSERT_EQ(p.entries.size(), 1000000u);
         EXPECT_EQ(p.entries.back().line, input == &text ? 1000000u : 1000001u);
         EXPECT_EQ(p.entries.back().value, "999999");
-        if (TIMED) {
+        if (hostile::TIMED) {
             EXPECT_LT(seconds, 1.0) << (input == &text ? "text" : "csv");
         }
         std::printf("%s: %.3f s\n", input == &text ? "text" : "csv", seconds);
