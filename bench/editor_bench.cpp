@@ -58,9 +58,8 @@ struct FaultCounter {
 
 bool load_bytes(const std::string &bytes, benchmark::State &state)
 {
-    std::string error;
-    if (!store_load_buffer(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), error)) {
-        state.SkipWithError(("store_load_buffer refused the input: " + error).c_str());
+    if (const std::string error = open_file_load_text(edited, bytes); !error.empty()) {
+        state.SkipWithError(("the store refused the input: " + error).c_str());
         return false;
     }
     return true;
@@ -100,7 +99,7 @@ void BM_SaveBuffer(benchmark::State &state)
     FaultCounter faults;
     for (auto _ : state) {
         out.clear();
-        store_save_buffer(out);
+        store_save_buffer(edited.store, out);
         benchmark::DoNotOptimize(out.data());
     }
     if (out != bytes)
@@ -147,7 +146,7 @@ void BM_InitMenus(benchmark::State &state)
         return;
     FaultCounter faults;
     for (auto _ : state)
-        benchmark::DoNotOptimize(init_menus(&crdata));
+        benchmark::DoNotOptimize(init_menus(&edited.store.data).get());
     faults.report(state);
 }
 BENCHMARK(BM_InitMenus)->Iterations(TREE_ITERATIONS)->Apply(timed);
@@ -160,7 +159,8 @@ void BM_InitMenusAndFillAll(benchmark::State &state)
         return;
     FaultCounter faults;
     for (auto _ : state) {
-        menu root = init_menus(&crdata);
+        const auto tree = init_menus(&edited.store.data);
+        menu root = tree->root;
         fill_all_pages(root);
         benchmark::DoNotOptimize(root);
     }
@@ -176,7 +176,7 @@ void BM_LoadAndInitMenus(benchmark::State &state)
     FaultCounter faults;
     for (auto _ : state) {
         load();
-        benchmark::DoNotOptimize(init_menus(&crdata));
+        benchmark::DoNotOptimize(init_menus(&edited.store.data).get());
     }
     faults.report(state);
 }
@@ -193,7 +193,8 @@ void BM_FillCreaturePages(benchmark::State &state)
     long faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        menu root = init_menus(&crdata);
+        const auto tree = init_menus(&edited.store.data);
+        menu root = tree->root;
         menu list = root->items[root->first]->target;
         menu_fill(list);
         menu wizard = list->items[list->first]->target;
@@ -236,7 +237,9 @@ void open_virtual_screen()
 }
 
 struct DrawSetup {
+    std::unique_ptr<menu_tree> tree;
     workmenu wm{};
+    menu_view view;
     bool ok = false;
 };
 
@@ -247,7 +250,8 @@ DrawSetup draw_setup(benchmark::State &state)
         return s;
     // A fresh tree each time: loading may move the store's arrays, and the
     // items point into them.
-    menu root = init_menus(&crdata);
+    s.tree = init_menus(&edited.store.data);
+    menu root = s.tree->root;
     if (root == nullptr) {
         state.SkipWithError("init_menus returned no root page");
         return s;
@@ -272,9 +276,9 @@ void draw_largest_page(benchmark::State &state, bool whole_frame)
     for (auto _ : state) {
         screen_setcolor(0);
         screen_clear();
-        draw_menuscr(&s.wm, 25, 80);
+        draw_menuscr(&s.wm, s.view, 25, 80);
         if (whole_frame) {
-            draw_menu_cursor(&s.wm, 25, 80);
+            draw_menu_cursor(&s.wm, s.view, 25, 80);
             screen_refresh();
         }
     }
@@ -300,7 +304,8 @@ void BM_SearchFirstUse(benchmark::State &state)
         state.PauseTiming();
         if (!load_bytes(sample_bytes(), state))
             break;
-        menu root = init_menus(&crdata);
+        const auto tree = init_menus(&edited.store.data);
+        menu root = tree->root;
         state.ResumeTiming();
         const search_index index = build_search_index(root);
         benchmark::DoNotOptimize(index.rows.data());
@@ -316,7 +321,8 @@ void BM_SearchRowsOfFilledTree(benchmark::State &state)
         state.PauseTiming();
         if (!load_bytes(sample_bytes(), state))
             break;
-        menu root = init_menus(&crdata);
+        const auto tree = init_menus(&edited.store.data);
+        menu root = tree->root;
         fill_all_pages(root);
         state.ResumeTiming();
         const search_index index = build_search_index(root);
@@ -331,7 +337,8 @@ void BM_SearchQuery(benchmark::State &state)
     const char *query = SEARCH_QUERIES[state.range(0)];
     if (!load_bytes(sample_bytes(), state))
         return;
-    const search_index index = build_search_index(init_menus(&crdata));
+    const auto tree = init_menus(&edited.store.data);
+    const search_index index = build_search_index(tree->root);
     size_t found = 0;
     for (auto _ : state) {
         const std::vector<size_t> rows = search_matches(index, query);
@@ -350,11 +357,8 @@ void BM_SearchKeystrokeFrame(benchmark::State &state)
 {
     if (!load_bytes(sample_bytes(), state))
         return;
-    menu root = init_menus(&crdata);
+    start_editing();
     open_virtual_screen();
-    currmnu = workmenu{};
-    currmnu.cmenu = root;
-    currmnu.citem = root->first;
     action_key('/');
     draw_scr();
     const std::string text = "imp health";

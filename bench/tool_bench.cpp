@@ -57,7 +57,8 @@ bool tool_load(tool::creature_file &f, int times, benchmark::State &state)
     }
     f.shown = "creature.txt";
     f.count = store_count(f.store);
-    f.root = init_menus(&f.store.data);
+    f.tree = init_menus(&f.store.data);
+    f.root = f.tree->root;
     fill_all_pages(f.root);
     return true;
 }
@@ -84,7 +85,7 @@ void BM_ToolIndex(benchmark::State &state)
             return;
     }
     for (auto _ : state) {
-        value_index index = build_value_index(f->root, &f->store.data);
+        value_index index = build_value_index(f->root);
         benchmark::DoNotOptimize(index.entries.data());
     }
 }
@@ -103,7 +104,7 @@ void BM_ToolList(benchmark::State &state)
     }
     std::string out;
     for (auto _ : state) {
-        f->index = build_value_index(f->root, &f->store.data);
+        f->index = build_value_index(f->root);
         out.clear();
         tool::list_text(*f, "", true, tool::list_format::lines, out);
         benchmark::DoNotOptimize(out.data());
@@ -151,7 +152,7 @@ void BM_ToolApply(benchmark::State &state)
     auto f = std::make_unique<tool::creature_file>();
     if (!tool_load(*f, static_cast<int>(state.range(0)), state))
         return;
-    f->index = build_value_index(f->root, &f->store.data);
+    f->index = build_value_index(f->root);
     const std::string patch_text = patch_of_everything(*f);
     std::string out;
     size_t entries = 0;
@@ -187,7 +188,7 @@ void BM_ToolResolve(benchmark::State &state)
         f = new tool::creature_file;
         if (!tool_load(*f, 1, state))
             return;
-        f->index = build_value_index(f->root, &f->store.data);
+        f->index = build_value_index(f->root);
     }
     std::vector<std::string> names;
     for (const value_entry &e : f->index.entries) {

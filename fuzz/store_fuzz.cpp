@@ -19,6 +19,11 @@
 #include "cfg_store.h"
 #include "store_reference.h"
 
+namespace {
+// The store under test, loaded afresh from every input.
+creature_store the_store;
+}
+
 #define FUZZ_NAME "store_fuzz"
 #include "fuzz_check.h"
 
@@ -38,7 +43,7 @@ bool is_out_of_range_message(const std::string &e)
 void check_held_form(size_t k, int32_t v)
 {
     if (k >= RECORD_AREA || k % CREATURE_RECORD < 1 || k % CREATURE_RECORD > 4) {
-        CHECK(crdata.values[k] == v, "number %zu: %d, file has %d", k, crdata.values[k], v);
+        CHECK(the_store.data.values[k] == v, "number %zu: %d, file has %d", k, the_store.data.values[k], v);
         return;
     }
     size_t c = k / CREATURE_RECORD;
@@ -46,17 +51,17 @@ void check_held_form(size_t k, int32_t v)
     switch (k % CREATURE_RECORD) {
     case 1:
     case 2:
-        CHECK(crdata.values[k] == reference_job_index(v), "job %zu: index %d, mask %d", k, crdata.values[k], v);
+        CHECK(the_store.data.values[k] == reference_job_index(v), "job %zu: index %d, mask %d", k, the_store.data.values[k], v);
         break;
     case 3:
         for (int b = 0; b < 15; ++b)
-            CHECK(crdata.jobnotdo[c * 15 + b] == static_cast<int32_t>((bits >> b) & 1u), "not-do flag %zu.%d", c, b);
-        CHECK(crdata.values[k] == v, "not-do mask %zu changed at load", k);
+            CHECK(the_store.data.jobnotdo[c * 15 + b] == static_cast<int32_t>((bits >> b) & 1u), "not-do flag %zu.%d", c, b);
+        CHECK(the_store.data.values[k] == v, "not-do mask %zu changed at load", k);
         break;
     case 4:
         for (int b = 0; b < 8; ++b)
-            CHECK(crdata.jobanger[c * 8 + b] == static_cast<int32_t>((bits >> b) & 1u), "anger flag %zu.%d", c, b);
-        CHECK(crdata.values[k] == v, "anger mask %zu changed at load", k);
+            CHECK(the_store.data.jobanger[c * 8 + b] == static_cast<int32_t>((bits >> b) & 1u), "anger flag %zu.%d", c, b);
+        CHECK(the_store.data.values[k] == v, "anger mask %zu changed at load", k);
         break;
     }
 }
@@ -90,29 +95,29 @@ std::vector<bool> edit_at_random(rng &r, size_t count)
     size_t edits = r.below(9);
     for (size_t e = 0; e < edits; ++e) {
         // Mostly the numbers the file holds, now and then any entry.
-        size_t k = r.below(r.below(4) == 0 ? store_capacity() : std::max<size_t>(1, count));
+        size_t k = r.below(r.below(4) == 0 ? the_store.values.size() : std::max<size_t>(1, count));
         size_t c = k / CREATURE_RECORD;
         int off = k < RECORD_AREA ? static_cast<int>(k % CREATURE_RECORD) : 0;
         if (off == 1 || off == 2) {
-            crdata.values[k] = static_cast<int32_t>(r.below(16));
+            the_store.data.values[k] = static_cast<int32_t>(r.below(16));
         } else if (off == 3) {
-            int32_t &flag = crdata.jobnotdo[c * 15 + r.below(15)];
+            int32_t &flag = the_store.data.jobnotdo[c * 15 + r.below(15)];
             flag = !flag;
         } else if (off == 4) {
-            int32_t &flag = crdata.jobanger[c * 8 + r.below(8)];
+            int32_t &flag = the_store.data.jobanger[c * 8 + r.below(8)];
             flag = !flag;
         } else {
             switch (r.below(4)) {
             case 0: // the value it already has: still unchanged
                 break;
             case 1:
-                crdata.values[k] = static_cast<int32_t>(r.next());
+                the_store.data.values[k] = static_cast<int32_t>(r.next());
                 break;
             case 2:
-                crdata.values[k] = static_cast<int32_t>(r.below(2001)) - 1000;
+                the_store.data.values[k] = static_cast<int32_t>(r.below(2001)) - 1000;
                 break;
             default:
-                crdata.values[k] = r.below(2) ? INT32_MIN : INT32_MAX;
+                the_store.data.values[k] = r.below(2) ? INT32_MIN : INT32_MAX;
             }
         }
         if (k < count)
@@ -136,9 +141,9 @@ std::string expected_save(const uint8_t *data, size_t len, const reference_resul
             const int32_t *flags = nullptr;
             if (k < RECORD_AREA) {
                 size_t c = k / CREATURE_RECORD;
-                flags = k % CREATURE_RECORD == 3 ? crdata.jobnotdo + c * 15 : crdata.jobanger + c * 8;
+                flags = k % CREATURE_RECORD == 3 ? the_store.data.jobnotdo + c * 15 : the_store.data.jobanger + c * 8;
             }
-            int32_t value = reference_file_value(k, want.numbers[k], crdata.values[k], flags);
+            int32_t value = reference_file_value(k, want.numbers[k], the_store.data.values[k], flags);
             out += reference_field_text(original, want.numbers[k], value);
         } else {
             out += original;
@@ -170,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t len)
 {
     reference_result want = store_reference(data, len);
     std::string error;
-    bool taken = store_load_buffer(data, len, error);
+    bool taken = store_load_buffer(the_store, data, len, error);
     CHECK(taken == want.accepted, "store says \"%s\", model says \"%s\"", error.c_str(), want.error.c_str());
     if (!taken) {
         CHECK(error == want.error, "store says \"%s\", model says \"%s\"", error.c_str(), want.error.c_str());
@@ -178,36 +183,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t len)
         return 0;
     }
     const size_t count = want.numbers.size();
-    CHECK(store_count() == count, "%zu numbers, model has %zu", store_count(), count);
-    CHECK(store_has(count - 1) == (count > 0) && !store_has(count), "store_has disagrees with %zu numbers", count);
-    CHECK(store_capacity() == std::max<size_t>(VALUES_MIN, count), "capacity %zu", store_capacity());
-    CHECK(store_template_capacity() <= 2 * len + 65536, "template of %zu bytes", store_template_capacity());
+    CHECK(store_count(the_store) == count, "%zu numbers, model has %zu", store_count(the_store), count);
+    CHECK(store_has(the_store, count - 1) == (count > 0) && !store_has(the_store, count), "store_has disagrees with %zu numbers", count);
+    CHECK(the_store.values.size() == std::max<size_t>(VALUES_MIN, count), "capacity %zu", the_store.values.size());
+    CHECK(the_store.template_cap <= 2 * len + 65536, "template of %zu bytes", the_store.template_cap);
     for (size_t k = 0; k < count; ++k)
         check_held_form(k, want.numbers[k]);
     // One call rather than a loop: the entries that no number filled hold 0.
     static const int32_t zeros[VALUES_MIN] = {};
-    size_t unfilled = store_capacity() - count;
-    CHECK(memcmp(crdata.values + count, zeros, unfilled * sizeof(int32_t)) == 0,
+    size_t unfilled = the_store.values.size() - count;
+    CHECK(memcmp(the_store.data.values + count, zeros, unfilled * sizeof(int32_t)) == 0,
           "an entry filled by no number is not 0");
 
     const std::string input(reinterpret_cast<const char *>(data), len);
     std::string saved;
-    store_save_buffer(saved);
+    store_save_buffer(the_store, saved);
     CHECK(saved == input, "a save without edits differs from the input: %s", first_difference(saved, input).c_str());
 
     rng r{seed_of(data, len)};
     std::vector<bool> touched = edit_at_random(r, count);
-    store_save_buffer(saved);
+    store_save_buffer(the_store, saved);
     std::string expected = expected_save(data, len, want, touched);
     CHECK(saved == expected, "after edits: %s", first_difference(saved, expected).c_str());
     std::string twice;
-    store_save_buffer(twice);
+    store_save_buffer(the_store, twice);
     CHECK(twice == saved, "a second save differs");
 
-    CHECK(store_load_buffer(reinterpret_cast<const unsigned char *>(saved.data()), saved.size(), error),
+    CHECK(store_load_buffer(the_store, reinterpret_cast<const unsigned char *>(saved.data()), saved.size(), error),
           "saved bytes refused: %s", error.c_str());
     std::string again;
-    store_save_buffer(again);
+    store_save_buffer(the_store, again);
     CHECK(again == saved, "load(save(x)) saves differently");
     return 0;
 }

@@ -8,7 +8,7 @@
 
 #include "codes.h"
 #include "output_scr.h"
-#include "textmenu.h"
+#include "textmenu_draw.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ bool list_is_open(const workmenu *w)
     return w->item_open && names_item(w, w->citem) && w->cmenu->items[w->citem]->type == itChoice;
 }
 
-bool is_value(const menu_item *it) { return it->type == itNumeric || it->type == itYesNo || it->type == itChoice; }
+bool is_value(const menu_item *it) { return menu_is_value(it); }
 
 // The width of the value as draw_value writes it.
 int value_width(const workmenu *w, const menu_item *it, bool current)
@@ -81,13 +81,13 @@ span item_span(const workmenu *w, const menu_item *it, bool current)
 
 // Moves the view of a window smaller than the page just far enough that
 // the current item is in it, and no farther than the page reaches.
-void update_view(workmenu *w, int rows, int cols)
+void update_view(const workmenu *w, menu_view &v, int rows, int cols)
 {
     const menu page = w->cmenu;
-    if (w->view_page != page) {
-        w->view_page = page;
-        w->view_row = 0;
-        w->view_col = 0;
+    if (v.page != page) {
+        v.page = page;
+        v.row = 0;
+        v.col = 0;
     }
     int bottom = 0, right = 0;
     for (int i = 0; i < page->nitems; ++i) {
@@ -101,31 +101,31 @@ void update_view(workmenu *w, int rows, int cols)
     // Rows: screen rows 1 .. rows - 1 show the page below its title.
     const int body = rows - 1;
     if (rows >= PAGE_ROWS || body < 1) {
-        w->view_row = 0;
+        v.row = 0;
     } else {
-        if (it && it->y - w->view_row < 1)
-            w->view_row = it->y - 1;
-        if (it && it->y - w->view_row > body)
-            w->view_row = it->y - body;
-        w->view_row = std::max(std::min(w->view_row, bottom - body), 0);
+        if (it && it->y - v.row < 1)
+            v.row = it->y - 1;
+        if (it && it->y - v.row > body)
+            v.row = it->y - body;
+        v.row = std::max(std::min(v.row, bottom - body), 0);
     }
 
     if (cols >= PAGE_COLS || cols < 1) {
-        w->view_col = 0;
+        v.col = 0;
     } else {
         if (it) {
             const span s = item_span(w, it, true);
             if (s.to - s.from > cols) {
                 // Too wide for the window: a value keeps its end (the
                 // highlight and the typing cursor) in view, a link its label.
-                w->view_col = is_value(it) ? s.to - cols : s.from;
-            } else if (s.from < w->view_col) {
-                w->view_col = s.from;
-            } else if (s.to > w->view_col + cols) {
-                w->view_col = s.to - cols;
+                v.col = is_value(it) ? s.to - cols : s.from;
+            } else if (s.from < v.col) {
+                v.col = s.from;
+            } else if (s.to > v.col + cols) {
+                v.col = s.to - cols;
             }
         }
-        w->view_col = std::max(std::min(w->view_col, right - cols), 0);
+        v.col = std::max(std::min(v.col, right - cols), 0);
     }
 }
 
@@ -173,13 +173,13 @@ void draw_value(const workmenu *w, const menu_item *it, bool current)
     }
 }
 
-void draw_item(const workmenu *w, const menu_item *it, bool current)
+void draw_item(const workmenu *w, const menu_view &v, const menu_item *it, bool current)
 {
-    const int row = it->y - w->view_row;
+    const int row = it->y - v.row;
     // A scrolled page keeps its title: rows scrolled above it are not drawn.
-    if (w->view_row > 0 && row < 1)
+    if (v.row > 0 && row < 1)
         return;
-    set_cursor_pos(row, it->x - w->view_col);
+    set_cursor_pos(row, it->x - v.col);
     if (current && (it->type == itSubmenu || it->type == itSpecial))
         screen_setcolor(COLOUR_HIGHLIGHT);
     screen_printf("%s", or_empty(it->label));
@@ -228,30 +228,30 @@ void draw_open_list(const workmenu *w, int rows, int cols)
 
 } // namespace
 
-void draw_menuscr(workmenu *currmnu, unsigned rows, unsigned cols)
+void draw_menuscr(const workmenu *currmnu, menu_view &view, unsigned rows, unsigned cols)
 {
     if (!currmnu || !currmnu->cmenu)
         return;
     const menu page = currmnu->cmenu;
-    update_view(currmnu, static_cast<int>(rows), static_cast<int>(cols));
+    update_view(currmnu, view, static_cast<int>(rows), static_cast<int>(cols));
     draw_title(or_empty(page->title), static_cast<int>(cols));
     for (int i = 0; i < page->nitems; ++i)
-        draw_item(currmnu, page->items[i], i == currmnu->citem);
+        draw_item(currmnu, view, page->items[i], i == currmnu->citem);
     if (list_is_open(currmnu))
         draw_open_list(currmnu, static_cast<int>(rows), static_cast<int>(cols));
 }
 
-void draw_menu_cursor(workmenu *currmnu, unsigned rows, unsigned cols)
+void draw_menu_cursor(const workmenu *currmnu, menu_view &view, unsigned rows, unsigned cols)
 {
     if (!currmnu || !currmnu->cmenu)
         return;
     if (currmnu->item_open && names_item(currmnu, currmnu->citem)) {
         const menu_item *it = currmnu->cmenu->items[currmnu->citem];
         if (it->type == itNumeric) {
-            update_view(currmnu, static_cast<int>(rows), static_cast<int>(cols));
+            update_view(currmnu, view, static_cast<int>(rows), static_cast<int>(cols));
             // Just after the typed text.
             const int col = it->x + static_cast<int>(strlen(or_empty(it->label)) + 1 + edit_len(currmnu));
-            set_cursor_pos(it->y - currmnu->view_row, col - currmnu->view_col);
+            set_cursor_pos(it->y - view.row, col - view.col);
             set_cursor_visibility(1);
             return;
         }

@@ -12,8 +12,10 @@
 #include "popup.h"
 #include "var_utils.h"
 
-int finished = 0;
+open_file edited;
 workmenu currmnu{};
+menu_view view;
+int finished = 0;
 
 namespace {
 
@@ -39,13 +41,6 @@ void open_popup(const char *title, std::string text)
     popup.text = std::move(text);
 }
 
-menu root_of(menu page)
-{
-    for (int depth = 0; page && page->back && depth < 64; ++depth)
-        page = page->back;
-    return page;
-}
-
 // No number typed, no list open, and a current item to act on.
 bool browsing()
 {
@@ -56,21 +51,6 @@ bool typing_number()
 {
     return currmnu.item_open && currmnu.cmenu && currmnu.citem >= 0 && currmnu.citem < currmnu.cmenu->nitems &&
            currmnu.cmenu->items[currmnu.citem]->type == itNumeric;
-}
-
-bool is_global(int key)
-{
-    switch (key) {
-    case key::CTRL_Q:
-    case 'Q':
-    case 'q':
-    case key::CTRL_S:
-    case 'S':
-    case 's':
-        return true;
-    default:
-        return false;
-    }
 }
 
 std::string saved_message()
@@ -101,18 +81,54 @@ int16_t global_key(int key)
     return 1;
 }
 
+void ring_bell(void *) { speaker_beep(); }
+
 } // namespace
 
-int16_t process_special(menu_value val, void *param)
+bool is_global_key(int key)
 {
-    (void)val;
-    (void)param;
-    return 0;
+    switch (key) {
+    case key::CTRL_Q:
+    case 'Q':
+    case 'q':
+    case key::CTRL_S:
+    case 'S':
+    case 's':
+        return true;
+    default:
+        return false;
+    }
 }
+
+void set_editor_file(const std::string &path) { open_file_name(edited, path); }
+
+const std::string &editor_file() { return edited.input; }
+
+const std::string &editor_output() { return edited.output.shown; }
+
+void load()
+{
+    if (const std::string why = open_file_load(edited); !why.empty())
+        die("%s", why.c_str());
+}
+
+void start_editing()
+{
+    open_file_build(edited);
+    // The pages of this editor have no itSpecial items: no special hook.
+    edited.tree->hooks.bell = ring_bell;
+    tools_start(edited);
+    currmnu = workmenu{};
+    currmnu.cmenu = edited.tree->root;
+    currmnu.citem = edited.tree->root->first;
+    view = menu_view{};
+}
+
+std::string save() { return open_file_save(edited); }
 
 void show_start_notices()
 {
-    const size_t n = store_count();
+    const size_t n = store_count(edited.store);
     if (n < PAGE_NUMBERS)
         open_popup("Short file", editor_file() + " holds " + std::to_string(n) + (n == 1 ? " number" : " numbers") +
                                      "; values past them are not in the file");
@@ -124,11 +140,11 @@ void draw_scr()
     unsigned cols = static_cast<unsigned>(get_screen_cols());
     screen_setcolor(0);
     screen_clear();
-    draw_menuscr(&currmnu, rows, cols);
+    draw_menuscr(&currmnu, view, rows, cols);
     tools_draw(static_cast<int>(rows), static_cast<int>(cols));
     if (!save_line.empty())
         draw_bottom_line(save_line, static_cast<int>(rows), static_cast<int>(cols), colour::TITLE);
-    draw_menu_cursor(&currmnu, rows, cols);
+    draw_menu_cursor(&currmnu, view, rows, cols);
     if (save_line.empty())
         tools_place_cursor(static_cast<int>(rows), static_cast<int>(cols));
     if (popup.open)
@@ -160,28 +176,16 @@ void proc_key()
 
 int16_t action_key(int key)
 {
-    tools_follow(root_of(currmnu.cmenu));
     save_line.clear();
     if (key == KEY_CTRL_L) {
         screen_repaint();
         return 1;
     }
-    switch (tools_open_box()) {
-    case tool_box::about:
+    // One way for every key: to the open box unless it leaves the key to
+    // the driver, else quit and save, else the tools' page keys, else the page.
+    if (tools_open_box() != tool_box::none && !tools_box_passes(key))
         return tools_box_key(key);
-    case tool_box::search:
-        // Every other key is text of the search, 'q' and 's' too.
-        if (key != key::CTRL_Q && key != key::CTRL_S)
-            return tools_box_key(key);
-        break;
-    case tool_box::changes:
-        if (!is_global(key))
-            return tools_box_key(key);
-        break;
-    case tool_box::none:
-        break;
-    }
-    if (is_global(key))
+    if (is_global_key(key))
         return global_key(key);
     if (browsing() && tools_page_key(key))
         return 1;

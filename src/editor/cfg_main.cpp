@@ -141,15 +141,8 @@ int main(int argc, char **argv)
     parse_command_line(argc, argv);
     load();
     startup_mark(startup_phase::load);
-    menu root = init_menus(&crdata);
+    start_editing();
     startup_mark(startup_phase::root);
-    currmnu.cmenu = root;
-    currmnu.citem = root->first;
-    currmnu.item_open = 0;
-    menu_bell = speaker_beep;
-    menu_special = process_special;
-    // A save killed by a signal leaves no named temporary file behind.
-    signal_cleanup_hook = [] { store_remove_temp(); };
     input_init();
     // Checked only now: a run without any terminal is refused by input_init
     // with its own message.

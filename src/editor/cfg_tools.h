@@ -1,27 +1,68 @@
-// The editor's tools over the pages: the search, the box about the current
-// item, the list of changes, undo and redo. None of them writes a file; the
-// driver (cfg.cpp) decides which keys reach them.
+// The editor's tools over the pages of the open file: the search, the box
+// about the current item, the list of changes, undo and redo. None of them
+// writes a file. The driver (cfg.cpp) hands a key to the box on top when one
+// is open and it does not leave that key to the driver, else to the page.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "changes.h"
+#include "history.h"
+#include "open_file.h"
+#include "page_walk.h"
+#include "search.h"
 #include "textmenu.h"
+#include "tool_draw.h"
+#include "value_index.h"
 
 enum class tool_box { none, search, about, changes };
 
-// Starts the tools on the tree of root, unless they already work on it:
-// the values as they are now become the values as loaded, the history
-// starts empty and hears every change through menu_changed. The driver
-// calls it before every key, so the first key on a new tree starts them,
-// before anything can have been edited.
-void tools_follow(menu root);
+// What the boxes know of the open file and show of it.
+struct tools_state {
+    open_file *file = nullptr;
+    // Built at the first use; the whole tree is filled for them. The rows of
+    // the search are also the values in page order with their display forms.
+    bool catalogued = false;
+    search_index finder;
+    std::vector<value_location> values; // the value rows of finder
+    std::vector<size_t> row_of_value;
+    // Paths, for the box about a value only: the rule creature-tool reads.
+    bool indexed = false;
+    value_index paths;
+    std::unordered_map<const menu_item *, size_t> entry_of;
+    bool placed = false;
+    std::vector<store_place> places;
+
+    tool_box box = tool_box::none;
+    list_scroll list; // the open list (search or changes)
+    std::string query;
+    std::vector<size_t> matches;
+    // The last search that jumped: n and N walk its matches from there.
+    std::vector<size_t> last_matches;
+    size_t last_at = 0;
+    std::vector<size_t> changes;
+    std::string about_title;
+    std::vector<std::string> about;
+};
+
+// The tools of the editor's open file.
+extern tools_state tools;
+
+// Starts the tools on file f (and its tree): nothing catalogued, no box open.
+void tools_start(open_file &f);
 tool_box tools_open_box();
+// Whether the open box leaves key to the driver (a global key it does not
+// take as its own).
+bool tools_box_passes(int key);
+// A key for the open box.
+int16_t tools_box_key(int key);
 // A key on the page with no edit open: '/', '?', 'n', 'N', 'c', 'u' and
 // Ctrl-R are the tools' keys. False for any other key.
 bool tools_page_key(int key);
-// A key for the open box (the driver keeps the global keys it passes on).
-int16_t tools_box_key(int key);
 // The rows the list of changes would show now.
 size_t tools_change_count();
 // The open box over the page, drawn after the page.
@@ -29,3 +70,27 @@ void tools_draw(int rows, int cols);
 // The terminal cursor for the open box, drawn after the page's cursor: on
 // the search line while the search is open; false where the page's stays.
 bool tools_place_cursor(int rows, int cols);
+
+// Shared by the boxes (tools.cpp).
+void tools_catalogue();
+void tools_index_paths();
+const std::vector<store_place> &tools_places();
+// Enters the page as Enter on a link would, then puts the cursor on item.
+void tools_jump(menu page, const menu_item *item);
+void tools_beep();
+// Up, Down, PgUp, PgDn, Home and End in the open list of n rows.
+bool tools_move_in_list(int key, size_t n);
+// The value as the tools show it: the text a user types to set it.
+std::string tools_value_text(const menu_item *it);
+
+// The boxes, each in its own file.
+void search_open();
+int16_t search_key(int key);
+void search_next(int step);
+void search_draw(int rows, int cols);
+void changes_open();
+int16_t changes_key(int key);
+void changes_draw(int rows, int cols);
+void about_open();
+void about_draw(int rows, int cols);
+bool undo_key(int key);

@@ -1,20 +1,27 @@
 // Menu model: pages, items and the neighbour rings built as items are added.
 #include "textmenu.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "var_utils.h"
 
-unsigned menu_beeps = 0;
-void (*menu_bell)() = nullptr;
-int16_t (*menu_special)(menu_value, void *) = nullptr;
-
-void menu_beep()
+void menu_beep(menu_tree *tree)
 {
-    ++menu_beeps;
-    if (menu_bell)
-        menu_bell();
+    if (!tree)
+        return;
+    ++tree->beeps;
+    if (tree->hooks.bell)
+        tree->hooks.bell(tree->hooks.context);
 }
+
+void menu_beep(const workmenu *currmnu)
+{
+    menu_beep(currmnu && currmnu->cmenu ? currmnu->cmenu->tree : nullptr);
+}
+
+menu_page::~menu_page() { free(items); }
 
 menu_value menu_value_num(int32_t num)
 {
@@ -32,24 +39,17 @@ menu_value menu_value_longptr(int32_t *longptr)
 
 namespace {
 
-// Items live until the program ends, so they come from blocks rather than
-// one allocation each. Pages are filled when first entered, a few hundred
-// items at a time, so a block is modest: the memory a fill touches is about
-// what its items take, and a block's unused tail is never touched.
 constexpr size_t ITEM_BLOCK = 128;
-menuitem item_block = nullptr;
-size_t item_block_used = ITEM_BLOCK;
+constexpr size_t TEXT_BLOCK = 32 * 1024;
 
-menuitem alloc_item()
+menuitem alloc_item(menu_tree &tree)
 {
-    if (item_block_used == ITEM_BLOCK) {
+    if (tree.item_blocks.empty() || tree.items_used == ITEM_BLOCK) {
         // menu_new_item sets every field, so the block need not be zeroed.
-        item_block = static_cast<menuitem>(malloc(ITEM_BLOCK * sizeof(menu_item)));
-        if (item_block == nullptr)
-            return nullptr;
-        item_block_used = 0;
+        tree.item_blocks.push_back(std::make_unique_for_overwrite<menu_item[]>(ITEM_BLOCK));
+        tree.items_used = 0;
     }
-    return &item_block[item_block_used++];
+    return &tree.item_blocks.back()[tree.items_used++];
 }
 
 // The item array holds exactly nitems entries; its storage grows in powers
@@ -64,11 +64,27 @@ size_t items_capacity(int nitems)
 
 }  // namespace
 
-menuitem menu_new_item(int x, int y, const char *label, int type, menu_value value, const void *param)
+const char *menu_tree_text(menu_tree &tree, std::string_view text)
 {
-    menuitem item = alloc_item();
-    if (item == nullptr)
-        die("menu_new_item: Out of memory");
+    const size_t len = text.size() + 1;
+    if (len > tree.text_left) {
+        const size_t n = std::max(len, TEXT_BLOCK);
+        tree.text_blocks.push_back(std::make_unique_for_overwrite<char[]>(n));
+        tree.text_next = tree.text_blocks.back().get();
+        tree.text_left = n;
+    }
+    char *copy = tree.text_next;
+    memcpy(copy, text.data(), text.size());
+    copy[text.size()] = '\0';
+    tree.text_next += len;
+    tree.text_left -= len;
+    return copy;
+}
+
+menuitem menu_new_item(menu_tree &tree, int x, int y, const char *label, int type, menu_value value,
+                       const void *param)
+{
+    menuitem item = alloc_item(tree);
     item->type = static_cast<itemType>(type);
     item->x = x;
     item->y = y;
@@ -93,6 +109,9 @@ menuitem menu_new_item(int x, int y, const char *label, int type, menu_value val
     item->name = nullptr;
     item->heading = nullptr;
     item->num = -1;
+    item->number = -1;
+    item->tree = &tree;
+    item->page = nullptr;
     item->up = item->down = item->left = item->right = -1;
     return item;
 }
@@ -109,19 +128,12 @@ void menu_item_name(menuitem dest, const char *name, const char *heading)
     dest->heading = heading;
 }
 
-menu new_menu(const char *title)
+menu new_menu(menu_tree &tree, const char *title)
 {
-    menu page = static_cast<menu>(calloc(1, sizeof(menu_page)));
-    if (page == nullptr)
-        die("new_menu: Out of memory");
-    page->back = nullptr;
-    page->nitems = 0;
-    page->items = nullptr;
+    tree.pages.push_back(std::make_unique<menu_page>());
+    menu page = tree.pages.back().get();
+    page->tree = &tree;
     page->title = title;
-    page->first = -1;
-    page->last = -1;
-    page->fill = nullptr;
-    page->fill_data = nullptr;
     return page;
 }
 
@@ -217,6 +229,7 @@ void add_item_to_menu(menu dest, menuitem src)
 
     items[nitems - 1] = src;
     src->num = nitems - 1;
+    src->page = dest;
     set_all_links(src, -1);
     if (src->type == itLabel)
         return;

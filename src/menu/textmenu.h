@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,7 @@ constexpr int MENU_LIST_ROWS = 10;
 
 struct menu_page;
 typedef menu_page *menu;
+struct menu_tree;
 
 // A label list: the labels of an itChoice item (see above).
 typedef const char *const *label_list;
@@ -68,8 +70,21 @@ struct menu_item {
     // for none). Labels and links have no name.
     const char *name;
     const char *heading;
+    // The index of the file's number the value shows (a flag: its mask's),
+    // -1 for none; set by whoever builds the item over a store.
+    long number;
+    // The tree the item belongs to (a change tells its hooks), and the page
+    // it was added to (null before).
+    menu_tree *tree;
+    menu page;
 };
 typedef menu_item *menuitem;
+
+// Whether the item shows a value (a number, a flag or a choice).
+inline bool menu_is_value(const menu_item *it)
+{
+    return it->type == itNumeric || it->type == itYesNo || it->type == itChoice;
+}
 
 // What menu_new_item took as param, whatever the type.
 inline const void *menu_item_param(const menu_item *it)
@@ -78,19 +93,73 @@ inline const void *menu_item_param(const menu_item *it)
 }
 
 struct menu_page {
-    menu back;
-    int nitems;
-    menuitem *items;
-    const char *title;
-    int first;
-    int last;
+    menu_page() = default;
+    menu_page(const menu_page &) = delete;
+    menu_page &operator=(const menu_page &) = delete;
+    ~menu_page();
+    menu_tree *tree = nullptr; // the owner
+    menu back = nullptr;
+    int nitems = 0;
+    menuitem *items = nullptr;
+    const char *title = nullptr;
+    int first = -1;
+    int last = -1;
     // A page is filled the first time it is entered: fill adds its items
     // (and may create, still empty, the pages it links to). Null once the
     // page is filled, or for a page built whole.
-    void (*fill)(menu page);
-    void *fill_data;
+    void (*fill)(menu page) = nullptr;
+    void *fill_data = nullptr;
 };
 
+// What the engine calls out to, with the context of whoever owns the tree
+// (the engine knows no terminal and no driver). Null members do nothing.
+struct menu_hooks {
+    void *context = nullptr;
+    // A refused key.
+    void (*bell)(void *context) = nullptr;
+    // After every change menu_set_value makes, with the value before and
+    // after; a program's edit history hangs here.
+    void (*changed)(void *context, menuitem it, int32_t before, int32_t after) = nullptr;
+    // Enter on an itSpecial item.
+    int16_t (*special)(void *context, menu_value val, void *param) = nullptr;
+};
+
+// A tree of pages and everything they point at that is not static: its
+// pages, items, texts and the records of its fillers. Built over one store
+// by its owner and freed with it; several trees live side by side. It does
+// not move (its pages and items point at it).
+struct menu_tree {
+    menu_tree() = default;
+    menu_tree(const menu_tree &) = delete;
+    menu_tree &operator=(const menu_tree &) = delete;
+
+    menu root = nullptr;
+    menu_hooks hooks;
+    unsigned beeps = 0; // refused keys, counted
+
+    // Storage. Items come in blocks: pages are filled a few hundred items at
+    // a time, and a block's unused tail is never touched.
+    std::vector<std::unique_ptr<menu_page>> pages;
+    std::vector<std::unique_ptr<menu_item[]>> item_blocks;
+    size_t items_used = 0;
+    std::vector<std::unique_ptr<char[]>> text_blocks;
+    char *text_next = nullptr;
+    size_t text_left = 0;
+    // Whatever the fillers keep (their per-topic records), freed with the tree.
+    std::vector<std::shared_ptr<void>> kept;
+};
+
+// Copies text into the tree; the copy lives as long as the tree.
+const char *menu_tree_text(menu_tree &tree, std::string_view text);
+// Keeps a filler's record with the tree.
+template <typename T> T *menu_tree_keep(menu_tree &tree, std::shared_ptr<T> record)
+{
+    T *p = record.get();
+    tree.kept.push_back(std::move(record));
+    return p;
+}
+
+// The cursor state of a front end over one tree.
 struct workmenu {
     menu cmenu;
     int citem;
@@ -101,31 +170,24 @@ struct workmenu {
     int choicecols;
     int choicew;
     char edit_value[160];
-    // The part of the page in view when the window is smaller than a page:
-    // page row view_row + r is drawn on screen row r (row 0 keeps the
-    // title), page column view_col + c on column c. Drawing keeps it, so
-    // that the view moves only when the current item would leave it; it
-    // starts at 0, 0 on every page entered (view_page tells which).
-    menu view_page;
-    int view_row;
-    int view_col;
 };
 
-// A refused key: counted, and the bell rung through menu_bell, which the
-// program points at the terminal's bell (the engine knows no terminal).
-extern unsigned menu_beeps;
-extern void (*menu_bell)();
-void menu_beep();
+// A refused key on tree: counted, and its bell hook rung. Null does nothing.
+void menu_beep(menu_tree *tree);
+// The same for the tree of the cursor's page.
+void menu_beep(const workmenu *currmnu);
 
 // Model (textmenu.cpp)
 menu_value menu_value_num(int32_t num);
 menu_value menu_value_longptr(int32_t *longptr);
 // param is the label list of an itChoice item, the target page of an
 // itSubmenu item, and what an itSpecial item passes on; others take null.
-menuitem menu_new_item(int x, int y, const char *label, int type, menu_value value, const void *param);
+menuitem menu_new_item(menu_tree &tree, int x, int y, const char *label, int type, menu_value value,
+                       const void *param);
 void menu_item_limits(menuitem dest, int32_t min, int32_t max);
 void menu_item_name(menuitem dest, const char *name, const char *heading);
-menu new_menu(const char *title);
+// A new page of tree; the title is not copied.
+menu new_menu(menu_tree &tree, const char *title);
 void add_item_to_menu(menu dest, menuitem src);
 // Fills page if it is not yet filled. Every path that enters a page calls it
 // before the page is drawn; drawing only reads the tree.
@@ -155,11 +217,9 @@ std::string menu_parse_value(const menu_item *it, std::string_view text, int32_t
 // a hostile input never makes the message as long as itself.
 std::string menu_quoted(std::string_view text, size_t max);
 // Stores v unless the item already shows it (a flag holding 2 set to 1
-// stays 2). Returns whether the value changed, and then tells menu_changed.
+// stays 2). Returns whether the value changed, and then tells the changed
+// hook of the item's tree.
 bool menu_set_value(menuitem it, int32_t v);
-// Called after every change menu_set_value makes, with the value before and
-// after; a program's edit history hangs here. Null tells no one.
-extern void (*menu_changed)(menuitem it, int32_t before, int32_t after);
 // The value as text: a number, "yes" or "no", a choice's label without its
 // padding, or its index where it names no label or one that is not unique.
 std::string menu_value_text(const menu_item *it);
@@ -170,10 +230,3 @@ int16_t action_menukey_treemove(workmenu *currmnu, int key);
 int16_t action_menukey_numeric(workmenu *currmnu, int key);
 int16_t action_menukey_choice(workmenu *currmnu, int key);
 
-// Drawing (textmenu_draw.cpp)
-void draw_menuscr(workmenu *currmnu, unsigned rows, unsigned cols);
-void draw_menu_cursor(workmenu *currmnu, unsigned rows, unsigned cols);
-
-// What Enter on an itSpecial item calls: the driver's process_special,
-// set by the program (the engine knows no driver); null does nothing.
-extern int16_t (*menu_special)(menu_value val, void *param);

@@ -73,7 +73,7 @@ void enter_item(workmenu *currmnu)
 {
     menuitem item = current_item(currmnu);
     if (item->missing) {
-        menu_beep();
+        menu_beep(currmnu);
         return;
     }
     switch (item->type) {
@@ -92,15 +92,15 @@ void enter_item(workmenu *currmnu)
         break;
     case itChoice:
         if (!open_choice(currmnu, item->list))
-            menu_beep();
+            menu_beep(currmnu);
         break;
     case itSubmenu:
         if (item->target != nullptr)
             show_page(currmnu, item->target);
         break;
     case itSpecial:
-        if (menu_special)
-            menu_special(item->value, item->special);
+        if (menu_tree *t = item->tree; t && t->hooks.special)
+            t->hooks.special(t->hooks.context, item->value, item->special);
         break;
     default:
         break;
@@ -132,7 +132,7 @@ int16_t action_menukey(workmenu *currmnu, int key)
         currmnu->item_open = 0;
         if (page->back != nullptr)
             show_page(currmnu, page->back);
-        menu_beep();
+        menu_beep(currmnu);
         return 1;
     }
     if (currmnu->item_open == 0)
@@ -208,7 +208,7 @@ int16_t action_menukey_numeric(workmenu *currmnu, int key)
     if (key < '0' || key > '9')
         return 0;
     if (len >= EDIT_MAX_LEN) {
-        menu_beep();
+        menu_beep(currmnu);
         return 1;
     }
     text[len] = static_cast<char>(key);
@@ -218,7 +218,7 @@ int16_t action_menukey_numeric(workmenu *currmnu, int key)
     const int64_t v = edit_text_value(text);
     if (v > currmnu->limit_max || v < INT32_MIN) {
         text[len] = '\0';
-        menu_beep();
+        menu_beep(currmnu);
     }
     return 1;
 }

@@ -169,8 +169,6 @@ std::string menu_parse_value(const menu_item *it, std::string_view text, int32_t
     return "";
 }
 
-void (*menu_changed)(menuitem, int32_t, int32_t) = nullptr;
-
 bool menu_set_value(menuitem it, int32_t v)
 {
     int32_t *slot = it->value.longptr;
@@ -182,8 +180,8 @@ bool menu_set_value(menuitem it, int32_t v)
         return false;
     const int32_t before = *slot;
     *slot = v;
-    if (menu_changed)
-        menu_changed(it, before, v);
+    if (menu_tree *t = it->tree; t && t->hooks.changed)
+        t->hooks.changed(t->hooks.context, it, before, v);
     return true;
 }
 

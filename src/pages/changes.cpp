@@ -9,15 +9,18 @@ constexpr size_t ANGER_SLOTS = CREATURE_COUNT * JOBANGER_FLAGS;
 
 std::vector<int32_t> copy_of(const int32_t *p, size_t n) { return p ? std::vector<int32_t>(p, p + n) : std::vector<int32_t>(); }
 
-// Addresses compared as integers: the three arrays are unrelated objects.
-bool slot_in(const int32_t *slot, const int32_t *base, const std::vector<int32_t> &copy, int32_t &out)
+const std::vector<int32_t> *copy_for(const loaded_values &l, store_array a)
 {
-    const auto at = reinterpret_cast<uintptr_t>(slot);
-    const auto b = reinterpret_cast<uintptr_t>(base);
-    if (!base || at < b || at >= b + copy.size() * sizeof(int32_t))
-        return false;
-    out = copy[(at - b) / sizeof(int32_t)];
-    return true;
+    switch (a) {
+    case store_array::values:
+        return &l.values_at_load;
+    case store_array::notdo:
+        return &l.notdo_at_load;
+    case store_array::anger:
+        return &l.anger_at_load;
+    default:
+        return nullptr;
+    }
 }
 
 } // namespace
@@ -25,9 +28,7 @@ bool slot_in(const int32_t *slot, const int32_t *base, const std::vector<int32_t
 loaded_values snapshot_loaded(const gv_creature_data &d)
 {
     loaded_values l;
-    l.values = d.values;
-    l.notdo = d.jobnotdo;
-    l.anger = d.jobanger;
+    l.arrays = d;
     l.values_at_load = copy_of(d.values, std::max(d.held, static_cast<size_t>(VALUES_MIN)));
     l.notdo_at_load = copy_of(d.jobnotdo, NOTDO_SLOTS);
     l.anger_at_load = copy_of(d.jobanger, ANGER_SLOTS);
@@ -36,8 +37,12 @@ loaded_values snapshot_loaded(const gv_creature_data &d)
 
 bool loaded_value(const loaded_values &l, const int32_t *slot, int32_t &out)
 {
-    return slot_in(slot, l.values, l.values_at_load, out) || slot_in(slot, l.notdo, l.notdo_at_load, out) ||
-           slot_in(slot, l.anger, l.anger_at_load, out);
+    const store_slot at = store_slot_of(l.arrays, slot);
+    const std::vector<int32_t> *copy = copy_for(l, at.array);
+    if (!copy || at.entry >= copy->size())
+        return false;
+    out = (*copy)[at.entry];
+    return true;
 }
 
 bool value_changed(const loaded_values &l, const menu_item *it)

@@ -12,9 +12,7 @@
 
 struct loaded_values {
     // The live arrays (where the items point) and their contents at load.
-    const int32_t *values = nullptr;
-    const int32_t *notdo = nullptr;
-    const int32_t *anger = nullptr;
+    gv_creature_data arrays{};
     std::vector<int32_t> values_at_load;
     std::vector<int32_t> notdo_at_load;
     std::vector<int32_t> anger_at_load;

@@ -1,5 +1,5 @@
-// The page tree over the value store: named lists, the creature row tables
-// and the ten section builders. Every layout is a table walked by one loop.
+// The page tree over the value store: the ten section builders. Every
+// layout is a table walked by one loop.
 #include "gvcrtmnu.h"
 
 #include <cstdarg>
@@ -8,245 +8,60 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "var_utils.h"
-
-// ---------------------------------------------------------------------------
-// Named lists
-
-const int ROOMS_LEN = 17;
-const char *const ROOMS[] = {
-    "None", "Portal", "Treasure", "Library", "Prison", "Torture", "Training",
-    "Heart", "Workshop", "Scavenger", "Temple", "Graveyard", "Barracks",
-    "Hatchery", "Lair", "Bridge", "Guard post", nullptr};
-
-const int CREATURES_LEN = 32;
-const char *const CREATURES[] = {
-    "None", "Wizard", "Barbarian", "Archer", "Monk", "Dwarf", "Knight",
-    "Avatar", "Tunneller", "Witch", "Giant", "Fairy", "Thief", "Samurai",
-    "Horned Reaper", "Skeleton", "Troll", "Dragon", "Demon Spawn", "Fly",
-    "Dark Mistress", "Warlock", "Bile Demon", "Imp", "Beetle", "Vampire",
-    "Spider", "Hell Hound", "Ghost", "Tentacle", "Orc", "Floating spirit",
-    nullptr};
-
-const int POWERS_LEN = 19;
-const char *const POWERS[] = {
-    "Hand of Evil", "Create imp", "Must obey", "Slap", "Evil Sight",
-    "Call to arms", "Cave in", "Heal creature", "Hold audience", "Lightning",
-    "Speed", "Protect", "Conceal", "Disease", "Chicken", "Destroy walls",
-    "Time bomb", "Possess", "Armageddon", nullptr};
-
-const int SHOTS_LEN = 29;
-const char *const SHOTS[] = {
-    "Fireball", "Firebomb", "Freeze", "Lightning", "Poison cloud",
-    "Nav. Missile", "Flame breathe", "Wind", "Missile", "Slow", "Grenade",
-    "Drain", "Hail storm", "Arrow", "Boulder", "God lightning", "Spike",
-    "Vortex", "Alarm", "Solid boulder", "Swing sword", "Swing fist", "Dig",
-    "Lightning ball", "Group", "Disease", "Chicken", "Time bomb",
-    "Trap Lightning", nullptr};
-
-const int INSTANCE_LEN = 46;
-const char *const INSTANCE[] = {
-    "None", "Swing sword", "Swing fist", "Escape", "Fire arrow", "Fireball",
-    "Fire bomb", "Freeze", "Armour", "Lightning", "Rebound", "Heal",
-    "Poision cloud", "Invisibility", "Teleport", "Speed", "Slow", "Drain",
-    "Fear", "Missile", "Nav. Missile", "Flame breath", "Wind", "Light", "Fly",
-    "Sight", "Grenade", "Hailstorm", "Word of Power", "Fart", "Dig",
-    "Pretty path", "Destroy area", "Tunnel", "Wave", "Reinforce", "Eat",
-    "Attack slab", "Damage wall", "1st person dig", "Cast group",
-    "Cast disease", "Cast chicken", "Cast time bomb", "Moan", "Tortured",
-    nullptr};
-
-const int SPELLS_LEN = 28;
-const char *const SPELLS[] = {
-    "Fireball", "Fire bomb", "Freeze", "Armour", "Lightning", "Rebound",
-    "Heal", "Poison cloud", "Invisibility", "Teleport", "Speed", "Slow",
-    "Drain", "Fear", "Missile", "Nav. Missile", "Flame breath", "Wind",
-    "Light", "Fly", "Sight", "Grenade", "Hailstorm", "Word of Power",
-    "Crazy gas", "Disease", "Chicken", "Time bomb", nullptr};
-
-const int JOBS_LEN = 16;
-const char *const JOBS[] = {
-    "None", "Tunnel", "Dig", "Research", "Train", "Manufacture", "Scavenge",
-    "Kinky torture", "Fight", "Seek enemy", "Guard", "Group", "Barrack",
-    "Temple", "Freeze prisoners", "Explore", nullptr};
-
-// Padded to 16 characters so the yes/no values after them line up.
-const int ALIGN_JOBS_LEN = 16;
-const char *const ALIGN_JOBS[] = {
-    "None            ", "Tunnel          ", "Dig             ",
-    "Research        ", "Train           ", "Manufacture     ",
-    "Scavenge        ", "Kinky torture   ", "Fight           ",
-    "Seek enemy      ", "Guard           ", "Group           ",
-    "Barrack         ", "Temple          ", "Freeze prisoners",
-    "Explore         ", nullptr};
-
-const int ANGER_JOBS_LEN = 8;
-const char *const ANGER_JOBS[] = {
-    "Kill creatures", "Destroy rooms", "Leave dungeon", "Steal gold",
-    "Damage walls", "Mad psycho", "Persuade", "Join enemy", nullptr};
-
-const int SLABS_LEN = 14;
-const char *const SLABS[] = {
-    "None", "Gold", "Rock", "None", "None", "None", "None", "None", "None",
-    "None", "None", "Path", "Lava", "Water", nullptr};
-
-const int ATTACKS_LEN = 3;
-const char *const ATTACKS[] = {"None", "Melee", "Ranged", nullptr};
-
-const int EYES_LEN = 15;
-const char *const EYES[] = {
-    "Normal", "Wibble", "Fish eye", "Compound", "Water", "Double Water",
-    "Dark Water", "Blob", "2xSmoke", "Edge smoke", "2xshit", "Quake", "Smoke",
-    "Dog", "Vampire", nullptr};
-
-// ---------------------------------------------------------------------------
-// Creature row tables: which record offset each page row shows, and how.
-
-const int BASIC_STATS_LEN = 42;
-const char *const BASIC_STATS[] = {
-    "Health", "Strength", "Armour", "Dexterity", "Fear", "Defence", "Luck",
-    "Pay", "Recovery", "Visual Range", "Max Angle Change", "Eye Height",
-    "Size XY", "Size YZ", "Flying",
-    "Thing Size XY", "Thing Size YZ", "Hearing", "Bleeds", "Affected By Wind",
-    "Can See Invisible", "Through Doors", "Humanoid", "Piss On Dead",
-    "Hurt By Lava", "Base Speed", "Gold Hold", "Walk Anim Speed",
-    "Immune to Gas", "Usual Attack",
-    "Field Of View", "Eye Effect", "Rebirth", "Heal Requirment",
-    "Heal Threshold", "Hero Vs Keeper Cost", "Real Training", "Torture Time",
-    "Slaps To Kill", "Creature Loyalty", "Loyalty Level", "Entrance Force",
-    "Damage To Boulder"};
-const int STAT_OFF[] = {
-    5, 8, 9, 10, 11, 12, 13, 75, 14, 29, 43, 44, 45, 46, 47,
-    117, 118, 78, 120, 122, 113, 114, 73, 74, 19, 24, 28, 48, 49, 50,
-    51, 110, 112, 6, 7, 76, 103, 104, 106, 107, 108, 111, 116};
-const itemType STAT_TYPE[] = {
-    itNumeric, itNumeric, itNumeric, itNumeric, itNumeric, itNumeric,
-    itNumeric, itNumeric, itNumeric, itNumeric, itNumeric, itNumeric,
-    itNumeric, itNumeric, itYesNo,
-    itNumeric, itNumeric, itNumeric, itYesNo, itYesNo, itYesNo, itYesNo,
-    itYesNo, itYesNo, itYesNo, itNumeric, itNumeric, itNumeric, itYesNo,
-    itChoice,
-    itNumeric, itChoice, itYesNo, itNumeric, itNumeric, itNumeric, itNumeric,
-    itNumeric, itNumeric, itNumeric, itNumeric, itNumeric, itNumeric};
-const label_list STAT_PARAM[] = {
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, ATTACKS,
-    nullptr, EYES, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr};
-
-const int LIVING_LEN = 21;
-const char *const LIVING[] = {
-    "Primary job", "Secondary job", "Sleep experience slab",
-    "Sleep experience", "Hitting experience", "Scavenge value",
-    "Scavenge requirement", "Scavenge cost", "Training value",
-    "Training cost", "Hunger rate",
-    "Hunger fill", "Lair size", "Manufacture value", "Research value",
-    "Lair enemy", "Primary entrance", "Secondary entrance",
-    "Tertiary entrance", "Primary slabs", "Secondary slabs",
-    "Tertiary slabs"};
-const int LIVING_OFF[] = {
-    1, 2, 20, 21, 25, 22, 23, 30, 26, 27, 15,
-    16, 18, 77, 72, 109, 79, 80, 81, 82, 83, 84};
-const itemType LIVING_TYPE[] = {
-    itChoice, itChoice, itChoice, itNumeric, itNumeric, itNumeric, itNumeric,
-    itNumeric, itNumeric, itNumeric, itNumeric,
-    itNumeric, itNumeric, itNumeric, itNumeric, itChoice, itChoice, itChoice,
-    itChoice, itNumeric, itNumeric, itNumeric};
-const label_list LIVING_PARAM[] = {
-    JOBS, JOBS, SLABS, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, CREATURES, ROOMS, ROOMS, ROOMS,
-    nullptr, nullptr, nullptr};
-
-const int ANNOY_LEN = 22;
-const char *const ANNOY[] = {
-    "In Hand", "Eat Food", "Will Not Do Job", "No Lair", "No Hatchery",
-    "Woken Up", "Standing On Dead Enemy", "Sulking", "No Salary", "Slapped",
-    "Standing On Dead Friend", "In Torture",
-    "In Temple", "Sleeping", "Got Wage", "Win Battle", "Untrained Time",
-    "Untrained", "Job Stress", "Annoyance Job Stress", "Queue",
-    "Others Leaving", "Annoy Level"};
-const int ANNOY_OFF[] = {
-    121, 119, 105, 85, 86, 87, 88, 89, 90, 91, 92, 93,
-    94, 95, 96, 97, 98, 99, 100, 101, 102, 17, 115};
-
-// A wrong row count in any companion table would silently shift a page.
-static_assert(sizeof BASIC_STATS / sizeof *BASIC_STATS == 43);
-static_assert(sizeof STAT_OFF / sizeof *STAT_OFF == 43);
-static_assert(sizeof STAT_TYPE / sizeof *STAT_TYPE == 43);
-static_assert(sizeof STAT_PARAM / sizeof *STAT_PARAM == 43);
-static_assert(sizeof LIVING / sizeof *LIVING == 22);
-static_assert(sizeof LIVING_OFF / sizeof *LIVING_OFF == 22);
-static_assert(sizeof LIVING_TYPE / sizeof *LIVING_TYPE == 22);
-static_assert(sizeof LIVING_PARAM / sizeof *LIVING_PARAM == 22);
-static_assert(sizeof ANNOY / sizeof *ANNOY == 23);
-static_assert(sizeof ANNOY_OFF / sizeof *ANNOY_OFF == 23);
 
 // ---------------------------------------------------------------------------
 // Helpers
 
 namespace {
 
-// Titles and formatted labels live as long as the tree. They are carved out
-// of a few large blocks rather than allocated one by one: the whole tree
-// holds a few hundred of them.
-constexpr size_t POOL_BLOCK = 32 * 1024;
-std::vector<char *> pool_blocks; // keeps every block reachable
-char *pool_next = nullptr;
-size_t pool_left = 0;
+const char *tree_copy(menu page, const char *text) { return menu_tree_text(*page->tree, text); }
 
-const char *pool_copy(const char *text)
+// A formatted text that lives as long as page's tree.
+__attribute__((format(printf, 2, 3))) const char *format_copy(menu page, const char *format, ...)
 {
-    size_t len = strlen(text) + 1;
-    if (len > pool_left) {
-        size_t n = len > POOL_BLOCK ? len : POOL_BLOCK;
-        pool_next = static_cast<char *>(malloc(n));
-        if (!pool_next)
-            die("init_menus: Out of memory");
-        pool_blocks.push_back(pool_next);
-        pool_left = n;
-    }
-    char *copy = pool_next;
-    memcpy(copy, text, len);
-    pool_next += len;
-    pool_left -= len;
-    return copy;
-}
-
-// The shared format buffer of the builders; every result is copied out.
-char temp[160];
-
-__attribute__((format(printf, 1, 2))) const char *format_copy(const char *format, ...)
-{
+    char text[160];
     va_list ap;
     va_start(ap, format);
-    vsnprintf(temp, sizeof temp, format, ap);
+    vsnprintf(text, sizeof text, format, ap);
     va_end(ap);
-    return pool_copy(temp);
+    return tree_copy(page, text);
 }
+
+// The pages of one topic, created when first linked to and filled when first
+// entered. A creature's four pages are one topic and are filled together.
+struct topic {
+    gv_creature_data *crdata;
+    menu back;                  // the parent of every page of the topic
+    const char *const *titles;  // one per page, or null: titles made by the filler
+    void (*filler)(menu page);  // fills one page (or, for a creature, all four)
+    int pages;
+    menu page[4];
+    int index; // the creature, for a creature's pages
+};
+
+const gv_creature_data *store_of(menu page) { return static_cast<const topic *>(page->fill_data)->crdata; }
 
 menuitem add(menu page, int x, int y, const char *label, int type, int32_t *slot, const void *param)
 {
-    menuitem item = menu_new_item(x, y, label, type, menu_value_longptr(slot), param);
+    menuitem item = menu_new_item(*page->tree, x, y, label, type, menu_value_longptr(slot), param);
     add_item_to_menu(page, item);
     return item;
 }
 
 // A label without the padding that aligns the values after it; the text
 // itself where it has none.
-const char *trimmed(const char *label)
+const char *trimmed(menu page, const char *label)
 {
     size_t n = strlen(label);
     while (n > 0 && label[n - 1] == ' ')
         --n;
     if (label[n] == '\0')
         return label;
-    snprintf(temp, sizeof temp, "%.*s", static_cast<int>(n), label);
-    return pool_copy(temp);
+    return menu_tree_text(*page->tree, std::string_view(label, n));
 }
 
 // A value item with its name: the label beside it and, where its row holds
@@ -254,7 +69,9 @@ const char *trimmed(const char *label)
 void add_value(menu page, int x, int y, const char *label, int type, int32_t *slot, const void *param,
                const char *name, const char *heading = nullptr)
 {
-    menu_item_name(add(page, x, y, label, type, slot, param), trimmed(name), heading ? trimmed(heading) : nullptr);
+    menuitem it = add(page, x, y, label, type, slot, param);
+    menu_item_name(it, trimmed(page, name), heading ? trimmed(page, heading) : nullptr);
+    it->number = store_slot_number(*store_of(page), slot);
 }
 
 void add_label(menu page, int x, int y, const char *label)
@@ -285,23 +102,11 @@ template <size_t N> void add_labels(menu page, const place (&table)[N])
 }
 
 
-// The pages of one topic, created when first linked to and filled when first
-// entered. A creature's four pages are one topic and are filled together.
-struct topic {
-    gv_creature_data *crdata;
-    menu back;                  // the parent of every page of the topic
-    const char *const *titles;  // one per page, or null: titles made by the filler
-    void (*filler)(menu page);  // fills one page (or, for a creature, all four)
-    int pages;
-    menu page[4];
-    int index; // the creature, for a creature's pages
-};
-
 // Page k of the topic, created empty the first time it is asked for.
 menu topic_page(topic *t, int k, const char *title = nullptr)
 {
     if (!t->page[k]) {
-        menu m = new_menu(title ? title : t->titles[k]);
+        menu m = new_menu(*t->back->tree, title ? title : t->titles[k]);
         m->back = t->back;
         m->fill = t->filler;
         m->fill_data = t;
@@ -312,8 +117,7 @@ menu topic_page(topic *t, int k, const char *title = nullptr)
 
 topic *new_topic(gv_creature_data *crdata, menu back, const char *const *titles, int pages, void (*filler)(menu))
 {
-    topic *t = new topic{crdata, back, titles, filler, pages, {}, 0};
-    return t;
+    return menu_tree_keep(*back->tree, std::make_shared<topic>(topic{crdata, back, titles, filler, pages, {}, 0}));
 }
 
 topic *topic_of(menu page) { return static_cast<topic *>(page->fill_data); }
@@ -388,10 +192,11 @@ void finish(menu page, const gv_creature_data *crdata)
 // ---------------------------------------------------------------------------
 // Root
 
-menu init_menus(gv_creature_data *crdata)
+std::unique_ptr<menu_tree> init_menus(gv_creature_data *crdata)
 {
-    menu root = new_menu("Gravomir creatures.txt editor");
-    root->back = nullptr;
+    auto tree = std::make_unique<menu_tree>();
+    menu root = new_menu(*tree, "Gravomir creatures.txt editor");
+    tree->root = root;
     // The order fixes the root's item indices, which follow its rows 2..11.
     static menu (*const builders[])(menu, gv_creature_data *) = {
         init_creatures_menu, init_rooms_menu,     init_powers_menu,
@@ -401,90 +206,15 @@ menu init_menus(gv_creature_data *crdata)
     };
     for (auto build : builders)
         build(root, crdata);
-    return root;
-}
-
-void fill_all_pages(menu root)
-{
-    list_pages(root);
-}
-
-std::vector<menu> list_pages(menu root)
-{
-    std::vector<menu> order;
-    if (!root)
-        return order;
-    // An explicit stack of (page, next item) keeps deep trees off the call stack.
-    menu_fill(root);
-    std::vector<std::pair<menu, int>> stack{{root, 0}};
-    order.push_back(root);
-    while (!stack.empty()) {
-        auto &[page, next] = stack.back();
-        if (next >= page->nitems) {
-            stack.pop_back();
-            continue;
-        }
-        const menu_item *it = page->items[next++];
-        menu target = it->target;
-        if (it->type == itSubmenu && target && std::find(order.begin(), order.end(), target) == order.end()) {
-            menu_fill(target);
-            order.push_back(target);
-            stack.emplace_back(target, 0);
-        }
-    }
-    return order;
-}
-
-std::vector<value_location> list_values(menu root)
-{
-    std::vector<value_location> values;
-    for (menu page : list_pages(root))
-        for (int k = 0; k < page->nitems; ++k) {
-            menuitem it = page->items[k];
-            if (it->type == itNumeric || it->type == itYesNo || it->type == itChoice)
-                values.push_back({page, it});
-        }
-    return values;
-}
-
-std::vector<const char *> page_trail(menu page)
-{
-    std::vector<const char *> titles;
-    // The root itself is not part of a location; a cycle of back links ends
-    // the walk rather than the program.
-    for (menu m = page; m && m->back && titles.size() < 64; m = m->back)
-        titles.push_back(m->title ? m->title : "");
-    std::reverse(titles.begin(), titles.end());
-    return titles;
-}
-
-long file_index(const gv_creature_data *crdata, const int32_t *slot)
-{
-    // Addresses compared as integers: the three arrays are unrelated objects.
-    const auto at = reinterpret_cast<uintptr_t>(slot);
-    const auto in = [at](const int32_t *base, size_t n) {
-        const auto b = reinterpret_cast<uintptr_t>(base);
-        return base && at >= b && at < b + n * sizeof(int32_t) ? static_cast<long>((at - b) / sizeof(int32_t)) : -1L;
-    };
-    const size_t entries = std::max(crdata->held, static_cast<size_t>(VALUES_MIN));
-    if (long k = in(crdata->values, entries); k >= 0)
-        return k;
-    // A flag is one bit of its creature's mask at record offset 3 or 4.
-    if (long k = in(crdata->jobnotdo, CREATURE_COUNT * JOBNOTDO_FLAGS); k >= 0)
-        return CREATURE_RECORD * (k / JOBNOTDO_FLAGS) + RECORD_NOTDO;
-    if (long k = in(crdata->jobanger, CREATURE_COUNT * JOBANGER_FLAGS); k >= 0)
-        return CREATURE_RECORD * (k / JOBANGER_FLAGS) + RECORD_ANGER;
-    return -1;
+    return tree;
 }
 
 void mark_missing_items(menu page, const gv_creature_data *crdata)
 {
     for (int k = 0; k < page->nitems; ++k) {
         menuitem it = page->items[k];
-        if (it->type != itNumeric && it->type != itYesNo && it->type != itChoice)
-            continue;
-        const long index = file_index(crdata, it->value.longptr);
-        it->missing = index >= 0 && static_cast<size_t>(index) >= crdata->held;
+        if (menu_is_value(it))
+            it->missing = it->number >= 0 && static_cast<size_t>(it->number) >= crdata->held;
     }
 }
 
@@ -593,10 +323,10 @@ void fill_creature_list(menu list)
         topic *t = new_topic(crdata, list, nullptr, CREATURE_PAGES, fill_creature);
         t->index = c;
         // Made in the order the titles were always made in.
-        topic_page(t, BASIC, format_copy("Basic stats for %s", name));
-        topic_page(t, ANNOYANCE, format_copy("Annoyance levels for %s", name));
-        topic_page(t, LEVEL, format_copy("Level stats for %s", name));
-        topic_page(t, DAILY, format_copy("Daily life for %s", name));
+        topic_page(t, BASIC, format_copy(list, "Basic stats for %s", name));
+        topic_page(t, ANNOYANCE, format_copy(list, "Annoyance levels for %s", name));
+        topic_page(t, LEVEL, format_copy(list, "Level stats for %s", name));
+        topic_page(t, DAILY, format_copy(list, "Daily life for %s", name));
         add_link(list, 40 * (c / 16) + 2, (c % 16) + 2, name, t->page[BASIC]);
     }
 }
@@ -637,7 +367,7 @@ void fill_powers(menu page)
     const char *level[9];
     add_label(page, 0, 2, n == 0 ? "Spell: Cost:" : "Spell: Power:");
     for (int k = 0; k <= 8; k++)
-        add_label(page, step * k + 15, 2, level[k] = format_copy("%d", k));
+        add_label(page, step * k + 15, 2, level[k] = format_copy(page, "%d", k));
     if (n == 1)
         add_label(page, 69, 2, "Time");
     for (int p = 0; POWERS[p]; p++) {

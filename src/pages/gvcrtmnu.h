@@ -2,8 +2,10 @@
 #pragma once
 
 #include "cfg_store.h"
+#include "page_walk.h"
 #include "textmenu.h"
 
+#include <memory>
 #include <vector>
 
 // The pages show the numbers at indices 0 to PAGE_NUMBERS - 1 of the file.
@@ -50,31 +52,10 @@ extern const int ANNOY_LEN;
 extern const char *const ANNOY[];
 extern const int ANNOY_OFF[];
 
-menu init_menus(gv_creature_data *crdata);
-
-// The index of the file's number behind a value slot: the number itself, or
-// for a job flag the mask it is a bit of; -1 for a slot outside the store.
-long file_index(const gv_creature_data *crdata, const int32_t *slot);
-// Fills every page of the tree: pages are filled only when first entered,
-// so whatever walks the whole tree calls this (or list_pages) first.
-void fill_all_pages(menu root);
-
-// Every page reachable from root, filled, in page order: depth first from the root,
-// each page's items in the order they were added, a linked page visited
-// where its first link stands.
-std::vector<menu> list_pages(menu root);
-
-// A value item and the page that holds it. Its location is the titles of
-// the pages from below the root down to that page (following `back`), then
-// its name and heading.
-struct value_location {
-    menu page;
-    menuitem item;
-};
-// Every value item of the tree, in page order.
-std::vector<value_location> list_values(menu root);
-// The titles of the pages from below the root down to page.
-std::vector<const char *> page_trail(menu page);
+// The whole tree over crdata: the root built, its sections' pages made and
+// filled when first entered. The tree owns every page and item; it lives
+// as long as its owner keeps it and must not outlive the store.
+std::unique_ptr<menu_tree> init_menus(gv_creature_data *crdata);
 
 // Marks the page's value items whose number the file does not hold.
 void mark_missing_items(menu page, const gv_creature_data *crdata);

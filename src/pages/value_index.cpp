@@ -104,7 +104,7 @@ std::string slug(std::string_view text)
     return std::string(out.begin(), out.end());
 }
 
-value_index build_value_index(menu root, const gv_creature_data *crdata)
+value_index build_value_index(menu root)
 {
     value_index index;
     const std::vector<value_location> values = list_values(root);
@@ -166,7 +166,7 @@ value_index build_value_index(menu root, const gv_creature_data *crdata)
         displays.push_back({display_start, static_cast<uint32_t>(names.size() - display_start)});
         index.by_path[slot] = static_cast<uint32_t>(index.entries.size()) + 1;
         paths.push_back(path);
-        index.entries.push_back({v.page, v.item, {}, {}, file_index(crdata, v.item->value.longptr)});
+        index.entries.push_back({v.page, v.item, {}, {}, v.item->number});
     }
     // The block is whole now: the views can be taken.
     for (size_t i = 0; i < index.entries.size(); ++i) {

@@ -70,7 +70,7 @@ struct value_index {
 };
 
 // Fills the whole tree and indexes its values.
-value_index build_value_index(menu root, const gv_creature_data *crdata);
+value_index build_value_index(menu root);
 
 // The entries that show number n (none for a number no page shows).
 std::span<const uint32_t> entries_showing(const value_index &index, long n);

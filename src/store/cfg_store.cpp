@@ -129,444 +129,6 @@ std::string out_of_range(const unsigned char *data, size_t field)
     return std::to_string(line) + ": number out of range";
 }
 
-// ---- Writing creature.new ----------------------------------------------------
-
-// A temporary file that ever gets a name gets one of this pattern: the name
-// of the output, ".tmp-" and six letters or digits, in the output's
-// directory. One left by a killed save is removed at the next save.
-constexpr char TEMP_INFIX[] = ".tmp-";
-constexpr size_t TEMP_SUFFIX_LEN = 6;
-constexpr size_t TEMP_NAME_MAX = 255;
-constexpr char TEMP_LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-// The file a save replaces is kept under the output's name and this.
-constexpr char BACKUP_SUFFIX[] = "~";
-
-// A temporary name of ours while a file exists under it, for the signal
-// handlers: set and cleared with signals blocked, read by store_remove_temp.
-// A save holds at most two: the file being written, and the replaced file
-// on its way to its backup name.
-struct temp_slot {
-    char name[TEMP_NAME_MAX + 1];
-    volatile sig_atomic_t named;
-};
-temp_slot new_temp{};
-temp_slot backup_temp{};
-bool named_temp_only = false;
-bool backup_copy_only = false;
-// The directory of the output during a save, and the prefix of the
-// temporary names: the output's name and TEMP_INFIX.
-int out_dir = AT_FDCWD;
-const char *out_name = "creature.new";
-char temp_prefix[TEMP_NAME_MAX + 1];
-size_t temp_prefix_len = 0;
-std::string backup_name;
-// Set when a save failed because the file it would replace could not be kept.
-bool backup_failed = false;
-
-// The file a save of this process last put in place under a name: a later
-// save replaces it without a backup while it is still that very file,
-// unchanged. Any other file there is someone else's work (another session,
-// another program) or was changed since, and is kept.
-struct own_file {
-    dev_t dir_dev;
-    ino_t dir_ino;
-    std::string name;
-    dev_t dev;
-    ino_t ino;
-    off_t size;
-    timespec mtime;
-};
-std::vector<own_file> own_files;
-struct stat out_dir_st {};
-
-own_file *own_entry()
-{
-    for (own_file &f : own_files)
-        if (f.dir_dev == out_dir_st.st_dev && f.dir_ino == out_dir_st.st_ino && f.name == out_name)
-            return &f;
-    return nullptr;
-}
-
-bool is_own(const struct stat &st)
-{
-    const own_file *f = own_entry();
-    return f && f->dev == st.st_dev && f->ino == st.st_ino && f->size == st.st_size &&
-           f->mtime.tv_sec == st.st_mtim.tv_sec && f->mtime.tv_nsec == st.st_mtim.tv_nsec;
-}
-
-void record_own(const struct stat &st)
-{
-    own_file *f = own_entry();
-    if (!f) {
-        own_files.push_back({out_dir_st.st_dev, out_dir_st.st_ino, out_name, 0, 0, 0, {}});
-        f = &own_files.back();
-    }
-    f->dev = st.st_dev;
-    f->ino = st.st_ino;
-    f->size = st.st_size;
-    f->mtime = st.st_mtim;
-}
-
-bool is_temp_name(const char *name)
-{
-    if (strncmp(name, temp_prefix, temp_prefix_len) != 0 || strlen(name) != temp_prefix_len + TEMP_SUFFIX_LEN)
-        return false;
-    for (const char *p = name + temp_prefix_len; *p; ++p)
-        if (!memchr(TEMP_LETTERS, *p, sizeof TEMP_LETTERS - 1))
-            return false;
-    return true;
-}
-
-void pick_temp_name(temp_slot &slot)
-{
-    static uint64_t state = 0;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    state += 0x9e3779b97f4a7c15u ^ (static_cast<uint64_t>(now.tv_nsec) << 20) ^ static_cast<uint64_t>(getpid());
-    uint64_t z = state;
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
-    z ^= z >> 31;
-    memcpy(slot.name, temp_prefix, temp_prefix_len);
-    for (size_t i = 0; i < TEMP_SUFFIX_LEN; ++i, z /= sizeof TEMP_LETTERS - 1)
-        slot.name[temp_prefix_len + i] = TEMP_LETTERS[z % (sizeof TEMP_LETTERS - 1)];
-    slot.name[temp_prefix_len + TEMP_SUFFIX_LEN] = '\0';
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-}
-
-// Blocks every catchable signal for one step that creates, renames or
-// removes a temporary name, so that a handler sees the name registered
-// exactly while the file exists under it.
-struct signals_blocked {
-    signals_blocked()
-    {
-        sigset_t all;
-        sigfillset(&all);
-        sigprocmask(SIG_BLOCK, &all, &old);
-    }
-    ~signals_blocked() { sigprocmask(SIG_SETMASK, &old, nullptr); }
-    sigset_t old;
-};
-
-void drop_temp_name(temp_slot &slot)
-{
-    signals_blocked blocked;
-    if (slot.named) {
-        unlinkat(out_dir, slot.name, 0);
-        slot.named = 0;
-    }
-}
-
-void remove_stale_temps()
-{
-    int fd = openat(out_dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *dir = fd < 0 ? nullptr : fdopendir(fd);
-    if (!dir) {
-        if (fd >= 0)
-            close(fd);
-        return;
-    }
-    while (const dirent *entry = readdir(dir))
-        if (is_temp_name(entry->d_name))
-            unlinkat(dirfd(dir), entry->d_name, 0);
-    closedir(dir);
-}
-
-// Writes all of the bytes to fd, through short writes and interrupted calls.
-bool write_all(int fd, const char *p, size_t left)
-{
-    while (left > 0) {
-        ssize_t n = write(fd, p, std::min(left, size_t{1} << 30));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Gives fd the owner and mode of the file st (the owner where we may: a
-// user can only give files away to himself). Returns 0 or the error.
-int take_owner_and_mode(int fd, const struct stat &st)
-{
-    if (fchown(fd, st.st_uid, st.st_gid) != 0) {
-        if (errno != EPERM && errno != EINVAL)
-            return errno;
-        if (fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0 && errno != EPERM && errno != EINVAL)
-            return errno;
-    }
-    // After fchown, which clears the set-id bits.
-    return fchmod(fd, st.st_mode & 07777) == 0 ? 0 : errno;
-}
-
-// Where the file system cannot sync a file, there is nothing more to do.
-int sync_file(int fd) { return fsync(fd) != 0 && errno != EINVAL && errno != EOPNOTSUPP ? errno : 0; }
-
-// Gives the file the owner and mode of the creature.new it replaces, writes
-// and syncs it, and tells what it is now (written). Returns 0 or the error.
-int fill_temp(int fd, const std::string &text, const struct stat *replaced, struct stat *written)
-{
-    if (replaced) {
-        if (int err = take_owner_and_mode(fd, *replaced))
-            return err;
-    }
-    if (!write_all(fd, text.data(), text.size()))
-        return errno;
-    if (int err = sync_file(fd))
-        return err;
-    return fstat(fd, written) == 0 ? 0 : errno;
-}
-
-// Gives the unnamed file fd a temporary name: through /proc, or directly
-// where we hold the privilege that takes. Returns 0 or the error.
-int link_temp(int fd)
-{
-    char path[32];
-    snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-    int err = EEXIST;
-    for (int tries = 0; tries < 100 && err == EEXIST; ++tries) {
-        pick_temp_name(new_temp);
-        signals_blocked blocked;
-        int r = linkat(AT_FDCWD, path, out_dir, new_temp.name, AT_SYMLINK_FOLLOW);
-        if (r != 0 && errno != EEXIST)
-            r = linkat(fd, "", out_dir, new_temp.name, AT_EMPTY_PATH);
-        err = r == 0 ? 0 : errno;
-        if (r == 0)
-            new_temp.named = 1;
-    }
-    return err;
-}
-
-// Creates a new file under a temporary name of slot. Returns it, or -1
-// with errno.
-int create_named_temp(temp_slot &slot, mode_t mode)
-{
-    for (int tries = 0; tries < 100; ++tries) {
-        pick_temp_name(slot);
-        signals_blocked blocked;
-        int fd = openat(out_dir, slot.name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0) {
-            slot.named = 1;
-            return fd;
-        }
-        if (errno != EEXIST)
-            return -1;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-// Renames the file under the temporary name of slot to name. Returns 0 or
-// the error.
-int rename_temp(temp_slot &slot, const char *name)
-{
-    signals_blocked blocked;
-    if (renameat(out_dir, slot.name, out_dir, name) != 0)
-        return errno;
-    slot.named = 0;
-    return 0;
-}
-
-int close_checked(int fd, int err)
-{
-    if (close(fd) != 0 && err == 0)
-        return errno;
-    return err;
-}
-
-// The replaced file under a temporary name: a second link to it.
-int link_backup_temp()
-{
-    int err = EEXIST;
-    for (int tries = 0; tries < 100 && err == EEXIST; ++tries) {
-        pick_temp_name(backup_temp);
-        signals_blocked blocked;
-        err = linkat(out_dir, out_name, out_dir, backup_temp.name, 0) == 0 ? 0 : errno;
-        if (err == 0)
-            backup_temp.named = 1;
-    }
-    return err;
-}
-
-// Where the file system has no hard links (or refuses one to a file of
-// another owner): a synced copy of the replaced file st, with its owner and
-// mode, under a temporary name.
-int copy_backup_temp(const struct stat &st)
-{
-    int in = openat(out_dir, out_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0)
-        return errno;
-    int out = create_named_temp(backup_temp, 0600);
-    if (out < 0) {
-        int err = errno;
-        close(in);
-        return err;
-    }
-    int err = take_owner_and_mode(out, st);
-    std::vector<char> buf(size_t{1} << 16);
-    while (err == 0) {
-        ssize_t n = read(in, buf.data(), buf.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            err = n < 0 ? errno : 0;
-            break;
-        }
-        if (!write_all(out, buf.data(), static_cast<size_t>(n)))
-            err = errno;
-    }
-    if (err == 0)
-        err = sync_file(out);
-    close(in);
-    return close_checked(out, err);
-}
-
-// Keeps the file a save is about to replace as NAME~ when it is not the file
-// this process last put there: linked (or copied) under a temporary name and
-// renamed over any older NAME~, so that NAME itself is never missing.
-// Returns 0 or the error.
-int keep_backup()
-{
-    struct stat cur {};
-    if (fstatat(out_dir, out_name, &cur, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? 0 : errno;
-    // Replacing a symbolic link loses no file; a directory refuses the
-    // rename that follows.
-    if (!S_ISREG(cur.st_mode) || is_own(cur))
-        return 0;
-    int err = backup_copy_only ? EPERM : link_backup_temp();
-    if (err == ENOENT)
-        return 0; // removed meanwhile: nothing left to keep
-    if (err == EPERM || err == EOPNOTSUPP || err == EMLINK || err == ENOSYS) {
-        drop_temp_name(backup_temp);
-        err = copy_backup_temp(cur);
-    }
-    if (err == 0)
-        err = rename_temp(backup_temp, backup_name.c_str());
-    if (err != 0)
-        drop_temp_name(backup_temp);
-    return err;
-}
-
-// Renames the written file over creature.new, after keeping the file it
-// replaces where that is due. Returns 0 or the error.
-int put_in_place(const struct stat &written)
-{
-    int err = keep_backup();
-    if (err != 0) {
-        backup_failed = true;
-        return err;
-    }
-    err = rename_temp(new_temp, out_name);
-    if (err == 0)
-        record_own(written);
-    return err;
-}
-
-// The file is written with no name while that can be done, so that a kill
-// of any kind leaves nothing; it is named only to be renamed at once.
-// Returns 0, the error, or -1 when this file system cannot do it this way.
-int write_unnamed(const std::string &text, const struct stat *replaced)
-{
-    int fd = openat(out_dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0)
-        // A kernel or file system without O_TMPFILE says so in one of these.
-        return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? -1 : errno;
-    struct stat written {};
-    int err = fill_temp(fd, text, replaced, &written);
-    if (err != 0)
-        return close_checked(fd, err);
-    if (link_temp(fd) != 0) {
-        close(fd);
-        return -1;
-    }
-    err = close_checked(fd, 0);
-    if (err == 0)
-        err = put_in_place(written);
-    if (err != 0)
-        drop_temp_name(new_temp);
-    return err;
-}
-
-int write_named(const std::string &text, const struct stat *replaced)
-{
-    int fd = create_named_temp(new_temp, 0666);
-    if (fd < 0)
-        return errno;
-    struct stat written {};
-    int err = close_checked(fd, fill_temp(fd, text, replaced, &written));
-    if (err == 0)
-        err = put_in_place(written);
-    if (err != 0)
-        drop_temp_name(new_temp);
-    return err;
-}
-
-// Replaces the file name in directory dir with text, or leaves it as it was
-// and says why.
-std::string write_output(const std::string &text, const std::string &dir, const std::string &name,
-                         const std::string &shown)
-{
-    const std::string failed = "Can't write " + shown + ": ";
-    if (name.empty() || name.size() + sizeof TEMP_INFIX - 1 + TEMP_SUFFIX_LEN > TEMP_NAME_MAX ||
-        name.find('/') != std::string::npos)
-        return failed + strerror(ENAMETOOLONG);
-    int dir_fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir_fd < 0 || fstat(dir_fd, &out_dir_st) != 0) {
-        const int err = errno;
-        if (dir_fd >= 0)
-            close(dir_fd);
-        return failed + strerror(err);
-    }
-    {
-        signals_blocked blocked;
-        out_dir = dir_fd;
-        out_name = name.c_str();
-        temp_prefix_len = name.size() + sizeof TEMP_INFIX - 1;
-        memcpy(temp_prefix, name.data(), name.size());
-        memcpy(temp_prefix + name.size(), TEMP_INFIX, sizeof TEMP_INFIX);
-    }
-    backup_name = name + BACKUP_SUFFIX;
-    backup_failed = false;
-    // Over a file size limit the default action of SIGXFSZ kills the editor
-    // with every edit; ignored, the write fails with EFBIG and is reported.
-    struct sigaction ignore {}, old {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGXFSZ, &ignore, &old);
-
-    remove_stale_temps();
-    struct stat st {};
-    const struct stat *replaced =
-        fstatat(out_dir, out_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) ? &st : nullptr;
-    int err = named_temp_only ? -1 : write_unnamed(text, replaced);
-    if (err == -1)
-        err = write_named(text, replaced);
-    if (err == 0) {
-        // The renames themselves last only once the directory is on disk.
-        fsync(out_dir);
-    }
-    sigaction(SIGXFSZ, &old, nullptr);
-    {
-        signals_blocked blocked;
-        out_dir = AT_FDCWD;
-        out_name = "";
-        close(dir_fd);
-    }
-    if (err == 0)
-        return "";
-    if (backup_failed)
-        return "Can't keep the old " + shown + " as " + shown + BACKUP_SUFFIX + ": " + strerror(err);
-    return failed + strerror(err);
-}
-
 // ---- Reading creature.txt ----------------------------------------------------
 
 size_t template_size_for(size_t len)
@@ -796,23 +358,43 @@ size_t store_count(const creature_store &s) { return s.marker_at.size(); }
 
 bool store_has(const creature_store &s, size_t index) { return index < s.marker_at.size(); }
 
-bool store_remove_temp()
+store_slot store_slot_of(const gv_creature_data &d, const int32_t *slot)
 {
-    int saved = errno;
-    bool removed = false;
-    for (temp_slot *slot : {&new_temp, &backup_temp}) {
-        if (!slot->named)
-            continue;
-        slot->named = 0;
-        removed = unlinkat(out_dir, slot->name, 0) == 0 || removed;
-    }
-    errno = saved;
-    return removed;
+    // Addresses compared as integers: the three arrays are unrelated objects.
+    const auto at = reinterpret_cast<uintptr_t>(slot);
+    const auto in = [at](const int32_t *base, size_t n, size_t &k) {
+        const auto b = reinterpret_cast<uintptr_t>(base);
+        if (!base || at < b || at >= b + n * sizeof(int32_t))
+            return false;
+        k = (at - b) / sizeof(int32_t);
+        return true;
+    };
+    store_slot out;
+    if (in(d.values, std::max(d.held, static_cast<size_t>(VALUES_MIN)), out.entry))
+        out.array = store_array::values;
+    else if (in(d.jobnotdo, size_t{CREATURE_COUNT} * JOBNOTDO_FLAGS, out.entry))
+        out.array = store_array::notdo;
+    else if (in(d.jobanger, size_t{CREATURE_COUNT} * JOBANGER_FLAGS, out.entry))
+        out.array = store_array::anger;
+    return out;
 }
 
-void store_named_temp_only(bool on) { named_temp_only = on; }
-
-void store_backup_copy_only(bool on) { backup_copy_only = on; }
+long store_slot_number(const gv_creature_data &d, const int32_t *slot)
+{
+    const store_slot at = store_slot_of(d, slot);
+    const long k = static_cast<long>(at.entry);
+    switch (at.array) {
+    case store_array::values:
+        return k;
+    // A flag is one bit of its creature's mask at record offset 3 or 4.
+    case store_array::notdo:
+        return CREATURE_RECORD * (k / JOBNOTDO_FLAGS) + RECORD_NOTDO;
+    case store_array::anger:
+        return CREATURE_RECORD * (k / JOBANGER_FLAGS) + RECORD_ANGER;
+    default:
+        return -1;
+    }
+}
 
 namespace {
 
@@ -867,69 +449,11 @@ std::string read_file_into(creature_store &s, const std::string &path, const std
 
 std::string store_load_file(creature_store &s, const std::string &path, const std::string &shown)
 {
-    std::string why = read_file_into(s, path, shown);
+    // The file is split into a store of its own: a failed load leaves s
+    // exactly as it was, so a later save cannot write a half-read file.
+    creature_store loaded;
+    std::string why = read_file_into(loaded, path, shown);
     if (why.empty())
-        return why;
-    // A store whose file could not be read holds zeros (set here rather
-    // than before the read, so that a load that succeeds allocates its
-    // values once).
-    try {
-        s.values.assign(VALUES_MIN, 0);
-        s.data.values = s.values.data();
-        reserve_flags(s);
-    } catch (const std::bad_alloc &) {
-        return OUT_OF_MEMORY;
-    }
+        s = std::move(loaded);
     return why;
 }
-
-std::string store_save_file(const creature_store &s, const std::string &dir, const std::string &name,
-                            const std::string &shown)
-{
-    // Rendering reads the store and changes nothing in it, so a failed save
-    // leaves it exactly as it was.
-    std::string text;
-    try {
-        store_save_buffer(s, text);
-    } catch (const std::bad_alloc &) {
-        return "Can't write " + shown + ": " + OUT_OF_MEMORY;
-    }
-    return write_output(text, dir, name, shown);
-}
-
-// ---- The editor's store -------------------------------------------------------
-
-gv_creature_data crdata{};
-unsigned char *txtfile = nullptr;
-int32_t size = 0;
-
-creature_store &editor_store()
-{
-    static creature_store s;
-    return s;
-}
-
-void store_publish()
-{
-    creature_store &s = editor_store();
-    crdata = s.data;
-    txtfile = s.template_buf.get();
-    size = s.size;
-}
-
-bool store_load_buffer(const unsigned char *data, size_t len, std::string &error)
-{
-    bool taken = store_load_buffer(editor_store(), data, len, error);
-    store_publish();
-    return taken;
-}
-
-void store_save_buffer(std::string &out) { store_save_buffer(editor_store(), out); }
-
-size_t store_count() { return store_count(editor_store()); }
-
-bool store_has(size_t index) { return store_has(editor_store(), index); }
-
-size_t store_capacity() { return editor_store().values.size(); }
-
-size_t store_template_capacity() { return editor_store().template_cap; }

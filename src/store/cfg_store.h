@@ -68,6 +68,7 @@ struct creature_store {
 // Reads the creature file at path into s. Returns "" or the reason, naming
 // the file as shown: "Can't open creature.txt. Aborting.\n", "Can't read
 // creature.txt: not a regular file", "creature.txt:812: number out of range".
+// On a failure s is exactly as it was.
 std::string store_load_file(creature_store &s, const std::string &path, const std::string &shown);
 // Splits data into s. On a refused input returns false and sets error to
 // "LINE: number out of range" (or another reason); s is then as it was.
@@ -75,16 +76,6 @@ bool store_load_buffer(creature_store &s, const unsigned char *data, size_t len,
 // The file s writes: the template with every number the user left as loaded
 // in its bytes from the file, a changed one in "%ld" form.
 void store_save_buffer(const creature_store &s, std::string &out);
-// Replaces dir/name with that file: written unnamed where the file system
-// allows, synced, renamed into place. Returns "" or the reason ("Can't
-// write creature.new: Is a directory", with shown as the name); an existing
-// file of that name is left as it was on failure.
-// A file it replaces that is not the one this process last saved there
-// (another session's, another program's, or one changed since: device,
-// inode, size or modification time differ) is first kept as name~,
-// replacing an older name~; dir/name is never missing meanwhile.
-std::string store_save_file(const creature_store &s, const std::string &dir, const std::string &name,
-                            const std::string &shown);
 // Number k of the file as a save would write it now, and as it was read.
 int32_t store_file_value(const creature_store &s, size_t k);
 int32_t store_loaded_value(const creature_store &s, size_t k);
@@ -99,34 +90,13 @@ std::vector<store_place> store_places(const creature_store &s);
 size_t store_count(const creature_store &s);
 bool store_has(const creature_store &s, size_t index);
 
-// The editor's own store, and its pages' view of it: crdata, txtfile and
-// size follow every load through the functions below.
-creature_store &editor_store();
-extern gv_creature_data crdata;
-extern unsigned char *txtfile;
-extern int32_t size;
-
-// The editor's store (the in-memory core beneath load() and save()).
-bool store_load_buffer(const unsigned char *data, size_t len, std::string &error);
-void store_save_buffer(std::string &out);
-// Points crdata, txtfile and size at the editor's store after it was loaded.
-void store_publish();
-// How many numbers the loaded file held (the store may be longer).
-size_t store_count();
-// Whether entry index of crdata.values is a number of the file. The others
-// (a file shorter than the pages expect) are never written by a save.
-bool store_has(size_t index);
-// Entries in crdata.values (at least VALUES_MIN).
-size_t store_capacity();
-// Bytes allocated for the template (txtfile): the file size rounded up to
-// whole 64 KiB steps, one step at least.
-size_t store_template_capacity();
-// For the handlers of fatal signals: removes the temporary file of a save in
-// progress if it has a name (where the file system cannot keep it unnamed).
-// Async-signal-safe: one unlink of a preallocated name; errno is kept.
-// Returns true when a file was removed.
-bool store_remove_temp();
-// Tests: save through a named temporary file even where an unnamed one works.
-void store_named_temp_only(bool on);
-// Tests: keep the replaced file by a copy even where a hard link works.
-void store_backup_copy_only(bool on);
+// Where a value slot of a store lies: which array, and the entry in it.
+enum class store_array { none, values, notdo, anger };
+struct store_slot {
+    store_array array = store_array::none;
+    size_t entry = 0;
+};
+store_slot store_slot_of(const gv_creature_data &d, const int32_t *slot);
+// The index of the file's number behind a value slot: the number itself, or
+// for a job flag the mask it is a bit of; -1 for a slot outside the store.
+long store_slot_number(const gv_creature_data &d, const int32_t *slot);

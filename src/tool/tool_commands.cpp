@@ -1,5 +1,7 @@
 #include "tool/tool_commands.h"
 
+#include "cfg_save.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -296,19 +298,13 @@ struct runner {
         return write(*f);
     }
 
-    int write(const creature_file &f)
+    int write(creature_file &f)
     {
-        std::string path = o.output;
-        if (!o.output_given) {
-            const size_t slash = o.file.rfind('/');
-            path = slash == std::string::npos ? "creature.new" : o.file.substr(0, slash + 1) + "creature.new";
-        }
-        const size_t slash = path.rfind('/');
-        const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-        if (name.empty() || name == "." || name == "..")
-            return fail(status_output, "Can't write " + path + ": " + std::strerror(EISDIR));
-        if (std::string why = store_save_file(f.store, dir, name, path); !why.empty())
+        const output_place out =
+            o.output_given ? output_at(o.output) : output_beside(o.file, "creature.new");
+        if (out.name.empty() || out.name == "." || out.name == "..")
+            return fail(status_output, "Can't write " + out.shown + ": " + std::strerror(EISDIR));
+        if (std::string why = store_save_file(f.store, f.saved, out.dir, out.name, out.shown); !why.empty())
             return fail(status_output, why);
         return status_ok;
     }

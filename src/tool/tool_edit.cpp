@@ -34,21 +34,17 @@ struct slot_numbers {
     size_t size() const { return values + CREATURE_COUNT * (JOBNOTDO_FLAGS + JOBANGER_FLAGS); }
     size_t of(const int32_t *slot) const
     {
-        const auto at = reinterpret_cast<uintptr_t>(slot);
-        auto in = [at](const int32_t *base, size_t n, size_t &k) {
-            const auto b = reinterpret_cast<uintptr_t>(base);
-            if (!base || at < b || at >= b + n * sizeof(int32_t))
-                return false;
-            k = (at - b) / sizeof(int32_t);
-            return true;
-        };
-        size_t k = 0;
-        if (in(d.values, values, k))
-            return k;
-        if (in(d.jobnotdo, CREATURE_COUNT * JOBNOTDO_FLAGS, k))
-            return values + k;
-        if (in(d.jobanger, CREATURE_COUNT * JOBANGER_FLAGS, k))
-            return values + CREATURE_COUNT * JOBNOTDO_FLAGS + k;
+        const store_slot at = store_slot_of(d, slot);
+        switch (at.array) {
+        case store_array::values:
+            return at.entry;
+        case store_array::notdo:
+            return values + at.entry;
+        case store_array::anger:
+            return values + CREATURE_COUNT * JOBNOTDO_FLAGS + at.entry;
+        default:
+            break;
+        }
         return size(); // no slot of the store: not tracked
     }
 };

@@ -11,14 +11,6 @@ namespace tool {
 
 namespace {
 
-// The trees are never freed, like the editor's; kept reachable here so that
-// a leak checker sees them as the program's own.
-std::vector<menu> &roots()
-{
-    static std::vector<menu> all;
-    return all;
-}
-
 std::string quoted(std::string_view s) { return menu_quoted(s, 80); }
 
 // "a, b, c" of the entries' paths; past `most`, "and N more".
@@ -89,9 +81,9 @@ std::string load_creature_file(std::unique_ptr<creature_file> &f, const std::str
         return why;
     }
     f->count = store_count(f->store);
-    f->root = init_menus(&f->store.data);
-    roots().push_back(f->root);
-    f->index = build_value_index(f->root, &f->store.data);
+    f->tree = init_menus(&f->store.data);
+    f->root = f->tree->root;
+    f->index = build_value_index(f->root);
     return "";
 }
 

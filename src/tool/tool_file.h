@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cfg_save.h"
 #include "cfg_store.h"
 #include "textmenu.h"
 #include "value_index.h"
@@ -29,10 +30,12 @@ enum status : int {
 struct creature_file {
     std::string shown; // the name as given, for messages
     creature_store store;
-    menu root = nullptr; // over store.data; never freed, as in the editor
+    std::unique_ptr<menu_tree> tree; // over store.data, freed with the file
+    menu root = nullptr;             // tree->root
     value_index index;
     size_t count = 0; // numbers the file holds
     std::vector<store_place> places; // filled by file_places()
+    save_record saved;               // what this file's saves put in place
 };
 
 // Loads path into a new file; "" and f set, or the store's message ("Can't

@@ -23,16 +23,11 @@ struct row {
 // The bit of its mask a job flag stands for, or -1 for any other value.
 int flag_bit(const creature_file &f, const menu_item *item)
 {
-    const gv_creature_data &d = f.store.data;
-    const int32_t *slot = item->value.longptr;
-    auto in = [slot](const int32_t *base, size_t n) {
-        const auto at = reinterpret_cast<uintptr_t>(slot), b = reinterpret_cast<uintptr_t>(base);
-        return base && at >= b && at < b + n * sizeof(int32_t) ? static_cast<long>((at - b) / sizeof(int32_t)) : -1L;
-    };
-    if (long k = in(d.jobnotdo, CREATURE_COUNT * JOBNOTDO_FLAGS); k >= 0)
-        return static_cast<int>(k % JOBNOTDO_FLAGS);
-    if (long k = in(d.jobanger, CREATURE_COUNT * JOBANGER_FLAGS); k >= 0)
-        return static_cast<int>(k % JOBANGER_FLAGS);
+    const store_slot at = store_slot_of(f.store.data, item->value.longptr);
+    if (at.array == store_array::notdo)
+        return static_cast<int>(at.entry % JOBNOTDO_FLAGS);
+    if (at.array == store_array::anger)
+        return static_cast<int>(at.entry % JOBANGER_FLAGS);
     return -1;
 }
 

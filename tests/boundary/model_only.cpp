@@ -12,11 +12,13 @@ int main()
 {
     const std::string text = "Health\t350\r\nStrength\t-5\n";
     std::string error;
-    if (!store_load_buffer(reinterpret_cast<const unsigned char *>(text.data()), text.size(), error)) {
+    creature_store store;
+    if (!store_load_buffer(store, reinterpret_cast<const unsigned char *>(text.data()), text.size(), error)) {
         std::fprintf(stderr, "load: %s\n", error.c_str());
         return 1;
     }
-    menu root = init_menus(&crdata);
+    const auto tree = init_menus(&store.data);
+    menu root = tree->root;
     const auto values = list_values(root);
     workmenu w{};
     menu_enter_page(&w, root);

@@ -23,7 +23,7 @@ struct small_store {
 
 menuitem item(int type, int32_t *slot, const void *param = nullptr)
 {
-    return menu_new_item(0, 2, "", type, menu_value_longptr(slot), param);
+    return menu_new_item(test_tree(), 0, 2, "", type, menu_value_longptr(slot), param);
 }
 
 TEST(Changes, AValueIsChangedWhenItShowsAnotherValueThanAtLoad)

@@ -12,6 +12,8 @@
 
 #include "output_scr.h"
 #include "textmenu.h"
+#include "textmenu_draw.h"
+#include "test_tree.h"
 #include "vscreen.h"
 
 namespace {
@@ -26,6 +28,8 @@ struct Page {
     std::deque<std::string> texts;
 
     explicit Page(std::string title = "Page") { m.title = keep(std::move(title)); }
+    // The item array is the vector's, not the page's to free.
+    ~Page() { m.items = nullptr; }
 
     const char *keep(std::string s)
     {
@@ -54,8 +58,13 @@ struct Page {
     }
 };
 
+// The part of the page in view, as the driver keeps it beside its cursor; a
+// new cursor starts with a new view.
+menu_view the_view;
+
 workmenu on(Page &p, int citem)
 {
+    the_view = menu_view{};
     workmenu w{};
     w.cmenu = &p.m;
     w.citem = citem;
@@ -67,8 +76,8 @@ void pass(workmenu &w, unsigned rows = 25, unsigned cols = 80)
 {
     screen_setcolor(0);
     screen_clear();
-    draw_menuscr(&w, rows, cols);
-    draw_menu_cursor(&w, rows, cols);
+    draw_menuscr(&w, the_view, rows, cols);
+    draw_menu_cursor(&w, the_view, rows, cols);
 }
 
 // ---- title ----
@@ -231,11 +240,12 @@ TEST(DrawItems, NothingWithoutAPage)
     Screen s(25, 80);
     set_cursor_pos(3, 4);
     set_cursor_visibility(1);
-    draw_menuscr(nullptr, 25, 80);
-    draw_menu_cursor(nullptr, 25, 80);
+    menu_view v;
+    draw_menuscr(nullptr, v, 25, 80);
+    draw_menu_cursor(nullptr, v, 25, 80);
     workmenu w{};
-    draw_menuscr(&w, 25, 80);
-    draw_menu_cursor(&w, 25, 80);
+    draw_menuscr(&w, v, 25, 80);
+    draw_menu_cursor(&w, v, 25, 80);
     EXPECT_EQ(vscreen::text(0), std::string(80, ' '));
     EXPECT_EQ(SLsmg_get_row(), 3);
     EXPECT_EQ(SLsmg_get_column(), 4);
@@ -421,7 +431,7 @@ std::vector<std::string> page_rows_80x25(workmenu w)
 {
     std::vector<std::string> rows;
     Screen s(25, 80);
-    w.view_page = nullptr;
+    the_view = menu_view{};
     pass(w);
     for (int r = 0; r < 25; ++r)
         rows.push_back(vscreen::text(r, 0, 80));
@@ -438,8 +448,8 @@ TEST(DrawScroll, AWindowOfAPageOrMoreDrawsItWhole)
             Screen s(rows, cols);
             workmenu w = on(page.p, current);
             pass(w, static_cast<unsigned>(rows), static_cast<unsigned>(cols));
-            EXPECT_EQ(w.view_row, 0);
-            EXPECT_EQ(w.view_col, 0);
+            EXPECT_EQ(the_view.row, 0);
+            EXPECT_EQ(the_view.col, 0);
             for (int r = 1; r < 25; ++r)
                 EXPECT_EQ(vscreen::text(r, 0, 80), whole[r]) << "row " << r;
         }
@@ -471,8 +481,8 @@ TEST(DrawScroll, ASmallWindowMovesOnlyAsFarAsTheCurrentItemNeeds)
         SCOPED_TRACE(st.name);
         w.citem = st.item;
         pass(w, 20, 60);
-        EXPECT_EQ(w.view_row, st.view_row);
-        EXPECT_EQ(w.view_col, st.view_col);
+        EXPECT_EQ(the_view.row, st.view_row);
+        EXPECT_EQ(the_view.col, st.view_col);
         // The title stays; every other row is the page's, seen through the view.
         EXPECT_EQ(vscreen::text(0, 18, 24), " Basic stats for Wizard ");
         for (int r = 1; r < 20; ++r) {
@@ -480,7 +490,7 @@ TEST(DrawScroll, ASmallWindowMovesOnlyAsFarAsTheCurrentItemNeeds)
             EXPECT_EQ(vscreen::text(r, 0, 60), want.empty() ? std::string(60, ' ') : want) << "row " << r;
         }
         const menu_item *it = page.p.m.items[st.item];
-        const int row = it->y - w.view_row;
+        const int row = it->y - the_view.row;
         ASSERT_GE(row, 1);
         ASSERT_LT(row, 20);
         EXPECT_NE(vscreen::colours(row, 0, 60).find('2'), std::string::npos) << "the highlight is in view";
@@ -490,8 +500,8 @@ TEST(DrawScroll, ASmallWindowMovesOnlyAsFarAsTheCurrentItemNeeds)
     w.cmenu = &other.p.m;
     w.citem = other.health;
     pass(w, 20, 60);
-    EXPECT_EQ(w.view_row, 0);
-    EXPECT_EQ(w.view_col, 0);
+    EXPECT_EQ(the_view.row, 0);
+    EXPECT_EQ(the_view.col, 0);
 }
 
 TEST(DrawScroll, TheTypingCursorAndItsTextStayInView)
@@ -505,8 +515,8 @@ TEST(DrawScroll, TheTypingCursorAndItsTextStayInView)
     Screen s(20, 60);
     pass(w, 20, 60);
     // Text from column 66 to 76, the cursor in 77: the view starts at 18.
-    EXPECT_EQ(w.view_col, 18);
-    EXPECT_EQ(w.view_row, 3);
+    EXPECT_EQ(the_view.col, 18);
+    EXPECT_EQ(the_view.row, 3);
     EXPECT_EQ(vscreen::text(19, 48, 11), "-2147483648");
     EXPECT_EQ(vscreen::colours(19, 48, 11), std::string(11, '2'));
     EXPECT_EQ(SLsmg_get_row(), 19);

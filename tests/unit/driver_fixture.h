@@ -75,16 +75,11 @@ protected:
     void reset()
     {
         std::filesystem::remove("creature.new");
-        const std::string text = sample_file();
-        std::string error;
-        ASSERT_TRUE(store_load_buffer(reinterpret_cast<const unsigned char *>(text.data()), text.size(), error))
-            << error;
-        root = init_menus(&crdata);
-        currmnu = workmenu{};
-        currmnu.cmenu = root;
-        currmnu.citem = root->first;
+        open_file_name(edited, "creature.txt");
+        ASSERT_EQ(open_file_load_text(edited, sample_file()), "");
+        start_editing();
+        root = edited.tree->root;
         finished = 0;
-        menu_beeps = 0;
     }
 
     void keys(std::initializer_list<int> codes)
@@ -97,7 +92,7 @@ protected:
     {
         keys({13, 13});
         ASSERT_STREQ(currmnu.cmenu->title, "Basic stats for Wizard");
-        ASSERT_EQ(currmnu.cmenu->items[currmnu.citem]->value.longptr, &crdata.values[5]);
+        ASSERT_EQ(currmnu.cmenu->items[currmnu.citem]->value.longptr, &edited.store.data.values[5]);
     }
 
     std::string prefix;

@@ -59,7 +59,7 @@ TEST_F(Driver, SaveWhileTypingWritesTheOldValueAndKeepsTheEditOpen)
         EXPECT_STREQ(currmnu.edit_value, "42");
     }
     keys({13, 's'});
-    EXPECT_EQ(crdata.values[5], 42);
+    EXPECT_EQ(edited.store.data.values[5], 42);
     EXPECT_EQ(saved_number(5), "42");
 }
 

@@ -21,18 +21,18 @@ class History : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        page = new_menu("Edits");
-        number = add(menu_new_item(0, 2, "Health", itNumeric, menu_value_longptr(&slots[0]), nullptr));
-        flag = add(menu_new_item(0, 3, "Flying", itYesNo, menu_value_longptr(&slots[1]), nullptr));
-        choice = add(menu_new_item(0, 4, "Attack", itChoice, menu_value_longptr(&slots[2]), KINDS));
+        page = new_menu(test_tree(), "Edits");
+        number = add(menu_new_item(test_tree(), 0, 2, "Health", itNumeric, menu_value_longptr(&slots[0]), nullptr));
+        flag = add(menu_new_item(test_tree(), 0, 3, "Flying", itYesNo, menu_value_longptr(&slots[1]), nullptr));
+        choice = add(menu_new_item(test_tree(), 0, 4, "Attack", itChoice, menu_value_longptr(&slots[2]), KINDS));
         w.cmenu = page;
         w.citem = page->first;
         recording = this;
-        menu_changed = [](menuitem it, int32_t before, int32_t after) {
+        test_tree().hooks.changed = [](void *, menuitem it, int32_t before, int32_t after) {
             history_record(recording->h, {recording->page, it, before, after});
         };
     }
-    void TearDown() override { menu_changed = nullptr; }
+    void TearDown() override { test_tree().hooks.changed = nullptr; }
 
     menuitem add(menuitem it)
     {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "test_tree.h"
 #include "textmenu.h"
 
 namespace menu_test {
@@ -20,9 +21,9 @@ struct item_at {
 // A page with the given items, added in order, values and params null.
 inline menu page_of(const std::vector<item_at> &items, const char *title = "Test page")
 {
-    menu page = new_menu(title);
+    menu page = new_menu(test_tree(), title);
     for (const item_at &it : items)
-        add_item_to_menu(page, menu_new_item(it.x, it.y, "", it.type, menu_value_longptr(nullptr), nullptr));
+        add_item_to_menu(page, menu_new_item(test_tree(), it.x, it.y, "", it.type, menu_value_longptr(nullptr), nullptr));
     return page;
 }
 

@@ -13,6 +13,7 @@
 
 #include "cfg_store.h"
 #include "gvcrtmnu.h"
+#include "test_tree.h"
 
 namespace page_tree {
 
@@ -37,12 +38,12 @@ inline Store &store()
 inline menu root()
 {
     // Pages are filled when first entered; the tests look at all of them.
-    static menu r = [] {
-        menu m = init_menus(&store().data);
-        fill_all_pages(m);
-        return m;
+    static const std::unique_ptr<menu_tree> tree = [] {
+        auto t = init_menus(&store().data);
+        fill_all_pages(t->root);
+        return t;
     }();
-    return r;
+    return tree->root;
 }
 
 enum class Arr { none, values, jobnotdo, jobanger, elsewhere };

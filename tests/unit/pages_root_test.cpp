@@ -151,7 +151,7 @@ TEST(PageBuilders, EachAddsItsOneRootEntryAndReturnsThePageItOpens)
     static std::vector<menu> roots;
     for (const Builder &b : builders) {
         SCOPED_TRACE(b.label);
-        menu r = new_menu("root");
+        menu r = new_menu(test_tree(), "root");
         roots.push_back(r);
         menu first = b.build(r, &store().data);
         ASSERT_NE(first, nullptr);
@@ -219,8 +219,9 @@ TEST(PageTree, EveryPageGoesBackToItsParent)
 // filled when it is first entered, a creature's four pages together.
 TEST(PageTree, PagesAreFilledWhenFirstEntered)
 {
-    static page_tree::Store fresh; // the tree points into it for the rest of the run
-    menu r = init_menus(&fresh.data);
+    page_tree::Store fresh;
+    const auto tree = init_menus(&fresh.data);
+    menu r = tree->root;
     ASSERT_EQ(r->nitems, 10);
     for (int k = 0; k < r->nitems; k++) {
         menu section = r->items[k]->target;

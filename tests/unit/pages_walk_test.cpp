@@ -196,10 +196,11 @@ TEST(PageTreeWalk, ItemsPastTheEndOfAShortFileAreMarkedMissing)
 {
     for (size_t held : {size_t{0}, size_t{126}, size_t{127}, size_t{200}, size_t{5142}, size_t{5143}}) {
         SCOPED_TRACE("the file holds " + std::to_string(held) + " numbers");
-        static Store short_store; // the tree points into it for the rest of the run
+        Store short_store;
         gv_creature_data data = short_store.data;
         data.held = held;
-        std::vector<menu> pages{init_menus(&data)};
+        const auto tree = init_menus(&data);
+        std::vector<menu> pages{tree->root};
         fill_all_pages(pages[0]);
         size_t missing = 0, present = 0;
         for (size_t i = 0; i < pages.size(); i++)

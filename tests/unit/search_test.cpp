@@ -63,7 +63,7 @@ std::vector<size_t> reference(const search_index &index, const std::string &quer
 
 const value_index &values_of_tree()
 {
-    static const value_index index = build_value_index(root(), &store().data);
+    static const value_index index = build_value_index(root());
     return index;
 }
 
@@ -160,19 +160,19 @@ TEST(SearchMatches, ImpFindsItsPagesAndValuesNamedForItBeforeTheValuesOfItsPages
 
 // A tree made by hand, where each rule shows on its own.
 struct small_tree {
-    menu root = new_menu("Root");
+    menu root = new_menu(test_tree(), "Root");
     int32_t v[4] = {1, 2, 3, 4};
 
     menu page(const char *title)
     {
-        menu p = new_menu(title);
+        menu p = new_menu(test_tree(), title);
         p->back = root;
-        add_item_to_menu(root, menu_new_item(2, 2 + root->nitems, title, itSubmenu, menu_value_num(0), p));
+        add_item_to_menu(root, menu_new_item(test_tree(), 2, 2 + root->nitems, title, itSubmenu, menu_value_num(0), p));
         return p;
     }
     void value(menu p, int slot, const char *name, const char *heading = nullptr)
     {
-        menuitem it = menu_new_item(0, 2 + p->nitems, "", itNumeric, menu_value_longptr(&v[slot]), nullptr);
+        menuitem it = menu_new_item(test_tree(), 0, 2 + p->nitems, "", itNumeric, menu_value_longptr(&v[slot]), nullptr);
         menu_item_name(it, name, heading);
         add_item_to_menu(p, it);
     }

@@ -93,7 +93,7 @@ void expect_taken_or_refused(const std::string &input, const char *error)
 {
     reference_result want = store_reference(bytes(input), input.size());
     std::string got_error;
-    bool taken = store_load_buffer(bytes(input), input.size(), got_error);
+    bool taken = store_load_buffer(store_test::store(), bytes(input), input.size(), got_error);
     ASSERT_EQ(taken, want.accepted) << got_error;
     if (error) {
         EXPECT_EQ(got_error, error);
@@ -103,13 +103,13 @@ void expect_taken_or_refused(const std::string &input, const char *error)
         EXPECT_TRUE(std::regex_match(got_error, std::regex("[0-9]+: number out of range"))) << got_error;
         return;
     }
-    ASSERT_EQ(store_count(), want.numbers.size());
-    EXPECT_LE(store_template_capacity(), 2 * input.size() + 65536);
-    EXPECT_EQ(store_capacity(), std::max<size_t>(VALUES_MIN, want.numbers.size()));
+    ASSERT_EQ(store_count(store_test::store()), want.numbers.size());
+    EXPECT_LE(store_test::store().template_cap, 2 * input.size() + 65536);
+    EXPECT_EQ(store_test::store().values.size(), std::max<size_t>(VALUES_MIN, want.numbers.size()));
     for (size_t k = CREATURE_COUNT * CREATURE_RECORD; k < want.numbers.size(); ++k)
-        ASSERT_EQ(crdata.values[k], want.numbers[k]) << "number " << k;
+        ASSERT_EQ(store_test::store().data.values[k], want.numbers[k]) << "number " << k;
     std::string saved;
-    store_save_buffer(saved);
+    store_save_buffer(store_test::store(), saved);
     EXPECT_EQ(first_difference(saved, input), "");
 }
 
@@ -150,9 +150,9 @@ TEST(StoreHostileFiles, FiftyMegabytesThroughLoadAndSave)
     reference_result want = store_reference(bytes(input), input.size());
     ASSERT_TRUE(want.accepted);
     load();
-    EXPECT_EQ(store_count(), want.numbers.size());
-    EXPECT_LE(store_template_capacity(), 2 * input.size() + 65536);
-    EXPECT_EQ(save(), "");
+    EXPECT_EQ(store_count(store_test::store()), want.numbers.size());
+    EXPECT_LE(store_test::store().template_cap, 2 * input.size() + 65536);
+    EXPECT_EQ(store_test::save_now(), "");
     std::ifstream in("creature.new", std::ios::binary);
     std::ostringstream saved;
     saved << in.rdbuf();

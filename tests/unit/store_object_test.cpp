@@ -30,8 +30,8 @@ TEST(StoreObject, TwoFilesAtOnceAndATreeOverEachStaysValid)
 {
     creature_store a, b;
     ASSERT_TRUE(load(a, file_of(1000, 5143)));
-    menu tree = init_menus(&a.data);
-    const value_index index = build_value_index(tree, &a.data);
+    const auto tree = init_menus(&a.data);
+    const value_index index = build_value_index(tree->root);
     const lookup found = find_value(index, "creature-variables/basic-stats-for-wizard/health");
     ASSERT_EQ(found.result, lookup_result::found);
     const value_entry &health = index.entries[found.entry];

@@ -47,7 +47,7 @@ void write_file(const std::string &path, const std::string &bytes)
     out << bytes;
 }
 
-// Every test runs in a fresh directory of its own, since load() and save()
+// Every test runs in a fresh directory of its own, since load() and store_test::save_now()
 // work on fixed names in the current directory.
 class StoreFiles : public ::testing::Test {
 protected:
@@ -82,7 +82,7 @@ protected:
 
 std::vector<int32_t> numbers_read()
 {
-    return std::vector<int32_t>(crdata.values, crdata.values + store_count());
+    return std::vector<int32_t>(store_test::store().data.values, store_test::store().data.values + store_count(store_test::store()));
 }
 
 // The first five numbers of a file are creature 0's id and its four converted
@@ -187,8 +187,8 @@ TEST_P(StoreFileCases, LoadsAndSavesBack)
     if (!c.error.empty()) {
         // A refused file leaves the store as it was.
         std::string error;
-        ASSERT_TRUE(store_load_buffer(reinterpret_cast<const unsigned char *>("a\t41\n"), 5, error));
-        EXPECT_FALSE(store_load_buffer(reinterpret_cast<const unsigned char *>(c.input.data()), c.input.size(), error));
+        ASSERT_TRUE(store_load_buffer(store_test::store(), reinterpret_cast<const unsigned char *>("a\t41\n"), 5, error));
+        EXPECT_FALSE(store_load_buffer(store_test::store(), reinterpret_cast<const unsigned char *>(c.input.data()), c.input.size(), error));
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(numbers_read(), std::vector<int32_t>{41});
         return;
@@ -196,10 +196,10 @@ TEST_P(StoreFileCases, LoadsAndSavesBack)
     write_file("creature.txt", c.input);
     load();
     EXPECT_TRUE(numbers_read() == c.numbers) << ::testing::PrintToString(numbers_read());
-    ASSERT_EQ(store_capacity(), std::max<size_t>(VALUES_MIN, c.numbers.size()));
-    for (size_t k = c.numbers.size(); k < store_capacity(); ++k)
-        ASSERT_EQ(crdata.values[k], 0) << "entry " << k << " was filled by no number";
-    ASSERT_EQ(save(), "");
+    ASSERT_EQ(store_test::store().values.size(), std::max<size_t>(VALUES_MIN, c.numbers.size()));
+    for (size_t k = c.numbers.size(); k < store_test::store().values.size(); ++k)
+        ASSERT_EQ(store_test::store().data.values[k], 0) << "entry " << k << " was filled by no number";
+    ASSERT_EQ(store_test::save_now(), "");
     EXPECT_EQ(first_difference(read_file("creature.new"), c.saved), "");
     EXPECT_EQ(first_difference(read_file("creature.txt"), c.input), "") << "creature.txt must never be written";
     EXPECT_TRUE(leftovers().empty());
@@ -223,8 +223,8 @@ TEST(StoreTemplate, HoldsOneMarkerPerNumber)
     };
     for (const auto &c : cases) {
         std::string error;
-        ASSERT_TRUE(store_load_buffer(reinterpret_cast<const unsigned char *>(c.input.data()), c.input.size(), error));
-        EXPECT_EQ(std::string(reinterpret_cast<const char *>(txtfile), static_cast<size_t>(size)), c.template_bytes)
+        ASSERT_TRUE(store_load_buffer(store_test::store(), reinterpret_cast<const unsigned char *>(c.input.data()), c.input.size(), error));
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(store_test::store().template_buf.get()), static_cast<size_t>(store_test::store().size)), c.template_bytes)
             << "input \"" << c.input << "\"";
     }
 }
@@ -270,14 +270,14 @@ int32_t held_form(size_t k)
     int creature = static_cast<int>(k / CREATURE_RECORD);
     int offset = k < size_t{CREATURE_COUNT * CREATURE_RECORD} ? static_cast<int>(k % CREATURE_RECORD) : 0;
     if (offset != 3 && offset != 4)
-        return crdata.values[k];
+        return store_test::store().data.values[k];
     int32_t mask = 0;
     if (offset == 3) {
         for (int b = 0; b < JOBNOTDO_FLAGS; ++b)
-            mask |= (crdata.jobnotdo[creature * JOBNOTDO_FLAGS + b] != 0) << b;
+            mask |= (store_test::store().data.jobnotdo[creature * JOBNOTDO_FLAGS + b] != 0) << b;
     } else {
         for (int b = 0; b < JOBANGER_FLAGS; ++b)
-            mask |= (crdata.jobanger[creature * JOBANGER_FLAGS + b] != 0) << b;
+            mask |= (store_test::store().data.jobanger[creature * JOBANGER_FLAGS + b] != 0) << b;
     }
     return mask;
 }
@@ -293,15 +293,15 @@ Edit set(std::initializer_list<int32_t> values)
     std::vector<int32_t> v(values);
     return [v](size_t k) {
         for (int32_t x : v)
-            crdata.values[k] = x;
+            store_test::store().data.values[k] = x;
     };
 }
 
 int32_t &flag(size_t k, int b)
 {
     int creature = static_cast<int>(k / CREATURE_RECORD);
-    return k % CREATURE_RECORD == 3 ? crdata.jobnotdo[creature * JOBNOTDO_FLAGS + b]
-                                    : crdata.jobanger[creature * JOBANGER_FLAGS + b];
+    return k % CREATURE_RECORD == 3 ? store_test::store().data.jobnotdo[creature * JOBNOTDO_FLAGS + b]
+                                    : store_test::store().data.jobanger[creature * JOBANGER_FLAGS + b];
 }
 
 // Switches flags b of the record field k (3 or 4) over, one after the other.
@@ -396,20 +396,20 @@ TEST_P(StoreRecordCases, SaveChangesOnlyWhatWasEdited)
     const std::vector<int32_t> numbers = record_numbers();
     const std::string input = record_file(numbers, {{c.number, c.in_file}});
     std::string error;
-    ASSERT_TRUE(store_load_buffer(reinterpret_cast<const unsigned char *>(input.data()), input.size(), error)) << error;
+    ASSERT_TRUE(store_load_buffer(store_test::store(), reinterpret_cast<const unsigned char *>(input.data()), input.size(), error)) << error;
     EXPECT_EQ(held_form(c.number), c.held) << "after load";
 
     std::string saved;
-    store_save_buffer(saved);
+    store_save_buffer(store_test::store(), saved);
     EXPECT_EQ(first_difference(saved, input), "") << "a save without edits";
 
     c.edit(c.number);
     const int32_t held = held_form(c.number);
-    store_save_buffer(saved);
+    store_save_buffer(store_test::store(), saved);
     EXPECT_EQ(first_difference(saved, record_file(numbers, {{c.number, c.saved}})), "") << "after the edit";
     EXPECT_EQ(held_form(c.number), held) << "the save changed what the page holds";
     std::string again;
-    store_save_buffer(again);
+    store_save_buffer(store_test::store(), again);
     EXPECT_EQ(first_difference(again, saved), "") << "two saves differ";
 }
 
@@ -424,9 +424,9 @@ TEST(StoreRecords, EveryHostileFieldKeptInOneFile)
         written.emplace(c.number, c.in_file);
     const std::string input = record_file(record_numbers(), written);
     std::string error;
-    ASSERT_TRUE(store_load_buffer(reinterpret_cast<const unsigned char *>(input.data()), input.size(), error)) << error;
+    ASSERT_TRUE(store_load_buffer(store_test::store(), reinterpret_cast<const unsigned char *>(input.data()), input.size(), error)) << error;
     std::string saved;
-    store_save_buffer(saved);
+    store_save_buffer(store_test::store(), saved);
     EXPECT_EQ(first_difference(saved, input), "");
 }
 
@@ -441,30 +441,30 @@ TEST(StoreShortFile, WritesOnlyTheNumbersItHolds)
     numbers[field(1, 1)] = 0x18004;
     const std::string input = record_file(numbers);
     std::string error;
-    ASSERT_TRUE(store_load_buffer(reinterpret_cast<const unsigned char *>(input.data()), input.size(), error)) << error;
-    EXPECT_EQ(store_count(), 125u);
-    EXPECT_EQ(store_capacity(), size_t{VALUES_MIN});
-    EXPECT_TRUE(store_has(0));
-    EXPECT_TRUE(store_has(124));
-    EXPECT_FALSE(store_has(125));
-    EXPECT_FALSE(store_has(VALUES_MIN - 1));
-    EXPECT_FALSE(store_has(VALUES_MIN));
-    EXPECT_EQ(crdata.values[field(1, 1)], 3);
+    ASSERT_TRUE(store_load_buffer(store_test::store(), reinterpret_cast<const unsigned char *>(input.data()), input.size(), error)) << error;
+    EXPECT_EQ(store_count(store_test::store()), 125u);
+    EXPECT_EQ(store_test::store().values.size(), size_t{VALUES_MIN});
+    EXPECT_TRUE(store_has(store_test::store(), 0));
+    EXPECT_TRUE(store_has(store_test::store(), 124));
+    EXPECT_FALSE(store_has(store_test::store(), 125));
+    EXPECT_FALSE(store_has(store_test::store(), VALUES_MIN - 1));
+    EXPECT_FALSE(store_has(store_test::store(), VALUES_MIN));
+    EXPECT_EQ(store_test::store().data.values[field(1, 1)], 3);
 
-    crdata.values[field(1, 2)] = 5;
-    crdata.jobnotdo[1 * JOBNOTDO_FLAGS + 0] = 1;
-    crdata.jobanger[1 * JOBANGER_FLAGS + 7] = 1;
-    crdata.jobanger[30 * JOBANGER_FLAGS + 7] = 1;
-    crdata.values[field(2, 1)] = 1;
-    crdata.values[PLAIN] = 12;
-    crdata.values[VALUES_MIN - 1] = 99;
+    store_test::store().data.values[field(1, 2)] = 5;
+    store_test::store().data.jobnotdo[1 * JOBNOTDO_FLAGS + 0] = 1;
+    store_test::store().data.jobanger[1 * JOBANGER_FLAGS + 7] = 1;
+    store_test::store().data.jobanger[30 * JOBANGER_FLAGS + 7] = 1;
+    store_test::store().data.values[field(2, 1)] = 1;
+    store_test::store().data.values[PLAIN] = 12;
+    store_test::store().data.values[VALUES_MIN - 1] = 99;
     std::string saved;
-    store_save_buffer(saved);
+    store_save_buffer(store_test::store(), saved);
     EXPECT_EQ(first_difference(saved, input), "") << "entries past the file's numbers were written";
 
-    crdata.values[field(1, 1)] = 1;
+    store_test::store().data.values[field(1, 1)] = 1;
     numbers[field(1, 1)] = 0x18001;
-    store_save_buffer(saved);
+    store_save_buffer(store_test::store(), saved);
     EXPECT_EQ(first_difference(saved, record_file(numbers)), "");
 }
 
@@ -477,9 +477,9 @@ struct EditCase {
     int32_t saved;
 };
 
-int32_t *values_array() { return crdata.values; }
-int32_t *notdo_array() { return crdata.jobnotdo; }
-int32_t *anger_array() { return crdata.jobanger; }
+int32_t *values_array() { return store_test::store().data.values; }
+int32_t *notdo_array() { return store_test::store().data.jobnotdo; }
+int32_t *anger_array() { return store_test::store().data.jobanger; }
 
 const EditCase EDITS[] = {
     {"last_creature_last_not_do_flag", notdo_array, 30 * 15 + 14, 1, field(30, 3), 16384},
@@ -500,7 +500,7 @@ TEST_F(StoreFiles, SavesEditsOfEveryForm)
         e.array()[e.index] = e.value;
         expected[e.file_field] = e.saved;
     }
-    ASSERT_EQ(save(), "");
+    ASSERT_EQ(store_test::save_now(), "");
     EXPECT_EQ(first_difference(read_file("creature.new"), record_file(expected)), "");
     for (const auto &e : EDITS)
         EXPECT_EQ(e.array()[e.index], e.value) << e.name << ": the edit must survive the save";
@@ -513,11 +513,11 @@ protected:
     void SetUp() override
     {
         StoreFiles::SetUp();
-        store_named_temp_only(GetParam());
+        store_test::named_temp_only(GetParam());
     }
     void TearDown() override
     {
-        store_named_temp_only(false);
+        store_test::named_temp_only(false);
         StoreFiles::TearDown();
     }
 };
@@ -546,7 +546,7 @@ TEST_P(StoreSaveWays, NewFileTakesTheUmask)
     write_file("creature.txt", "a\t1\n");
     load();
     mode_t old = umask(027);
-    std::string reason = save();
+    std::string reason = store_test::save_now();
     umask(old);
     ASSERT_EQ(reason, "");
     EXPECT_EQ(file_info("creature.new").mode, 0640u);
@@ -567,7 +567,7 @@ TEST_P(StoreSaveWays, ReplacedFileKeepsItsModeAndOwner)
     }
     st_info before = file_info("creature.new");
     mode_t old = umask(077);
-    std::string reason = save();
+    std::string reason = store_test::save_now();
     umask(old);
     ASSERT_EQ(reason, "");
     st_info after = file_info("creature.new");
@@ -591,7 +591,7 @@ TEST_P(StoreSaveWays, StaleTemporaryFilesAreRemoved)
         write_file(name, "left by a killed save");
     for (const auto &name : others)
         write_file(name, "the user's");
-    ASSERT_EQ(save(), "");
+    ASSERT_EQ(store_test::save_now(), "");
     for (const auto &name : stale)
         EXPECT_FALSE(fs::exists(name)) << name;
     for (const auto &name : others)
@@ -608,15 +608,15 @@ protected:
     void SetUp() override
     {
         StoreFiles::SetUp();
-        store_named_temp_only(std::get<0>(GetParam()));
-        store_backup_copy_only(std::get<1>(GetParam()));
+        store_test::named_temp_only(std::get<0>(GetParam()));
+        store_test::backup_copy_only(std::get<1>(GetParam()));
         write_file("creature.txt", "a\t1\n");
         load();
     }
     void TearDown() override
     {
-        store_named_temp_only(false);
-        store_backup_copy_only(false);
+        store_test::named_temp_only(false);
+        store_test::backup_copy_only(false);
         StoreFiles::TearDown();
     }
     bool copies() const { return std::get<1>(GetParam()); }
@@ -644,7 +644,7 @@ TEST_P(StoreBackups, AnotherWritersFileIsKeptOnce)
     const ino_t their_inode = inode_of("creature.new");
     write_file("creature.new~", "an older backup\n");
 
-    ASSERT_EQ(save(), "");
+    ASSERT_EQ(store_test::save_now(), "");
     EXPECT_EQ(read_file("creature.new"), "a\t1\n");
     EXPECT_EQ(read_file("creature.new~"), theirs);
     EXPECT_EQ(file_info("creature.new~").mode, 0640u);
@@ -654,10 +654,10 @@ TEST_P(StoreBackups, AnotherWritersFileIsKeptOnce)
     EXPECT_TRUE(leftovers().empty()) << "left behind: " << leftovers().front();
 
     // Our own file is replaced without a backup, again and again.
-    crdata.values[0] = 22;
-    ASSERT_EQ(save(), "");
-    crdata.values[0] = 333;
-    ASSERT_EQ(save(), "");
+    store_test::store().data.values[0] = 22;
+    ASSERT_EQ(store_test::save_now(), "");
+    store_test::store().data.values[0] = 333;
+    ASSERT_EQ(store_test::save_now(), "");
     EXPECT_EQ(read_file("creature.new"), "a\t333\n");
     EXPECT_EQ(read_file("creature.new~"), theirs);
     EXPECT_TRUE(leftovers().empty()) << "left behind: " << leftovers().front();
@@ -700,10 +700,10 @@ TEST_P(StoreBackups, OnlyOurUnchangedFileGoesWithoutBackup)
         SCOPED_TRACE(c.name);
         fs::remove("creature.new");
         fs::remove("creature.new~");
-        ASSERT_EQ(save(), "");
+        ASSERT_EQ(store_test::save_now(), "");
         ASSERT_FALSE(fs::exists("creature.new~")) << "nothing was there to keep";
         c.change();
-        ASSERT_EQ(save(), "");
+        ASSERT_EQ(store_test::save_now(), "");
         EXPECT_EQ(read_file("creature.new"), "a\t1\n");
         EXPECT_EQ(fs::exists("creature.new~"), c.kept);
         if (c.kept) {
@@ -718,12 +718,12 @@ TEST_P(StoreBackups, OnlyOurUnchangedFileGoesWithoutBackup)
 TEST_P(StoreBackups, OwnFileIsKnownByItsPlace)
 {
     fs::create_directory("sub");
-    ASSERT_EQ(store_save_file(editor_store(), ".", "creature.new", "creature.new"), "");
-    ASSERT_EQ(store_save_file(editor_store(), "sub/..", "creature.new", "creature.new"), "");
+    ASSERT_EQ(store_save_file(store_test::store(), edited.saved, ".", "creature.new", "creature.new"), "");
+    ASSERT_EQ(store_save_file(store_test::store(), edited.saved, "sub/..", "creature.new", "creature.new"), "");
     EXPECT_FALSE(fs::exists("creature.new~"));
 
     fs::create_hard_link("creature.new", "sub/creature.new");
-    ASSERT_EQ(store_save_file(editor_store(), "sub", "creature.new", "sub/creature.new"), "");
+    ASSERT_EQ(store_save_file(store_test::store(), edited.saved, "sub", "creature.new", "sub/creature.new"), "");
     EXPECT_EQ(read_file("sub/creature.new~"), "a\t1\n");
 }
 
@@ -736,13 +736,13 @@ TEST_P(StoreBackups, BackupThatCannotBeKeptFailsTheSave)
     fs::create_directory("creature.new~");
     write_file("creature.new~/keep", "the user's");
 
-    EXPECT_EQ(save(), "Can't keep the old creature.new as creature.new~: "s + strerror(EISDIR));
+    EXPECT_EQ(store_test::save_now(), "Can't keep the old creature.new as creature.new~: "s + strerror(EISDIR));
     EXPECT_EQ(read_file("creature.new"), theirs);
     EXPECT_EQ(read_file("creature.new~/keep"), "the user's");
     EXPECT_TRUE(leftovers().empty()) << "left behind: " << leftovers().front();
 
     fs::remove_all("creature.new~");
-    ASSERT_EQ(save(), "");
+    ASSERT_EQ(store_test::save_now(), "");
     EXPECT_EQ(read_file("creature.new"), "a\t1\n");
     EXPECT_EQ(read_file("creature.new~"), theirs);
 }
@@ -755,45 +755,40 @@ INSTANTIATE_TEST_SUITE_P(Ways, StoreBackups, ::testing::Combine(::testing::Bool(
 
 std::string large_file(int lines);
 
-// A fatal signal during a save: the handler's store_remove_temp takes the
-// named temporary file away. A child saves over and over under a fast
-// timer whose handler ends it at the first tick that finds such a file.
-TEST_F(StoreFiles, SignalHandlerRemovesTheNamedTemporaryFile)
+// A fatal signal during a save: the save's own handler takes the named
+// temporary file away, then the signal does what the program set up (here
+// its default: the end of the process). A child saves over and over under a
+// fast timer; nearly all its time is spent saving, so the tick that kills it
+// comes during a save.
+TEST_F(StoreFiles, AFatalSignalDuringASaveLeavesNoTemporaryFile)
 {
     std::string input = large_file(400000);
     write_file("creature.txt", input);
     load();
-    store_named_temp_only(true);
+    store_test::named_temp_only(true);
     pid_t child = fork();
     ASSERT_GE(child, 0) << strerror(errno);
     if (child == 0) {
-        struct sigaction sa {};
-        sa.sa_handler = [](int) {
-            if (store_remove_temp())
-                _exit(10);
-        };
-        sa.sa_flags = SA_RESTART;
-        sigemptyset(&sa.sa_mask);
-        sigaction(SIGALRM, &sa, nullptr);
+        signal(SIGALRM, SIG_DFL);
         itimerval every{};
         every.it_value.tv_usec = 500;
         every.it_interval.tv_usec = 500;
         setitimer(ITIMER_REAL, &every, nullptr);
         for (int i = 0; i < 100; ++i)
-            if (!save().empty())
+            if (!store_test::save_now().empty())
                 _exit(12);
         _exit(11);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    store_named_temp_only(false);
-    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 10) << (WEXITSTATUS(status) == 12 ? "a save failed" : "no tick came while writing");
+    store_test::named_temp_only(false);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status << (WIFEXITED(status) && WEXITSTATUS(status) == 12 ? ": a save failed" : "");
+    EXPECT_EQ(WTERMSIG(status), SIGALRM) << "the program's own action follows the clean-up";
     EXPECT_TRUE(leftovers().empty()) << "left behind: " << leftovers().front();
     if (fs::exists("creature.new")) {
         EXPECT_EQ(fs::file_size("creature.new"), input.size()) << "creature.new is not whole";
     }
-    EXPECT_FALSE(store_remove_temp()) << "no save runs here";
+    EXPECT_FALSE(save_remove_temp()) << "no save runs here";
 }
 
 // Our own generated file: sections, comments, CRLF and LF lines, numbers of
@@ -845,8 +840,8 @@ TEST_F(StoreFiles, LargeFileRoundTripsByteForByte)
     std::string input = large_file(100000);
     write_file("creature.txt", input);
     load();
-    ASSERT_GT(store_count(), size_t{VALUES_MIN});
-    ASSERT_EQ(save(), "");
+    ASSERT_GT(store_count(store_test::store()), size_t{VALUES_MIN});
+    ASSERT_EQ(store_test::save_now(), "");
     EXPECT_EQ(first_difference(read_file("creature.new"), input), "");
 }
 
@@ -903,8 +898,8 @@ TEST_F(StoreFiles, FileIsReadUpToItsSize)
     ASSERT_TRUE(fs::is_regular_file("creature.txt"));
     ASSERT_EQ(fs::file_size("creature.txt"), 0u);
     load();
-    EXPECT_EQ(size, 0);
-    EXPECT_EQ(store_count(), 0u);
+    EXPECT_EQ(store_test::store().size, 0);
+    EXPECT_EQ(store_count(store_test::store()), 0u);
 }
 
 TEST(StoreBuffer, FileTooLargeIsRefused)
@@ -913,7 +908,7 @@ TEST(StoreBuffer, FileTooLargeIsRefused)
     void *zeros = mmap(nullptr, len, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     ASSERT_NE(zeros, MAP_FAILED);
     std::string error;
-    EXPECT_FALSE(store_load_buffer(static_cast<const unsigned char *>(zeros), len, error));
+    EXPECT_FALSE(store_load_buffer(store_test::store(), static_cast<const unsigned char *>(zeros), len, error));
     EXPECT_EQ(error, "file too large (more than 2147483647 bytes)");
     munmap(zeros, len);
 }
@@ -973,7 +968,7 @@ class StoreFailingSaves : public StoreFiles,
 protected:
     void TearDown() override
     {
-        store_named_temp_only(false);
+        store_test::named_temp_only(false);
         StoreFiles::TearDown();
     }
 };
@@ -981,7 +976,7 @@ protected:
 TEST_P(StoreFailingSaves, KeepEverything)
 {
     const FailingSave &f = std::get<0>(GetParam());
-    store_named_temp_only(std::get<1>(GetParam()));
+    store_test::named_temp_only(std::get<1>(GetParam()));
     if (f.needs_permissions && geteuid() == 0)
         GTEST_SKIP() << "permissions do not stop root";
     // Bits above the flags and the jobs: kept by every save, lost by none.
@@ -990,20 +985,20 @@ TEST_P(StoreFailingSaves, KeepEverything)
     in_file[field(3, 1)] = 5;
     write_file("creature.txt", record_file(in_file));
     load();
-    crdata.jobanger[8 * 30 + 7] = 1; // an edit not saved yet
+    store_test::store().data.jobanger[8 * 30 + 7] = 1; // an edit not saved yet
     const std::string previous = "an earlier save\n";
     write_file("creature.new", previous);
 
     auto snapshot = [] {
-        std::vector<int32_t> all(crdata.values, crdata.values + store_capacity());
-        all.insert(all.end(), crdata.jobnotdo, crdata.jobnotdo + CREATURE_COUNT * JOBNOTDO_FLAGS);
-        all.insert(all.end(), crdata.jobanger, crdata.jobanger + CREATURE_COUNT * JOBANGER_FLAGS);
+        std::vector<int32_t> all(store_test::store().data.values, store_test::store().data.values + store_test::store().values.size());
+        all.insert(all.end(), store_test::store().data.jobnotdo, store_test::store().data.jobnotdo + CREATURE_COUNT * JOBNOTDO_FLAGS);
+        all.insert(all.end(), store_test::store().data.jobanger, store_test::store().data.jobanger + CREATURE_COUNT * JOBANGER_FLAGS);
         return all;
     };
     std::vector<int32_t> before = snapshot();
     {
         std::shared_ptr<void> cause = f.cause();
-        EXPECT_EQ(save(), f.reason);
+        EXPECT_EQ(store_test::save_now(), f.reason);
         if (fs::is_directory("creature.new"))
             EXPECT_TRUE(fs::is_empty("creature.new"));
         else
@@ -1012,7 +1007,7 @@ TEST_P(StoreFailingSaves, KeepEverything)
     EXPECT_EQ(snapshot(), before) << "a failed save changed the store";
     EXPECT_TRUE(leftovers().empty()) << "temporary file left: " << leftovers().front();
 
-    ASSERT_EQ(save(), "") << "the cause is gone";
+    ASSERT_EQ(store_test::save_now(), "") << "the cause is gone";
     std::vector<int32_t> saved = in_file;
     saved[field(30, 4)] = 128;
     EXPECT_EQ(first_difference(read_file("creature.new"), record_file(saved)), "");

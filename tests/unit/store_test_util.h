@@ -3,7 +3,24 @@
 
 #include <string>
 
+#include "cfg.h"
+
 namespace store_test {
+
+// The store the tests load and save: the editor's open file, so that load()
+// and save() of the driver and the store's own functions meet one store.
+inline creature_store &store() { return edited.store; }
+
+// How the tests' saves write: on request, the fallbacks of a file system
+// without unnamed temporary files or without hard links.
+inline save_method &method()
+{
+    static save_method how;
+    return how;
+}
+inline void named_temp_only(bool on) { method().unnamed_temp = !on; }
+inline void backup_copy_only(bool on) { method().link_backup = !on; }
+inline std::string save_now() { return open_file_save(edited, method()); }
 
 // "" when equal; else where the bytes part, with a little of each side,
 // without dumping large files.

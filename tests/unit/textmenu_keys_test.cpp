@@ -22,11 +22,11 @@ struct one_item_page {
     // A page holding one item of the given type over `value`, browsing it.
     one_item_page(int type, int32_t start, void *param = nullptr) : value(start)
     {
-        menu page = new_menu("Edit");
-        add_item_to_menu(page, menu_new_item(10, 4, "Health", type, menu_value_longptr(&value), param));
+        menu page = new_menu(test_tree(), "Edit");
+        add_item_to_menu(page, menu_new_item(test_tree(), 10, 4, "Health", type, menu_value_longptr(&value), param));
         m.cmenu = page;
         m.citem = page->first;
-        menu_beeps = 0;
+        test_tree().beeps = 0;
     }
     menuitem item() { return m.cmenu->items[0]; }
 };
@@ -83,7 +83,7 @@ TEST(NumberTyping, KeysEditTheTextAndEnterStoresIt)
             EXPECT_STREQ(p.m.edit_value, c.text);
         }
         EXPECT_EQ(p.value, c.stored);
-        EXPECT_EQ(menu_beeps, c.beeps);
+        EXPECT_EQ(test_tree().beeps, c.beeps);
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(p.m.citem, 0);
     }
@@ -118,7 +118,7 @@ TEST(YesNoFlags, EnterSwitchesAnyYesToNoAndNoToYes)
         EXPECT_EQ(press(p.m, "<Enter>"), 1);
         EXPECT_EQ(p.value, c.after);
         EXPECT_EQ(p.m.item_open, 0);
-        EXPECT_EQ(menu_beeps, 0u);
+        EXPECT_EQ(test_tree().beeps, 0u);
         press(p.m, "<Enter>");
         EXPECT_EQ(p.value, c.after == 0 ? 1 : 0) << "a second Enter switches back";
     }
@@ -145,7 +145,7 @@ TEST(MissingValues, EnterBeepsAndChangesNothing)
         EXPECT_EQ(press(p.m, "<Enter>"), 1);
         EXPECT_EQ(p.m.item_open, 0);
         EXPECT_EQ(p.value, 0);
-        EXPECT_EQ(menu_beeps, 1u);
+        EXPECT_EQ(test_tree().beeps, 1u);
         press(p.m, "7<Enter>");
         EXPECT_EQ(p.value, 0);
         EXPECT_EQ(p.m.item_open, 0);
@@ -199,7 +199,7 @@ TEST(ChoiceLists, EnterOpensTheListAtItsFirstLabel)
         EXPECT_EQ(p.m.choicew, c.choicew);
         EXPECT_EQ(p.m.choicecols, c.choicecols);
         EXPECT_EQ(p.value, c.value);
-        EXPECT_EQ(menu_beeps, 0u);
+        EXPECT_EQ(test_tree().beeps, 0u);
     }
 }
 
@@ -275,7 +275,7 @@ TEST(ChoiceLists, EnterCommitsAndEscapeKeysDiscard)
         EXPECT_EQ(press(p.m, c.keys), c.result);
         EXPECT_EQ(p.m.item_open, c.open ? 1 : 0);
         EXPECT_EQ(p.value, c.stored);
-        EXPECT_EQ(menu_beeps, c.beeps);
+        EXPECT_EQ(test_tree().beeps, c.beeps);
     }
 }
 
@@ -285,7 +285,7 @@ TEST(ChoiceLists, AnItemWithoutListDoesNotOpen)
     EXPECT_EQ(press(p.m, "<Enter>"), 1);
     EXPECT_EQ(p.m.item_open, 0);
     EXPECT_EQ(p.value, 2);
-    EXPECT_EQ(menu_beeps, 1u);
+    EXPECT_EQ(test_tree().beeps, 1u);
 }
 
 // Four items on two rows and two columns behind a label:
@@ -325,12 +325,12 @@ TEST(CursorMoves, KeysFollowTheRings)
         workmenu m{};
         m.cmenu = page;
         m.citem = c.from;
-        menu_beeps = 0;
+        test_tree().beeps = 0;
         EXPECT_EQ(press(m, c.key), c.result);
         EXPECT_EQ(m.citem, c.to);
         EXPECT_EQ(m.cmenu, page);
         EXPECT_EQ(m.item_open, 0);
-        EXPECT_EQ(menu_beeps, 0u);
+        EXPECT_EQ(test_tree().beeps, 0u);
     }
 }
 
@@ -340,15 +340,15 @@ struct page_tree {
     menu root, numbers, labels;
     page_tree()
     {
-        root = new_menu("Root");
+        root = new_menu(test_tree(), "Root");
         numbers = page_of({{itNumeric, 5, 5}, {itNumeric, 5, 6}}, "Numbers");
         numbers->back = root;
         labels = page_of({{itLabel, 3, 3}, {itLabel, 3, 4}}, "Labels");
         labels->back = root;
         menu targets[] = {nullptr, labels, numbers};
         for (int i = 0; i < 3; ++i)
-            add_item_to_menu(root, menu_new_item(2, 2 + i, "", itSubmenu, menu_value_longptr(nullptr), targets[i]));
-        add_item_to_menu(root, menu_new_item(2, 5, "", itSpecial, menu_value_num(9), nullptr));
+            add_item_to_menu(root, menu_new_item(test_tree(), 2, 2 + i, "", itSubmenu, menu_value_longptr(nullptr), targets[i]));
+        add_item_to_menu(root, menu_new_item(test_tree(), 2, 5, "", itSpecial, menu_value_num(9), nullptr));
     }
     menu named(char c) { return c == 'R' ? root : c == 'N' ? numbers : labels; }
 };
@@ -381,12 +381,12 @@ TEST(PageChanges, EnterAndEscapeKeysMoveThroughTheTree)
         workmenu m{};
         m.cmenu = tree.root;
         m.citem = c.from;
-        menu_beeps = 0;
+        test_tree().beeps = 0;
         EXPECT_EQ(press(m, c.keys), c.result);
         EXPECT_EQ(m.cmenu, tree.named(c.page));
         EXPECT_EQ(m.citem, c.item);
         EXPECT_EQ(m.item_open, 0);
-        EXPECT_EQ(menu_beeps, c.beeps);
+        EXPECT_EQ(test_tree().beeps, c.beeps);
     }
 }
 
@@ -411,12 +411,12 @@ TEST(PageChanges, AnOutOfRangeItemSendsTheUserBack)
         m.cmenu = tree.labels;
         m.citem = c.citem;
         m.item_open = c.item_open;
-        menu_beeps = 0;
+        test_tree().beeps = 0;
         EXPECT_EQ(press(m, "<Enter>"), 1);
         EXPECT_EQ(m.cmenu, c.with_parent ? tree.root : tree.labels);
         EXPECT_EQ(m.citem, c.with_parent ? tree.root->first : c.citem);
         EXPECT_EQ(m.item_open, 0);
-        EXPECT_EQ(menu_beeps, 1u);
+        EXPECT_EQ(test_tree().beeps, 1u);
     }
 }
 

@@ -49,7 +49,7 @@ TEST(MenuItems, NewItemCarriesItsFieldsAndTheLimitOfItsType)
     int param = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE("type " + std::to_string(c.type));
-        menuitem it = menu_new_item(3, 9, "Health", c.type, menu_value_longptr(&target), &param);
+        menuitem it = menu_new_item(test_tree(), 3, 9, "Health", c.type, menu_value_longptr(&target), &param);
         EXPECT_EQ(it->type, c.type);
         EXPECT_EQ(it->x, 3);
         EXPECT_EQ(it->y, 9);
@@ -63,7 +63,7 @@ TEST(MenuItems, NewItemCarriesItsFieldsAndTheLimitOfItsType)
 
 TEST(MenuItems, LimitsCanBeNarrowedAfterCreation)
 {
-    menuitem it = menu_new_item(0, 0, "", itNumeric, menu_value_num(-5), nullptr);
+    menuitem it = menu_new_item(test_tree(), 0, 0, "", itNumeric, menu_value_num(-5), nullptr);
     EXPECT_EQ(it->value.num, -5);
     menu_item_limits(it, -10, 250);
     EXPECT_EQ(it->limit.min, -10);
@@ -72,7 +72,7 @@ TEST(MenuItems, LimitsCanBeNarrowedAfterCreation)
 
 TEST(MenuPages, NewPageIsEmptyWithoutParent)
 {
-    menu page = new_menu("Rooms");
+    menu page = new_menu(test_tree(), "Rooms");
     EXPECT_EQ(page->back, nullptr);
     EXPECT_EQ(page->nitems, 0);
     EXPECT_STREQ(page->title, "Rooms");
@@ -238,7 +238,7 @@ TEST(MenuRings, RandomLayoutsFollowColumnAndReadingOrder)
 void add_after(const std::vector<item_at> &before, item_at extra)
 {
     menu page = page_of(before);
-    add_item_to_menu(page, menu_new_item(extra.x, extra.y, "", extra.type, menu_value_longptr(nullptr), nullptr));
+    add_item_to_menu(page, menu_new_item(test_tree(), extra.x, extra.y, "", extra.type, menu_value_longptr(nullptr), nullptr));
 }
 
 TEST(MenuRingsDeathTest, FatalLayoutsEndTheProgramWithTheirMessage)
@@ -272,7 +272,7 @@ TEST(MenuRingsDeathTest, AVisitedItemWithoutLeftLinkIsFatal)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     menu page = page_of({{itNumeric, 1, 1}, {itNumeric, 1, 2}, {itNumeric, 1, 3}});
     page->items[0]->left = -1;
-    EXPECT_EXIT(add_item_to_menu(page, menu_new_item(2, 9, "", itNumeric, menu_value_longptr(nullptr), nullptr)),
+    EXPECT_EXIT(add_item_to_menu(page, menu_new_item(test_tree(), 2, 9, "", itNumeric, menu_value_longptr(nullptr), nullptr)),
                 ::testing::ExitedWithCode(1), "^add_item_to_menu: This shouldn't happen - no left\n$");
 }
 
@@ -286,7 +286,7 @@ TEST(MenuRings, SecondItemOnTheFirstItemsPlaceIsAccepted)
     EXPECT_EQ(page->first, 0);
     EXPECT_EQ(page->last, 0);
 
-    add_item_to_menu(page, menu_new_item(8, 8, "", itNumeric, menu_value_longptr(nullptr), nullptr));
+    add_item_to_menu(page, menu_new_item(test_tree(), 8, 8, "", itNumeric, menu_value_longptr(nullptr), nullptr));
     EXPECT_EQ(links_of(page->items[2]), (links{-1, -1, -1, -1}));
     EXPECT_EQ(links_of(page->items[0]), (links{1, 1, 1, 1}));
     EXPECT_EQ(page->last, 2);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "test_tree.h"
 #include "textmenu.h"
 
 namespace {
@@ -20,7 +21,7 @@ struct item {
     menu_item it{};
     item(int type, int32_t start, const char **list = nullptr) : value(start)
     {
-        menuitem made = menu_new_item(0, 0, "", type, menu_value_longptr(&value), list);
+        menuitem made = menu_new_item(test_tree(), 0, 0, "", type, menu_value_longptr(&value), list);
         it = *made;
         it.value.longptr = &value;
     }

@@ -75,7 +75,7 @@ TEST_F(Tools, SearchJumpsToTheValueAndEscFromThereGoesToItsParent)
     keys({ENTER});
     EXPECT_EQ(tools_open_box(), tool_box::none);
     EXPECT_EQ(title(), "Basic stats for Imp");
-    EXPECT_EQ(current()->value.longptr, &crdata.values[CREATURE_RECORD * 22 + 5]);
+    EXPECT_EQ(current()->value.longptr, &edited.store.data.values[CREATURE_RECORD * 22 + 5]);
     keys({ESC});
     EXPECT_EQ(title(), "Creature variables");
 }
@@ -90,7 +90,7 @@ TEST_F(Tools, InTheSearchLetterKeysAreTextAndOnlyCtrlQAndCtrlSAreGlobal)
     EXPECT_NE(screen_text().find("No match"), std::string::npos);
     keys({ENTER}); // nothing to jump to
     EXPECT_EQ(tools_open_box(), tool_box::search);
-    EXPECT_EQ(menu_beeps, 1u);
+    EXPECT_EQ(edited.tree->beeps, 1u);
     keys({CTRL_S});
     EXPECT_TRUE(fs::exists("creature.new"));
     EXPECT_EQ(tools_open_box(), tool_box::search);
@@ -113,7 +113,7 @@ TEST_F(Tools, EscClosesTheSearchWithNothingChanged)
     // n and N have no search to follow.
     keys({'n', 'N'});
     EXPECT_EQ(currmnu.cmenu, page);
-    EXPECT_EQ(menu_beeps, 2u);
+    EXPECT_EQ(edited.tree->beeps, 2u);
 }
 
 TEST_F(Tools, PageKeysInTheSearchTurnAWholePageOfRows)
@@ -191,7 +191,7 @@ TEST_F(Tools, TheBoxAboutAValueClosesOnAnyKeyThatDoesNothingElse)
     EXPECT_EQ(finished, 0);
     EXPECT_EQ(tools_open_box(), tool_box::none);
     keys({'?', SL_KEY_DOWN});
-    EXPECT_EQ(current()->value.longptr, &crdata.values[5]) << "the key only closed the box";
+    EXPECT_EQ(current()->value.longptr, &edited.store.data.values[5]) << "the key only closed the box";
     keys({'q'});
     EXPECT_EQ(finished, 1);
 }
@@ -201,7 +201,7 @@ TEST_F(Tools, TheBoxAboutAChoiceListsItsLabelsWithTheirIndices)
     open_health();
     const menu page = currmnu.cmenu;
     for (int k = 0; k < page->nitems; ++k)
-        if (page->items[k]->value.longptr == &crdata.values[50]) // Usual Attack
+        if (page->items[k]->value.longptr == &edited.store.data.values[50]) // Usual Attack
             currmnu.citem = k;
     ASSERT_EQ(current()->type, itChoice);
     keys({'?'});
@@ -230,26 +230,26 @@ TEST_F(Tools, UndoAndRedoAcrossPages)
     EXPECT_EQ(*room->value.longptr, room_was);
     keys({'u'});
     EXPECT_EQ(title(), "Basic stats for Wizard");
-    EXPECT_EQ(current()->value.longptr, &crdata.values[5]);
-    EXPECT_EQ(crdata.values[5], 1005);
+    EXPECT_EQ(current()->value.longptr, &edited.store.data.values[5]);
+    EXPECT_EQ(edited.store.data.values[5], 1005);
     keys({'u'});
-    EXPECT_EQ(menu_beeps, 1u) << "back at the file as loaded";
+    EXPECT_EQ(edited.tree->beeps, 1u) << "back at the file as loaded";
     EXPECT_EQ(tools_change_count(), 0u);
 
     keys({CTRL_R});
-    EXPECT_EQ(crdata.values[5], 42);
+    EXPECT_EQ(edited.store.data.values[5], 42);
     keys({CTRL_R});
     EXPECT_EQ(currmnu.cmenu, rooms);
     EXPECT_EQ(*room->value.longptr, 7);
     keys({CTRL_R});
-    EXPECT_EQ(menu_beeps, 2u);
+    EXPECT_EQ(edited.tree->beeps, 2u);
 
     // A new edit after an undo: nothing is left to redo.
     keys({'u', SL_KEY_END, ESC, ENTER, ENTER});
     ASSERT_EQ(title(), "Basic stats for Wizard");
     retype("9");
     keys({CTRL_R});
-    EXPECT_EQ(menu_beeps, 3u);
+    EXPECT_EQ(edited.tree->beeps, 3u);
     EXPECT_EQ(*room->value.longptr, room_was);
 }
 
@@ -259,7 +259,7 @@ TEST_F(Tools, TheListOfChangesPutsALoadedValueBackAsAnEditUndoTakesBack)
     retype("42");
     keys({SL_KEY_UP, ENTER, ENTER, SL_KEY_DOWN, ENTER}); // Daily life: primary job 3 -> 1
     ASSERT_EQ(title(), "Daily life for Wizard");
-    ASSERT_EQ(crdata.values[1], 1);
+    ASSERT_EQ(edited.store.data.values[1], 1);
     to_root();
     keys({SL_KEY_DOWN, ENTER});
     const menu_item *room = current();
@@ -279,7 +279,7 @@ TEST_F(Tools, TheListOfChangesPutsALoadedValueBackAsAnEditUndoTakesBack)
     EXPECT_EQ(tools_change_count(), 3u);
 
     keys({SL_KEY_DOWN, 'u'});
-    EXPECT_EQ(crdata.values[1], 3);
+    EXPECT_EQ(edited.store.data.values[1], 3);
     EXPECT_EQ(tools_change_count(), 2u);
     EXPECT_EQ(screen_text().find("Primary job"), std::string::npos);
     keys({'s'}); // global in the list
@@ -292,7 +292,7 @@ TEST_F(Tools, TheListOfChangesPutsALoadedValueBackAsAnEditUndoTakesBack)
 
     keys({'u'}); // takes back the revert
     EXPECT_EQ(title(), "Daily life for Wizard");
-    EXPECT_EQ(crdata.values[1], 1);
+    EXPECT_EQ(edited.store.data.values[1], 1);
     keys({'u', 'u', 'u', 'c'});
     EXPECT_NE(screen_text().find("No changes"), std::string::npos);
     keys({ESC});
@@ -312,7 +312,7 @@ TEST_F(Tools, ASaveSaysWhatItWroteUntilTheNextKey)
     open_health();
     retype("42");
     keys({SL_KEY_DOWN, ENTER, '9'}); // typing into Strength
-    const long strength = current()->value.longptr - crdata.values;
+    const long strength = current()->value.longptr - edited.store.data.values;
     const std::string was = std::to_string(1000 + strength);
     keys({'S'});
     last_row_is("Saved creature.new: 1 change; the number being typed is not saved yet");

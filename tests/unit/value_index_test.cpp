@@ -12,7 +12,7 @@ namespace {
 
 const value_index &index_of_tree()
 {
-    static const value_index index = build_value_index(root(), &store().data);
+    static const value_index index = build_value_index(root());
     return index;
 }
 

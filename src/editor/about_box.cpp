@@ -1,0 +1,141 @@
+// The box about the current item: its names, value, limits, place in the
+// file and the creature-tool line that sets it.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cfg.h"
+#include "cfg_tools.h"
+
+namespace {
+
+const char *const ABOUT_KEYS[] = {
+    "Keys: Enter edit or open   Esc back   / search   n N next or previous match",
+    "      c changes   u undo   Ctrl-R redo   s save   q quit   ? this box",
+    "Any key closes this box.",
+};
+
+
+std::string shell_word(const std::string &s)
+{
+    const bool plain = std::all_of(s.begin(), s.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+               c == '-' || c == '_' || c == '.' || c == '=' || c == '#';
+    });
+    if (plain && !s.empty() && s[0] != '#')
+        return s;
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string trimmed(const char *label)
+{
+    std::string s(label ? label : "");
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+// The labels of a choice with the index each stands for: "1 Wizard, 2 ...".
+std::string labels_line(const menu_item *it)
+{
+    std::string out;
+    const menu_labels l = menu_choice_labels(it);
+    for (size_t k = 0; k < l.texts.size(); ++k) {
+        if (!out.empty())
+            out += ", ";
+        out += std::to_string(l.first + static_cast<int>(k)) + " " + std::string(l.texts[k]);
+    }
+    return out;
+}
+
+// The value and, where the text is not the number itself, the number.
+std::string value_and_number(const menu_item *it, int32_t v)
+{
+    menu_item shown = *it;
+    shown.value.longptr = &v;
+    const std::string text = menu_value_text(&shown);
+    return text == std::to_string(v) ? text : text + " (" + std::to_string(v) + ")";
+}
+
+std::vector<std::string> about_value(const menu_item *it, const value_entry &e)
+{
+    const std::string path(e.path);
+    std::vector<std::string> lines{std::string(e.display), "Path: " + path};
+    int32_t was = 0;
+    const bool known = loaded_value(tools.file->loaded, it->value.longptr, was);
+    if (it->missing) {
+        lines.push_back("Value: --, " + tools.file->input + " holds no number for it");
+    } else {
+        std::string line = "Value: " + value_and_number(it, *it->value.longptr);
+        if (known)
+            line += "    as loaded: " + value_and_number(it, was);
+        lines.push_back(line);
+    }
+    switch (it->type) {
+    case itNumeric:
+        lines.push_back("Limits: " + std::to_string(it->limit.min) + ".." + std::to_string(it->limit.max));
+        break;
+    case itYesNo:
+        lines.push_back("Takes: yes or no (1 or 0)");
+        break;
+    case itChoice:
+        lines.push_back("Labels: " + labels_line(it));
+        break;
+    default:
+        break;
+    }
+    const std::vector<store_place> &at = tools_places();
+    std::string where = number_name(e.number);
+    if (e.number >= 0 && static_cast<size_t>(e.number) < at.size()) {
+        const store_place p = at[static_cast<size_t>(e.number)];
+        where += "  " + tools.file->input + " line " + std::to_string(p.line) + ", column " +
+                 std::to_string(p.column);
+        if (it->value.longptr != tools.file->store.data.values + e.number)
+            where += " (one flag of that number)";
+    } else {
+        where += "  not in " + tools.file->input;
+    }
+    lines.push_back(where);
+    if (it->missing)
+        lines.push_back("creature-tool cannot set it: not in the file");
+    else
+        lines.push_back("creature-tool set " + shell_word(path + "=" + menu_value_text(it)));
+    return lines;
+}
+
+std::string trail_text(menu page)
+{
+    std::string out;
+    for (const char *title : page_trail(page))
+        out += (out.empty() ? "" : " > ") + std::string(title);
+    return out;
+}
+
+} // namespace
+
+void about_open()
+{
+    tools_index_paths();
+    const menu_item *it = currmnu.cmenu->items[currmnu.citem];
+    tools.about.clear();
+    if (auto e = tools.entry_of.find(it); e != tools.entry_of.end()) {
+        tools.about_title = "About this value";
+        tools.about = about_value(it, tools.paths.entries[e->second]);
+    } else {
+        tools.about_title = "About this item";
+        if (it->type == itSubmenu && it->target)
+            tools.about.push_back("Opens " + trail_text(it->target));
+        else
+            tools.about.push_back(trimmed(it->label));
+    }
+    tools.about.emplace_back();
+    for (const char *line : ABOUT_KEYS)
+        tools.about.push_back(line);
+    tools.box = tool_box::about;
+}
+
+
+void about_draw(int rows, int cols) { draw_about_box(tools.about_title, tools.about, rows, cols); }

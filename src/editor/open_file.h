@@ -1,0 +1,45 @@
+// The file the editor has open: its name as given, where it saves, its
+// store and page tree, and what the editor remembers of it (the values as
+// loaded, the edit history). A front end may hold several; each keeps its
+// own history and its own record of what it saved.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "cfg_save.h"
+#include "cfg_store.h"
+#include "changes.h"
+#include "history.h"
+#include "textmenu.h"
+
+struct open_file {
+    std::string input = "creature.txt"; // as the user gave it
+    output_place output{".", "creature.new", "creature.new"};
+    creature_store store;
+    save_record saved;
+    std::unique_ptr<menu_tree> tree; // over store.data; freed before it
+    loaded_values loaded;            // the values as loaded, for the list of changes
+    edit_history history;
+
+    open_file() = default;
+    open_file(const open_file &) = delete;
+    open_file &operator=(const open_file &) = delete;
+    ~open_file();
+};
+
+// Names path as the file to edit: saves go to creature.new beside it.
+void open_file_name(open_file &f, const std::string &path);
+// Reads f's file into its store. "" or the reason; f's store is as it was
+// on failure.
+std::string open_file_load(open_file &f);
+// Splits text into f's store, as if the file held it (for tests and the
+// benchmarks). "" or the reason.
+std::string open_file_load_text(open_file &f, const std::string &text);
+// Builds f's page tree over its store: its values as they are now become
+// the values as loaded, the history starts empty and hears every change.
+// The tree's bell and special hooks are the caller's to set.
+void open_file_build(open_file &f);
+// Writes creature.new. "" on success, else the reason; the store and any
+// existing creature.new are left as they were on failure.
+std::string open_file_save(open_file &f, save_method how = {});

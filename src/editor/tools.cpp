@@ -1,0 +1,181 @@
+// What the editor's boxes share, and which box a key goes to.
+#include "cfg_tools.h"
+
+#include <algorithm>
+
+#include "cfg.h"
+#include "codes.h"
+
+tools_state tools;
+
+void tools_start(open_file &f)
+{
+    tools = tools_state{};
+    tools.file = &f;
+}
+
+void tools_catalogue()
+{
+    if (tools.catalogued)
+        return;
+    tools.finder = build_search_index(tools.file->tree->root);
+    for (size_t r = 0; r < tools.finder.rows.size(); ++r)
+        if (const search_row &row = tools.finder.rows[r]; row.item) {
+            tools.values.push_back({row.page, row.item});
+            tools.row_of_value.push_back(r);
+        }
+    tools.catalogued = true;
+}
+
+void tools_index_paths()
+{
+    if (tools.indexed)
+        return;
+    tools.paths = build_value_index(tools.file->tree->root);
+    tools.entry_of.reserve(tools.paths.entries.size());
+    for (size_t i = 0; i < tools.paths.entries.size(); ++i)
+        tools.entry_of.emplace(tools.paths.entries[i].item, i);
+    tools.indexed = true;
+}
+
+const std::vector<store_place> &tools_places()
+{
+    if (!tools.placed) {
+        tools.places = store_places(tools.file->store);
+        tools.placed = true;
+    }
+    return tools.places;
+}
+
+void tools_jump(menu page, const menu_item *item)
+{
+    menu_enter_page(&currmnu, page);
+    if (item && item->num >= 0 && item->num < page->nitems && page->items[item->num] == item)
+        currmnu.citem = item->num;
+}
+
+void tools_beep() { menu_beep(tools.file ? tools.file->tree.get() : nullptr); }
+
+bool tools_move_in_list(int key, size_t n)
+{
+    list_scroll &l = tools.list;
+    const int last = n > 0 ? static_cast<int>(n) - 1 : 0;
+    const int step = std::max(l.shown_rows, 1);
+    int s = l.selected;
+    switch (key) {
+    case key::UP:
+        --s;
+        break;
+    case key::DOWN:
+        ++s;
+        break;
+    // A page key turns the page: the rows shown move with the chosen one.
+    case key::PPAGE:
+        s -= step;
+        l.first -= step;
+        break;
+    case key::NPAGE:
+        s += step;
+        l.first += step;
+        break;
+    case key::HOME:
+        s = 0;
+        break;
+    case key::END:
+        s = last;
+        break;
+    default:
+        return false;
+    }
+    l.selected = std::clamp(s, 0, last);
+    return true;
+}
+
+std::string tools_value_text(const menu_item *it) { return it->missing ? "--" : menu_value_text(it); }
+
+tool_box tools_open_box() { return tools.box; }
+
+bool tools_box_passes(int key)
+{
+    switch (tools.box) {
+    case tool_box::search:
+        // Every other key is text of the search, 'q' and 's' too.
+        return key == key::CTRL_Q || key == key::CTRL_S;
+    case tool_box::changes:
+        return is_global_key(key);
+    case tool_box::about: // any key only closes it
+    default:
+        return false;
+    }
+}
+
+int16_t tools_box_key(int key)
+{
+    switch (tools.box) {
+    case tool_box::search:
+        return search_key(key);
+    case tool_box::changes:
+        return changes_key(key);
+    case tool_box::about:
+        tools.box = tool_box::none;
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+bool tools_page_key(int key)
+{
+    switch (key) {
+    case '/':
+        search_open();
+        return true;
+    case '?':
+        about_open();
+        return true;
+    case 'n':
+        search_next(1);
+        return true;
+    case 'N':
+        search_next(-1);
+        return true;
+    case 'c':
+        changes_open();
+        return true;
+    default:
+        return undo_key(key);
+    }
+}
+
+size_t tools_change_count()
+{
+    if (!tools.file)
+        return 0;
+    tools_catalogue();
+    return list_changes(tools.values, tools.file->loaded).size();
+}
+
+void tools_draw(int rows, int cols)
+{
+    switch (tools.box) {
+    case tool_box::search:
+        search_draw(rows, cols);
+        break;
+    case tool_box::changes:
+        changes_draw(rows, cols);
+        break;
+    case tool_box::about:
+        about_draw(rows, cols);
+        break;
+    default:
+        break;
+    }
+}
+
+bool tools_place_cursor(int rows, int cols)
+{
+    if (tools.box != tool_box::search || rows < 1 || cols < 1)
+        return false;
+    place_search_cursor(tools.query, rows, cols);
+    return true;
+}

@@ -1,0 +1,71 @@
+// Saving a creature file: written unnamed where the file system allows,
+// synced, renamed into place, the directory synced; the file it replaces
+// kept as NAME~ unless the same saver wrote it.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "cfg_store.h"
+
+// A file one saver put in place: a later save of the same saver replaces it
+// without a backup while it is still that very file, unchanged.
+struct saved_file {
+    dev_t dir_dev;
+    ino_t dir_ino;
+    std::string name;
+    dev_t dev;
+    ino_t ino;
+    off_t size;
+    timespec mtime;
+};
+
+// What one saver (an open file of a front end) last saved, and where. Two
+// savers in one process each keep their own, so that each takes the
+// other's file for someone else's work and keeps it.
+struct save_record {
+    std::vector<saved_file> files;
+};
+
+// How a save goes about it where the file system offers a choice. Both
+// fallbacks are what a file system without unnamed files or hard links
+// gets; a caller may ask for them anyway.
+struct save_method {
+    bool unnamed_temp = true; // else a named temporary file from the start
+    bool link_backup = true;  // else the replaced file is copied to NAME~
+};
+
+// Replaces dir/name with text. Returns "" or the reason ("Can't write
+// creature.new: Is a directory", with shown as the name); an existing file
+// of that name is left as it was on failure. A file it replaces that is not
+// the one own records (another session's, another program's, or one changed
+// since: device, inode, size or modification time differ) is first kept as
+// name~, replacing an older name~; dir/name is never missing meanwhile.
+std::string save_text(const std::string &text, save_record &own, const std::string &dir, const std::string &name,
+                      const std::string &shown, save_method how = {});
+// The file store s writes, saved as above.
+std::string store_save_file(const creature_store &s, save_record &own, const std::string &dir,
+                            const std::string &name, const std::string &shown, save_method how = {});
+
+// Removes the temporary file of a save in progress if it has a name (where
+// the file system cannot keep it unnamed). For handlers of fatal signals:
+// async-signal-safe, one unlink of a preallocated name, errno kept. A save
+// registers its own handlers for the fatal signals while it runs, so a
+// program need not call this; true when a file was removed.
+bool save_remove_temp();
+
+// Where an output goes: the directory to open, the name in it, and the path
+// as messages show it.
+struct output_place {
+    std::string dir;
+    std::string name;
+    std::string shown;
+};
+// A path split into its directory ("." for none, "/" at the root) and name.
+output_place output_at(const std::string &path);
+// The file name in the directory of input, as the user gave input: beside
+// "sub/creature.txt" it is "sub/creature.new", beside "creature.txt" just
+// "creature.new".
+output_place output_beside(const std::string &input, const std::string &name);
