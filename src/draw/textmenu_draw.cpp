@@ -142,7 +142,7 @@ void draw_title(const char *title, int cols)
 void draw_value(const workmenu *w, const menu_item *it, bool current)
 {
     const int32_t *v = it->value.longptr;
-    if (it->missing && (it->type == itNumeric || it->type == itYesNo || it->type == itChoice)) {
+    if (it->missing && menu_is_value(it)) {
         screen_printf("--");
         return;
     }

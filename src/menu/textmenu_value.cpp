@@ -9,15 +9,11 @@
 #include <vector>
 
 #include "textmenu.h"
+#include "ascii.h"
 
 namespace {
 
-bool same_text(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
+bool same_text(std::string_view a, std::string_view b) { return ascii_equal_caseless(a, b); }
 
 std::string_view trimmed(const char *label)
 {

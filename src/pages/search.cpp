@@ -1,4 +1,5 @@
 #include "search.h"
+#include "ascii.h"
 
 #include <cstring>
 
@@ -6,7 +7,7 @@
 
 namespace {
 
-char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower_ascii(char c) { return ascii_lower(c); }
 
 std::vector<std::string> query_words(std::string_view query)
 {
@@ -25,7 +26,7 @@ std::vector<std::string> query_words(std::string_view query)
     return words;
 }
 
-bool is_value(const menu_item *it) { return it->type == itNumeric || it->type == itYesNo || it->type == itChoice; }
+bool is_value(const menu_item *it) { return menu_is_value(it); }
 
 void append_lowered(std::string &to, std::string_view s)
 {

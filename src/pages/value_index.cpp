@@ -1,4 +1,5 @@
 #include "value_index.h"
+#include "ascii.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +8,7 @@
 
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) { return ascii_lower(c); }
 
 // Appends the slug of text to out (see slug()).
 void append_slug(std::string_view text, std::vector<char> &out)
@@ -65,11 +66,7 @@ template <bool caseless> uint64_t hash(std::string_view s)
     return h * 0xc4ceb9fe1a85ec53ull;
 }
 
-bool same_caseless(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
-}
+bool same_caseless(std::string_view a, std::string_view b) { return ascii_equal_caseless(a, b); }
 
 std::vector<uint32_t> new_table(size_t keys)
 {

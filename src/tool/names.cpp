@@ -1,4 +1,5 @@
 #include "tool/names.h"
+#include "ascii.h"
 
 #include <algorithm>
 
@@ -6,7 +7,7 @@ namespace tool {
 
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) { return ascii_lower(c); }
 
 // Row buffers reused across the candidates of one query.
 struct rows {

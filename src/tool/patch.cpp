@@ -1,4 +1,5 @@
 #include "tool/patch.h"
+#include "ascii.h"
 
 #include <cstdint>
 #include <cstring>
@@ -274,8 +275,7 @@ std::string lower(std::string_view s)
 {
     std::string out(s);
     for (char &ch : out)
-        if (ch >= 'A' && ch <= 'Z')
-            ch = static_cast<char>(ch - 'A' + 'a');
+        ch = ascii_lower(ch);
     return out;
 }
 

@@ -1,4 +1,5 @@
 #include "tool/tool_file.h"
+#include "ascii.h"
 
 #include <algorithm>
 #include <climits>
@@ -183,12 +184,7 @@ std::string resolve(creature_file &f, std::string_view name, target &out)
 
 namespace {
 
-bool same_caseless(std::string_view a, std::string_view b)
-{
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
+bool same_caseless(std::string_view a, std::string_view b) { return ascii_equal_caseless(a, b); }
 
 // The entries whose names, split at sep, hold the parts of prefix: from the
 // first part on, or else from a later one.
