@@ -132,7 +132,7 @@ std::string patch_of_everything(tool::creature_file &f)
         } else if (item && item->type == itYesNo) {
             value = value == "yes" ? "no" : "yes";
         } else if (item && item->type == itChoice) {
-            const tool::value_kind k = tool::kind_of(item);
+            const value_kind k = tool::kind_of(item);
             int32_t v = 0;
             menu_parse_value(item, value, v);
             value = std::to_string(v < k.max ? v + 1 : k.min);

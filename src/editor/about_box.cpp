@@ -6,6 +6,7 @@
 
 #include "cfg.h"
 #include "cfg_tools.h"
+#include "describe.h"
 
 namespace {
 
@@ -38,19 +39,6 @@ std::string trimmed(const char *label)
     return s;
 }
 
-// The labels of a choice with the index each stands for: "1 Wizard, 2 ...".
-std::string labels_line(const menu_item *it)
-{
-    std::string out;
-    const menu_labels l = menu_choice_labels(it);
-    for (size_t k = 0; k < l.texts.size(); ++k) {
-        if (!out.empty())
-            out += ", ";
-        out += std::to_string(l.first + static_cast<int>(k)) + " " + std::string(l.texts[k]);
-    }
-    return out;
-}
-
 // The value and, where the text is not the number itself, the number.
 std::string value_and_number(const menu_item *it, int32_t v)
 {
@@ -74,15 +62,16 @@ std::vector<std::string> about_value(const menu_item *it, const value_entry &e)
             line += "    as loaded: " + value_and_number(it, was);
         lines.push_back(line);
     }
+    const value_kind kind = value_kind_of(it);
     switch (it->type) {
     case itNumeric:
-        lines.push_back("Limits: " + std::to_string(it->limit.min) + ".." + std::to_string(it->limit.max));
+        lines.push_back("Limits: " + std::to_string(kind.min) + ".." + std::to_string(kind.max));
         break;
     case itYesNo:
         lines.push_back("Takes: yes or no (1 or 0)");
         break;
     case itChoice:
-        lines.push_back("Labels: " + labels_line(it));
+        lines.push_back("Labels: " + value_labels_line(kind));
         break;
     default:
         break;
@@ -93,7 +82,7 @@ std::vector<std::string> about_value(const menu_item *it, const value_entry &e)
         const store_place p = at[static_cast<size_t>(e.number)];
         where += "  " + tools.file->input + " line " + std::to_string(p.line) + ", column " +
                  std::to_string(p.column);
-        if (it->value.longptr != tools.file->store.data.values + e.number)
+        if (value_flag_bit(tools.file->store.data, it) >= 0)
             where += " (one flag of that number)";
     } else {
         where += "  not in " + tools.file->input;

@@ -233,21 +233,4 @@ std::vector<size_t> entries_under(const creature_file &f, std::string_view prefi
     return out;
 }
 
-value_kind kind_of(const menu_item *item)
-{
-    switch (item->type) {
-    case itYesNo:
-        return {"yes/no", 0, 1, {}};
-    case itChoice: {
-        // A list without labels: no index is valid (max below min).
-        const menu_labels l = menu_choice_labels(item);
-        value_kind k{"choice", l.first, l.first + static_cast<long>(l.texts.size()) - 1, {}};
-        k.labels.assign(l.texts.begin(), l.texts.end());
-        return k;
-    }
-    default:
-        return {"number", item->limit.min, item->limit.max, {}};
-    }
-}
-
 } // namespace tool

@@ -10,6 +10,7 @@
 
 #include "cfg_save.h"
 #include "cfg_store.h"
+#include "describe.h"
 #include "textmenu.h"
 #include "value_index.h"
 
@@ -83,11 +84,6 @@ std::string resolve(creature_file &f, std::string_view name, target &out);
 std::vector<size_t> entries_under(const creature_file &f, std::string_view prefix);
 
 // The kind of an item's value and what it takes, for the listings.
-struct value_kind {
-    const char *type; // "number", "yes/no" or "choice"
-    long min, max;    // the limits; a choice: its first and last index
-    std::vector<std::string> labels; // a choice: from min on, without padding
-};
-value_kind kind_of(const menu_item *item);
+inline value_kind kind_of(const menu_item *item) { return value_kind_of(item); }
 
 } // namespace tool

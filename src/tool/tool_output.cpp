@@ -21,15 +21,7 @@ struct row {
 };
 
 // The bit of its mask a job flag stands for, or -1 for any other value.
-int flag_bit(const creature_file &f, const menu_item *item)
-{
-    const store_slot at = store_slot_of(f.store.data, item->value.longptr);
-    if (at.array == store_array::notdo)
-        return static_cast<int>(at.entry % JOBNOTDO_FLAGS);
-    if (at.array == store_array::anger)
-        return static_cast<int>(at.entry % JOBANGER_FLAGS);
-    return -1;
-}
+int flag_bit(const creature_file &f, const menu_item *item) { return value_flag_bit(f.store.data, item); }
 
 std::string joined(const std::vector<std::string> &labels, const char *sep)
 {
@@ -211,10 +203,7 @@ std::string show_text(creature_file &f, const target &t)
     if (item->type == itNumeric) {
         field("limits", std::to_string(k.min) + ".." + std::to_string(k.max));
     } else if (item->type == itChoice) {
-        std::string labels;
-        for (size_t i = 0; i < k.labels.size(); ++i)
-            labels += (i ? ", " : "") + std::to_string(k.min + static_cast<long>(i)) + " " + k.labels[i];
-        field("labels", labels);
+        field("labels", value_labels_line(k));
     }
     field("value", target_text(f, t));
     return out;
