@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <new>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -143,9 +144,19 @@ void remove_stale_temps()
             close(fd);
         return;
     }
-    while (const dirent *entry = readdir(dir))
-        if (is_temp_name(entry->d_name))
+    // A live save holds a lock on its file while the file has a name; only
+    // a file no one holds is stale. (Called under the directory's lock, so no
+    // live save's backup name can be met here.)
+    while (const dirent *entry = readdir(dir)) {
+        if (!is_temp_name(entry->d_name))
+            continue;
+        int f = openat(dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (f < 0)
+            continue;
+        if (flock(f, LOCK_EX | LOCK_NB) == 0)
             unlinkat(dirfd(dir), entry->d_name, 0);
+        close(f);
+    }
     closedir(dir);
 }
 
@@ -180,7 +191,9 @@ int take_owner_and_mode(int fd, const struct stat &st)
             return errno;
     }
     // After fchown, which clears the set-id bits.
-    return fchmod(fd, st.st_mode & 07777) == 0 ? 0 : errno;
+    // Permission bits only: a set-id or sticky bit on the old file is not
+    // given to the new one.
+    return fchmod(fd, st.st_mode & 0777) == 0 ? 0 : errno;
 }
 
 // Where the file system cannot sync a file, there is nothing more to do.
@@ -305,11 +318,51 @@ int copy_backup_temp(const struct stat &st)
     return close_checked(out, err);
 }
 
-// Keeps the file a save is about to replace as NAME~ when it is not the file
-// this process last put there: linked (or copied) under a temporary name and
-// renamed over any older NAME~, so that NAME itself is never missing.
-// Returns 0 or the error.
-int keep_backup()
+// Saves into one directory take turns for the backup and the rename: a
+// lock on the directory itself, which leaves no file behind. A save waits
+// this long for another to finish.
+constexpr int LOCK_TRIES = 100;
+constexpr long LOCK_PAUSE_NS = 50 * 1000 * 1000;
+// Set when the lock could not be had in time.
+bool lock_timed_out = false;
+
+int lock_directory()
+{
+    for (int tries = 0;; ++tries) {
+        if (flock(out_dir, LOCK_EX | LOCK_NB) == 0)
+            return 0;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            // A file system without locks: saves there do not take turns.
+            return errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP ? 0 : errno;
+        if (tries == LOCK_TRIES) {
+            lock_timed_out = true;
+            return EWOULDBLOCK;
+        }
+        const timespec pause{0, LOCK_PAUSE_NS};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+// Whether name~ can take the backup: nothing there, or a regular file this
+// user may replace (not another user's in a sticky directory).
+int backup_replaceable()
+{
+    struct stat old {};
+    if (fstatat(out_dir, backup_name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (S_ISDIR(old.st_mode))
+        return EISDIR;
+    struct stat dir {};
+    if (fstat(out_dir, &dir) == 0 && (dir.st_mode & S_ISVTX) && geteuid() != 0 && old.st_uid != geteuid() &&
+        dir.st_uid != geteuid())
+        return EPERM;
+    return 0;
+}
+
+// Links (or copies) the file a save is about to replace under a temporary
+// name when it is not the file this saver last put there. Returns 0 or the
+// error; nothing named name~ is touched yet.
+int take_backup()
 {
     struct stat cur {};
     if (fstatat(out_dir, out_name, &cur, AT_SYMLINK_NOFOLLOW) != 0)
@@ -318,6 +371,8 @@ int keep_backup()
     // rename that follows.
     if (!S_ISREG(cur.st_mode) || is_own(cur))
         return 0;
+    if (int err = backup_replaceable())
+        return err;
     int err = method.link_backup ? link_backup_temp() : EPERM;
     if (err == ENOENT)
         return 0; // removed meanwhile: nothing left to keep
@@ -325,25 +380,59 @@ int keep_backup()
         drop_temp_name(backup_temp);
         err = copy_backup_temp(cur);
     }
-    if (err == 0)
-        err = rename_temp(backup_temp, backup_name.c_str());
     if (err != 0)
         drop_temp_name(backup_temp);
     return err;
 }
 
-// Renames the written file over creature.new, after keeping the file it
-// replaces where that is due. Returns 0 or the error.
+// The kept file goes to name~ once the new file is in place; where name~
+// is that very file already (a hard link of it), its temporary name only
+// goes away.
+int settle_backup()
+{
+    if (!backup_temp.named)
+        return 0;
+    struct stat kept {}, old {};
+    if (fstatat(out_dir, backup_temp.name, &kept, AT_SYMLINK_NOFOLLOW) == 0 &&
+        fstatat(out_dir, backup_name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && kept.st_dev == old.st_dev &&
+        kept.st_ino == old.st_ino) {
+        drop_temp_name(backup_temp);
+        return 0;
+    }
+    int err = rename_temp(backup_temp, backup_name.c_str());
+    if (err != 0)
+        drop_temp_name(backup_temp);
+    return err;
+}
+
+// Renames the written file over name under the directory's lock, keeping
+// the file it replaces as name~ where that is due: the old file is linked
+// aside first, the new one renamed into place, then the old one renamed to
+// name~. A failure before the new file is in place leaves name and name~
+// as they were; a kill between the two renames leaves a temporary name,
+// which the next save removes. Returns 0 or the error.
 int put_in_place(const struct stat &written)
 {
-    int err = keep_backup();
+    if (int err = lock_directory())
+        return err;
+    struct unlock_at_end {
+        ~unlock_at_end() { flock(out_dir, LOCK_UN); }
+    } unlock;
+    remove_stale_temps();
+    int err = take_backup();
     if (err != 0) {
         backup_failed = true;
         return err;
     }
     err = rename_temp(new_temp, out_name);
-    if (err == 0)
-        record_own(written);
+    if (err != 0) {
+        drop_temp_name(backup_temp);
+        return err;
+    }
+    record_own(written);
+    err = settle_backup();
+    if (err != 0)
+        backup_failed = true;
     return err;
 }
 
@@ -360,16 +449,17 @@ int write_unnamed(const std::string &text, const struct stat *replaced)
     int err = fill_temp(fd, text, replaced, &written);
     if (err != 0)
         return close_checked(fd, err);
+    // Held until the file is renamed into place: a file under a temporary
+    // name that someone holds is no stale one.
+    flock(fd, LOCK_EX);
     if (link_temp(fd) != 0) {
         close(fd);
         return -1;
     }
-    err = close_checked(fd, 0);
-    if (err == 0)
-        err = put_in_place(written);
+    err = put_in_place(written);
     if (err != 0)
         drop_temp_name(new_temp);
-    return err;
+    return close_checked(fd, err);
 }
 
 int write_named(const std::string &text, const struct stat *replaced)
@@ -378,12 +468,13 @@ int write_named(const std::string &text, const struct stat *replaced)
     if (fd < 0)
         return errno;
     struct stat written {};
-    int err = close_checked(fd, fill_temp(fd, text, replaced, &written));
+    flock(fd, LOCK_EX);
+    int err = fill_temp(fd, text, replaced, &written);
     if (err == 0)
         err = put_in_place(written);
     if (err != 0)
         drop_temp_name(new_temp);
-    return err;
+    return close_checked(fd, err);
 }
 
 // The fatal signals a save cleans up after: while a save runs, their
@@ -456,6 +547,7 @@ std::string write_output(const std::string &text, const std::string &dir, const 
     }
     backup_name = name + BACKUP_SUFFIX;
     backup_failed = false;
+    lock_timed_out = false;
     const cleanup_handlers handlers;
     // Over a file size limit the default action of SIGXFSZ kills the editor
     // with every edit; ignored, the write fails with EFBIG and is reported.
@@ -464,7 +556,6 @@ std::string write_output(const std::string &text, const std::string &dir, const 
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGXFSZ, &ignore, &old);
 
-    remove_stale_temps();
     struct stat st {};
     const struct stat *replaced =
         fstatat(out_dir, out_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) ? &st : nullptr;
@@ -484,6 +575,9 @@ std::string write_output(const std::string &text, const std::string &dir, const 
     }
     if (err == 0)
         return "";
+    if (lock_timed_out)
+        return failed + "another save into " + (dir.empty() ? std::string(".") : dir) +
+               " holds its lock (flock on the directory) and did not finish in 5 seconds";
     if (backup_failed)
         return "Can't keep the old " + shown + " as " + shown + BACKUP_SUFFIX + ": " + strerror(err);
     return failed + strerror(err);

@@ -1021,3 +1021,49 @@ INSTANTIATE_TEST_SUITE_P(Causes, StoreFailingSaves,
                          });
 
 } // namespace
+
+// The new creature.new takes the old one's permission bits, but never a
+// set-id or sticky bit.
+TEST_F(StoreFiles, ASaveCarriesNoSetIdBits)
+{
+    write_file("creature.txt", "a\t1\n");
+    load();
+    write_file("creature.new", "someone's\n");
+    for (mode_t mode : {mode_t{04755}, mode_t{02640}, mode_t{01600}, mode_t{06777}}) {
+        SCOPED_TRACE(std::to_string(mode));
+        ASSERT_EQ(chmod("creature.new", mode), 0);
+        ASSERT_EQ(store_test::save_now(), "");
+        struct stat st {};
+        ASSERT_EQ(stat("creature.new", &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode & 0777);
+    }
+}
+
+// creature.new~ that is a hard link of creature.new: the save keeps it and
+// leaves no temporary name behind.
+TEST_F(StoreFiles, ABackupThatIsTheSameFileLeavesNothingBehind)
+{
+    write_file("creature.txt", "a\t1\n");
+    load();
+    write_file("creature.new", "another session's\n");
+    ASSERT_EQ(link("creature.new", "creature.new~"), 0);
+    ASSERT_EQ(store_test::save_now(), "");
+    EXPECT_EQ(read_file("creature.new~"), "another session's\n");
+    EXPECT_EQ(read_file("creature.new"), "a\t1\n");
+    EXPECT_TRUE(leftovers().empty()) << "left behind: " << leftovers().front();
+}
+
+// A save that cannot put its file in place changes neither creature.new nor
+// creature.new~: here creature.new~ is a directory, which no backup can
+// replace, and the save fails before anything is renamed.
+TEST_F(StoreFiles, AFailedSaveChangesNeitherFile)
+{
+    write_file("creature.txt", "a\t1\n");
+    load();
+    write_file("creature.new", "another session's\n");
+    ASSERT_EQ(mkdir("creature.new~", 0755), 0);
+    EXPECT_NE(store_test::save_now(), "");
+    EXPECT_EQ(read_file("creature.new"), "another session's\n");
+    EXPECT_TRUE(fs::is_directory("creature.new~"));
+    EXPECT_TRUE(leftovers().empty()) << "left behind: " << leftovers().front();
+}
