@@ -195,6 +195,10 @@ void finish(menu page, const gv_creature_data *crdata)
 std::unique_ptr<menu_tree> init_menus(gv_creature_data *crdata)
 {
     auto tree = std::make_unique<menu_tree>();
+    // The root and its sections' first pages, with room for the rest of a
+    // start-up: growing these at start costs page faults.
+    tree->pages.reserve(32);
+    tree->kept.reserve(16);
     menu root = new_menu(*tree, "Gravomir creatures.txt editor");
     tree->root = root;
     // The order fixes the root's item indices, which follow its rows 2..11.
