@@ -2,6 +2,7 @@
 // front end: what an item accepts, why it refuses, and its value as text.
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cinttypes>
 #include <cstring>
 #include <string>
@@ -23,26 +24,17 @@ std::string_view trimmed(const char *label)
     return s;
 }
 
-// "-" and digits only: no '+', spaces or other bases, so that what is read
-// is what a user would read. Returns false for anything else.
-bool parse_integer(std::string_view text, bool &negative, uint64_t &magnitude, bool &overflow)
+// How text reads as a number: "-" and digits only (no '+', spaces or other
+// bases, so that what is read is what a user would read), into 32 bits.
+enum class number_form { not_a_number, out_of_range, fits };
+
+number_form read_integer(std::string_view text, int32_t &v)
 {
-    negative = !text.empty() && text[0] == '-';
-    if (negative)
-        text.remove_prefix(1);
-    if (text.empty())
-        return false;
-    magnitude = 0;
-    overflow = false;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        if (magnitude > (UINT64_MAX - 9) / 10)
-            overflow = true;
-        else
-            magnitude = magnitude * 10 + static_cast<uint64_t>(c - '0');
-    }
-    return true;
+    const char *end = text.data() + text.size();
+    const auto [stop, ec] = std::from_chars(text.data(), end, v);
+    if (ec == std::errc::invalid_argument || stop != end)
+        return number_form::not_a_number;
+    return ec == std::errc::result_out_of_range ? number_form::out_of_range : number_form::fits;
 }
 
 std::string quoted(std::string_view text) { return menu_quoted(text, 40); }
@@ -114,11 +106,10 @@ std::string menu_check_value(const menu_item *it, int64_t v)
 
 std::string menu_parse_value(const menu_item *it, std::string_view text, int32_t &out)
 {
-    bool negative = false, overflow = false;
-    uint64_t magnitude = 0;
-    const bool integer = parse_integer(text, negative, magnitude, overflow);
-    const bool fits = integer && !overflow && magnitude <= uint64_t{INT32_MAX} + (negative ? 1 : 0);
-    const int64_t v = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+    int32_t v = 0;
+    const number_form form = read_integer(text, v);
+    const bool integer = form != number_form::not_a_number;
+    const bool fits = form == number_form::fits;
     switch (it->type) {
     case itNumeric:
         if (!integer)
@@ -161,7 +152,7 @@ std::string menu_parse_value(const menu_item *it, std::string_view text, int32_t
     }
     if (std::string why = menu_check_value(it, v); !why.empty())
         return why;
-    out = static_cast<int32_t>(v);
+    out = v;
     return "";
 }
 
@@ -190,11 +181,12 @@ std::string menu_value_text(const menu_item *it)
     case itYesNo:
         return *slot ? "yes" : "no";
     case itChoice: {
-        // The label, unless the value names none or the label is not unique.
-        const char *label = menu_choice_label(it->list, *slot);
-        if (label) {
-            const menu_labels l = menu_choice_labels(it);
-            if (std::count(l.texts.begin(), l.texts.end(), trimmed(label)) == 1)
+        // The label where it reads back as this value: not where the value
+        // names none, nor where another label reads the same (case ignored)
+        // or the label reads as a number.
+        if (const char *label = menu_choice_label(it->list, *slot)) {
+            int32_t back = 0;
+            if (menu_parse_value(it, trimmed(label), back).empty() && back == *slot)
                 return std::string(trimmed(label));
         }
         return std::to_string(*slot);

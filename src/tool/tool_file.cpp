@@ -105,6 +105,8 @@ bool is_job_field(long n)
 
 bool page_shows(const creature_file &f, long n) { return !entries_showing(f.index, n).empty(); }
 
+size_t numbers_named(const creature_file &f) { return std::max(f.count, f.store.values.size()); }
+
 const menu_item *target_item(const creature_file &f, const target &t)
 {
     return t.entry >= 0 ? f.index.entries[static_cast<size_t>(t.entry)].item : &t.raw;
@@ -168,7 +170,7 @@ std::string resolve(creature_file &f, std::string_view name, target &out)
         }
         // Past the end of a short file but within what a whole file holds:
         // a value not in the file, as the pages show theirs.
-        if (l.number < 0 || static_cast<size_t>(l.number) >= std::max(f.count, f.store.values.size()))
+        if (l.number < 0 || static_cast<size_t>(l.number) >= numbers_named(f))
             return "no number " + hash + " (the file holds " + std::to_string(f.count) + ")";
         out = number_target(f, l.number);
         return "";

@@ -53,6 +53,10 @@ bool is_job_field(long n);
 // Whether a page shows number n (a job field: through its job or flags).
 bool page_shows(const creature_file &f, long n);
 
+// The numbers "#N" names: those the file holds and, past the end of a short
+// file, those of a whole file, which hold no value ("--").
+size_t numbers_named(const creature_file &f);
+
 // A value a name resolved to: a shown value, or a number no page shows.
 struct target {
     long entry = -1; // in f.index.entries; -1 for a number no page shows

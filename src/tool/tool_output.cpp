@@ -161,7 +161,7 @@ std::string list_text(creature_file &f, std::string_view prefix, bool all, list_
     if (raw >= 0)
         emit_raw(raw);
     if (all && prefix.empty())
-        for (size_t n = 0; n < f.count; ++n)
+        for (size_t n = 0; n < numbers_named(f); ++n)
             if (!page_shows(f, static_cast<long>(n)))
                 emit_raw(static_cast<long>(n));
     if (format == list_format::json)

@@ -216,6 +216,8 @@ class HostilePatches(ToolTest):
              p + "3: " + HEALTH + ": 99999999999 is outside -2147483648..2147483647\n"),
             ("one_beyond", HEALTH + " = -2147483649\n", 4,
              p + "1: " + HEALTH + ": -2147483649 is outside -2147483648..2147483647\n"),
+            ("smallest_of_64_bits", HEALTH + " = -9223372036854775808\n", 4,
+             p + "1: " + HEALTH + ": -9223372036854775808 is outside -2147483648..2147483647\n"),
             ("beyond_64_bits", "#0 = 99999999999999999999999\n", 4,
              p + "1: #0: 99999999999999999999999 is outside -2147483648..2147483647\n"),
             ("csv_quoted_comma_value", "path,value\n" + HEALTH + ',"1,5"\n', 4,

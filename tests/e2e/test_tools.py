@@ -8,8 +8,9 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from editor import (CREATURES, RECORD, ROOT_TITLE, EditorTest,  # noqa: E402
-                    changed_numbers, split_numbers)
+from editor import (CREATURES, RECORD, ROOT_TITLE, STEP_TIMEOUT,  # noqa: E402
+                    EditorTest, changed_numbers, split_numbers)
+from harness import wait_until  # noqa: E402
 
 IMP = CREATURES.index("Imp")
 # The value columns of a creature's basic stats page, and its rows of values.
@@ -386,6 +387,66 @@ class ChangesUndoAndSave(EditorTest):
                          {RECORD * 0 + RECORD_HEALTH: (int(old), int(old + "7"))})
         self.assertEqual(ed.quit(), 0)
         self.assertEqual(ed.stderr(), "")
+
+
+class ListHighlightInView(EditorTest):
+    """Down pressed row by row past the bottom of a list box: the box moves
+    one row at a time and the chosen row stays in it, on its last row."""
+
+    def box_highlight(self, ed):
+        """(y, text, text of the row above) of the one highlighted row of the
+        open list box, or None."""
+        cells = ed.cells()
+        runs = [(x, y, t) for x, y, t in ed.runs(4, cells) if x == 1 and y >= 2]
+        if len(runs) != 1:
+            return None
+        _, y, text = runs[0]
+        above = "".join(c[0] for c in cells[y - 1][1:1 + len(text)])
+        return y, text.strip(), above.strip()
+
+    def walk_down(self, ed, rows, past):
+        """Down, one key at a time, from the first of rows shown rows to past
+        rows beyond the last."""
+        first = wait_until(lambda: self.box_highlight(ed), STEP_TIMEOUT)
+        self.assertIsNotNone(first, ed.capture())
+        y, text, _ = first
+        self.assertEqual(y, 2)
+        for step in range(1, rows + past):
+            ed.key("Down")
+            got = wait_until(lambda: (lambda h: h if h and h[1] != text and h[2] == text else None)(
+                self.box_highlight(ed)), STEP_TIMEOUT)
+            self.assertIsNotNone(got, "Down %d: the chosen row below %r is not in view\n%s"
+                                 % (step, text, ed.capture()))
+            y, text, _ = got
+            self.assertEqual(y, 2 + min(step, rows - 1), "Down %d" % step)
+
+    def test_the_search(self):
+        ed = self.editor()
+        screen = open_search(ed, "imp")
+        rows = len(list_rows(ed, screen))
+        self.assertGreater(int(re.match(r"Search: (\d+)", box_title(ed, screen)).group(1)), rows + 3)
+        self.walk_down(ed, rows, 3)
+        ed.key("Escape")
+        wait_no_box(ed)
+        self.assertEqual(ed.quit(), 0)
+
+    def test_the_changes(self):
+        ed = self.editor()
+        # Every "not do" flag of two creatures switched: 30 changes.
+        for c in (0, 1):
+            ed.open_creature(c)
+            ed.sibling(c, "Daily life")
+            ed.key("End", "Left", "Left", "Left")
+            ed.wait_highlight(69, 20)  # Explore, the last flag
+            ed.key(*["Enter", "Left"] * 15)
+            ed.esc_to("Creature variables")
+            ed.esc_to(ROOT_TITLE)
+        ed.key("c")
+        screen = wait_box(ed, "Changes: 30 values")
+        rows = len(list_rows(ed, screen))
+        self.assertLess(rows, 27)
+        self.walk_down(ed, rows, 30 - rows)
+        self.assertEqual(ed.quit(), 0)
 
 
 if __name__ == "__main__":

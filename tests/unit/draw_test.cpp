@@ -524,6 +524,51 @@ TEST(DrawScroll, TheTypingCursorAndItsTextStayInView)
     EXPECT_EQ(screen_cursor_visible, 1);
 }
 
+TEST(DrawScroll, AnItemWiderThanTheWindowKeepsItsValueOrItsLinkLabelInView)
+{
+    // "Field Of View       " is 20 columns before its value, a window of 12
+    // to 30 narrower than label, value and typing cursor together.
+    int32_t v = 1481;
+    Page p;
+    const int value = p.add(itNumeric, 46, 22, "Field Of View      ", &v);
+    const int link = p.add(itSubmenu, 40, 23, "A link with a label longer than the window");
+    const struct {
+        const char *name;
+        int cols;
+        int item;
+        const char *typed; // null: not typing
+        std::string shown; // highlighted on the item's row, ending at the window's edge or before the cursor
+    } cases[] = {
+        {"typing, 30 columns", 30, value, "-2147483648", "-2147483648"},
+        {"typing, 12 columns: the text and the cursor only", 12, value, "-2147483648", "-2147483648"},
+        {"a value shown, 20 columns", 20, value, nullptr, "1481"},
+        {"a link: its label from its start", 20, link, nullptr, "A link with a label "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        workmenu w = on(p, c.item);
+        w.item_open = c.typed != nullptr;
+        strcpy(w.edit_value, c.typed ? c.typed : "");
+        Screen s(10, c.cols);
+        pass(w, 10, static_cast<unsigned>(c.cols));
+        const int row = p.m.items[c.item]->y - the_view.row;
+        ASSERT_GE(row, 1);
+        ASSERT_LT(row, 10);
+        const std::string colours = vscreen::colours(row, 0, c.cols);
+        const size_t from = colours.find('2');
+        ASSERT_NE(from, std::string::npos) << "no highlight in view: " << vscreen::text(row, 0, c.cols);
+        const size_t to = colours.find_first_not_of('2', from);
+        const size_t len = (to == std::string::npos ? colours.size() : to) - from;
+        EXPECT_EQ(vscreen::text(row, static_cast<int>(from), static_cast<int>(len)), c.shown);
+        if (c.typed) {
+            // The cursor right after the text, in the window's last column.
+            EXPECT_EQ(SLsmg_get_row(), row);
+            EXPECT_EQ(SLsmg_get_column(), static_cast<int>(from + len));
+            EXPECT_EQ(SLsmg_get_column(), c.cols - 1);
+        }
+    }
+}
+
 TEST(DrawScroll, AnOpenListLargerThanTheWindowKeepsItsHighlightedLabelInView)
 {
     std::vector<std::string> names;

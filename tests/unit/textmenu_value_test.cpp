@@ -15,6 +15,8 @@ namespace {
 const char *ATTACK_LIST[] = {"None", "Melee", "Ranged", nullptr};
 // Leading null entries, padding, and a label that occurs twice.
 const char *PADDED_LIST[] = {nullptr, "Gold    ", "None", "Rock  ", "None", nullptr};
+// Labels that cannot name their value: one twice in two cases, one a number.
+const char *AMBIGUOUS_LIST[] = {"Gold", "gold", "7", "Rock", nullptr};
 
 struct item {
     int32_t value;
@@ -48,6 +50,17 @@ TEST(ValueRule, TextIsReadOrRefusedWithTheReason)
          "2147483648 is outside -2147483648..2147483647", 0},
         {"beyond 32 bits", itNumeric, nullptr, INT32_MIN, INT32_MAX, "99999999999",
          "99999999999 is outside -2147483648..2147483647", 0},
+        {"one below the smallest", itNumeric, nullptr, INT32_MIN, INT32_MAX, "-2147483649",
+         "-2147483649 is outside -2147483648..2147483647", 0},
+        // The ends of 64 bits: no step of the reading may overflow there.
+        {"the smallest of 64 bits", itNumeric, nullptr, INT32_MIN, INT32_MAX, "-9223372036854775808",
+         "-9223372036854775808 is outside -2147483648..2147483647", 0},
+        {"the largest of 64 bits", itNumeric, nullptr, INT32_MIN, INT32_MAX, "9223372036854775807",
+         "9223372036854775807 is outside -2147483648..2147483647", 0},
+        {"one past 64 bits unsigned", itNumeric, nullptr, INT32_MIN, INT32_MAX, "18446744073709551616",
+         "18446744073709551616 is outside -2147483648..2147483647", 0},
+        {"a digit after a long number", itNumeric, nullptr, INT32_MIN, INT32_MAX, "99999999999x",
+         "not a number: '99999999999x'", 0},
         {"beyond 64 bits", itNumeric, nullptr, INT32_MIN, INT32_MAX, "-123456789012345678901234567890",
          "-123456789012345678901234567890 is outside -2147483648..2147483647", 0},
         {"outside narrowed limits", itNumeric, nullptr, 0, 100, "101", "101 is outside 0..100", 0},
@@ -68,6 +81,9 @@ TEST(ValueRule, TextIsReadOrRefusedWithTheReason)
         {"a label in another case", itChoice, ATTACK_LIST, 0, 0, "rANGED", "", 2},
         {"an index", itChoice, ATTACK_LIST, 0, 0, "2", "", 2},
         {"an index past the list", itChoice, ATTACK_LIST, 0, 0, "3", "not one of: None, Melee, Ranged", 0},
+        {"the smallest of 64 bits as an index", itChoice, ATTACK_LIST, 0, 0, "-9223372036854775808",
+         "not one of: None, Melee, Ranged", 0},
+        {"an index past 32 bits", itChoice, ATTACK_LIST, 0, 0, "4294967297", "not one of: None, Melee, Ranged", 0},
         {"a negative index", itChoice, ATTACK_LIST, 0, 0, "-1", "not one of: None, Melee, Ranged", 0},
         {"an unknown label", itChoice, ATTACK_LIST, 0, 0, "Magic", "not one of: None, Melee, Ranged", 0},
         {"a padded label read without padding", itChoice, PADDED_LIST, 0, 0, "rock", "", 3},
@@ -131,6 +147,9 @@ TEST(ValueRule, ValuesReadBackAsText)
         {"a label twice in its list by index", itChoice, PADDED_LIST, 2, "2"},
         {"a value naming no label by index", itChoice, ATTACK_LIST, 57, "57"},
         {"the leading null entry by index", itChoice, PADDED_LIST, 0, "0"},
+        {"a label twice in two cases by index", itChoice, AMBIGUOUS_LIST, 1, "1"},
+        {"a label that reads as a number by index", itChoice, AMBIGUOUS_LIST, 2, "2"},
+        {"a unique label beside them", itChoice, AMBIGUOUS_LIST, 3, "Rock"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

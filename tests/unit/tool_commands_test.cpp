@@ -116,6 +116,7 @@ TEST_F(ToolCommands, EveryExitStatusAndMessage)
     const StatusCase cases[] = {
         // 0: done, or no difference
         {"get", {"get", "basic-stats-for-wizard/health"}, 0, "500\n", ""},
+        {"a_number_past_the_end_of_a_short_file", {"-f", "short.txt", "get", "#5143", "#99"}, 0, "--\n0\n", ""},
         {"get_by_every_form",
          {"get", HEALTH, "CREATURE VARIABLES > basic stats for wizard > Health", "#5", "#0",
           "basic-stats-for-wizard/usual-attack", "daily-life-for-wizard/sleep-experience-slab",
@@ -169,6 +170,11 @@ TEST_F(ToolCommands, EveryExitStatusAndMessage)
          "creature-variables/annoyance-levels-for-wizard/persuade, "
          "creature-variables/annoyance-levels-for-wizard/join-enemy"},
         {"no_such_number", {"get", "#99999"}, 3, "", "no number #99999 (the file holds 5144)"},
+        // A whole file's numbers are #0..#5143; a short file names those too.
+        {"one_past_the_last_number", {"get", "#5144"}, 3, "", "no number #5144 (the file holds 5144)"},
+        {"set_one_past_the_last_number", {"set", "#5144=1"}, 3, "", "no number #5144 (the file holds 5144)"},
+        {"past_a_whole_file_from_a_short_one", {"-f", "short.txt", "get", "#5144"}, 3, "",
+         "no number #5144 (the file holds 100)"},
         {"number_out_of_long", {"get", "#99999999999999999999999"}, 3, "",
          "unknown path '#99999999999999999999999'"},
         {"list_prefix", {"list", "nothing"}, 3, "", "no value under 'nothing'"},
@@ -299,6 +305,41 @@ TEST_F(ToolCommands, SettingWhatAValueShowsChangesNothing)
                        "daily-life-for-wizard/primary-job=train"});
     EXPECT_EQ(s.status, 0) << s.err;
     EXPECT_TRUE(read("creature.new") == base);
+}
+
+// A flag holding 2 shows yes: a condition reads it as yes, as a setting does.
+TEST_F(ToolCommands, ConditionsOnAFlagHoldingTwo)
+{
+    const std::string flag = "creature-variables/basic-stats-for-wizard/hurt-by-lava"; // #19, holding 2
+    const struct {
+        const char *line;
+        int status;
+        std::string err;
+        const char *after; // #19 in creature.new; null when none is written
+    } cases[] = {
+        {"yes -> no", 0, "", "0"},
+        {"1 -> 0", 0, "", "0"},
+        {"yes -> yes", 0, "", nullptr},
+        {"no -> yes", 0, "", nullptr}, // already new
+        {"no -> no", 5, "p.txt:1: " + flag + ": is yes, not no", nullptr},
+        {"0 -> 0", 5, "p.txt:1: " + flag + ": is yes, not 0", nullptr},
+    };
+    write("creature.txt", creature_file(BASE));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        fs::remove("creature.new");
+        write("p.txt", flag + ": " + c.line + "\n");
+        const ran r = run({"apply", "p.txt"});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err.empty() ? "" : "creature-tool: " + c.err + "\n");
+        if (c.after) {
+            std::map<long, std::string> want = BASE;
+            want[19] = c.after;
+            EXPECT_TRUE(read("creature.new") == creature_file(want));
+        } else if (c.status != 0) {
+            EXPECT_FALSE(fs::exists("creature.new"));
+        }
+    }
 }
 
 TEST_F(ToolCommands, OnlyTheChangedNumbersBytesDiffer)
@@ -464,6 +505,11 @@ TEST_F(ToolCommands, ListingsInEachFormat)
     EXPECT_TRUE(r.out.starts_with("path,value,type,min,max,labels,number,line,column,display\n"))
         << r.out.substr(0, 200);
     EXPECT_TRUE(r.out.ends_with("#5143,0,number,-2147483648,2147483647,,5143,5145,3,\n"));
+    // A short file: the numbers no page shows past its end are there, as "--".
+    write("short.txt", creature_file(BASE, 100));
+    r = run({"-f", "short.txt", "list", "--all"});
+    EXPECT_NE(r.out.find("\n#0 = 1000\n#123 = --\n"), std::string::npos);
+    EXPECT_TRUE(r.out.ends_with("\n#5143 = --\n")) << r.out.substr(r.out.size() - 200);
     r = run({"list", "daily-life-for-wizard/primary-job", "--format", "json"});
     EXPECT_EQ(r.out, "[\n  {\"path\": \"creature-variables/daily-life-for-wizard/primary-job\", \"value\": \"Train\", "
                      "\"type\": \"choice\", \"min\": 0, \"max\": 15, \"labels\": [\"None\", \"Tunnel\", \"Dig\", "
