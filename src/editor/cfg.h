@@ -16,8 +16,9 @@ std::string save();
 // Edits path instead of creature.txt; saves go to creature.new in its
 // directory. Before load().
 void set_editor_file(const std::string &path);
-// The edited file and the saved one, named as the user gave them
-// ("creature.txt" and "creature.new" by default, "../x/creature.new").
+// The edited file and the saved one, named as the user gave them, for
+// messages ("creature.txt" and "creature.new" by default,
+// "../x/creature.new"; a line break in a name shows as \n).
 const std::string &editor_file();
 const std::string &editor_output();
 

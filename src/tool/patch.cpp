@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "shown_text.h"
+
 namespace tool {
 
 namespace {
 
 constexpr size_t npos = std::string_view::npos;
-constexpr size_t SHOWN_BYTES = 60; // of a line quoted in a message
+constexpr size_t SHOWN_CHARS = 60; // of a line quoted in a message
 
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
@@ -74,16 +76,8 @@ bool maybe_control(const char *p)
     return (below_space | is_del) != 0;
 }
 
-// The start of s for a message, cut on a UTF-8 character boundary.
-std::string shown(std::string_view s)
-{
-    if (s.size() <= SHOWN_BYTES)
-        return std::string(s);
-    size_t k = SHOWN_BYTES;
-    while (k > SHOWN_BYTES - 3 && (static_cast<uint8_t>(s[k]) & 0xC0) == 0x80)
-        --k;
-    return std::string(s.substr(0, k)) + "...";
-}
+// The start of s for a message, escaped as every quoted input is.
+std::string shown(std::string_view s) { return shown_text(s, SHOWN_CHARS); }
 
 struct reader {
     std::string_view file_name;

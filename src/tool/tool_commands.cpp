@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "shown_text.h"
 #include "tool/patch.h"
 #include "tool/tool_edit.h"
 #include "tool/tool_file.h"
@@ -46,6 +47,9 @@ struct options {
 struct usage_error {
     std::string message;
 };
+
+// What the user typed, quoted for a message.
+std::string quoted(std::string_view s) { return menu_quoted(s, 80); }
 
 options parse(const std::vector<std::string> &args)
 {
@@ -94,7 +98,7 @@ options parse(const std::vector<std::string> &args)
         } else if (name == "--format") {
             const std::string f = take();
             if (!parse_format(f, o.format))
-                throw usage_error{"unknown format '" + f + "' (lines, tsv, csv or json)"};
+                throw usage_error{"unknown format " + quoted(f) + " (lines, tsv, csv or json)"};
             o.format_given = true;
         } else if (name == "--all") {
             flag(o.all);
@@ -105,7 +109,7 @@ options parse(const std::vector<std::string> &args)
         } else if (name == "--version") {
             flag(o.version);
         } else {
-            throw usage_error{"unknown option '" + a + "'"};
+            throw usage_error{"unknown option " + quoted(a)};
         }
     }
     return o;
@@ -141,7 +145,7 @@ void check(const options &o)
             throw usage_error{cmd + " takes no " + (o.dry_run ? "--dry-run" : "-o")};
         return;
     }
-    throw usage_error{"unknown command '" + o.command + "'"};
+    throw usage_error{"unknown command " + quoted(o.command)};
 }
 
 std::string trimmed(std::string_view s)
@@ -202,7 +206,7 @@ struct runner {
 
     int load(std::unique_ptr<creature_file> &f, const std::string &path)
     {
-        if (std::string why = load_creature_file(f, path, path); !why.empty())
+        if (std::string why = load_creature_file(f, path, shown_text(path)); !why.empty())
             return fail(status_input, why);
         return status_ok;
     }
@@ -254,7 +258,7 @@ struct runner {
         std::deque<patch> read; // the report's messages name their files
         if (patches) {
             for (const std::string &name : o.operands) {
-                const std::string shown = name == "-" ? "stdin" : name;
+                const std::string shown = name == "-" ? "stdin" : shown_text(name);
                 std::string bytes;
                 if (std::string why = read_whole(name, shown, bytes); !why.empty())
                     return fail(status_input, why);
@@ -267,7 +271,7 @@ struct runner {
             for (const std::string &arg : o.operands) {
                 const size_t eq = arg.find('=');
                 if (eq == std::string::npos || trimmed(std::string_view(arg).substr(0, eq)).empty()) {
-                    fail(status_usage, "set takes PATH=VALUE, not '" + arg + "'");
+                    fail(status_usage, "set takes PATH=VALUE, not " + quoted(arg));
                     err += usage_text();
                     return status_usage;
                 }
@@ -306,9 +310,10 @@ struct runner {
         const size_t slash = path.rfind('/');
         const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
         const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        const std::string shown = shown_text(path);
         if (name.empty() || name == "." || name == "..")
-            return fail(status_output, "Can't write " + path + ": " + std::strerror(EISDIR));
-        if (std::string why = store_save_file(f.store, dir, name, path); !why.empty())
+            return fail(status_output, "Can't write " + shown + ": " + std::strerror(EISDIR));
+        if (std::string why = store_save_file(f.store, dir, name, shown); !why.empty())
             return fail(status_output, why);
         return status_ok;
     }

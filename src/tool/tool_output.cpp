@@ -136,7 +136,7 @@ std::string list_text(creature_file &f, std::string_view prefix, bool all, list_
             raw = t.number;
     }
     if (entries.empty() && raw < 0)
-        return "no value under '" + std::string(prefix) + "'";
+        return "no value under " + menu_quoted(prefix, 80);
     const bool places = format != list_format::lines;
     const std::vector<store_place> *where = places ? &file_places(f) : nullptr;
     auto place_of = [&](long n) -> const store_place * {
