@@ -120,5 +120,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t len)
     const std::string input(reinterpret_cast<const char *>(data), len);
     check_reading(input);
     check_reading("path,value,display\n" + input);
+    check_reading("path;value;display\n" + input);
     return 0;
 }

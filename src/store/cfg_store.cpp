@@ -132,8 +132,10 @@ std::string out_of_range(const unsigned char *data, size_t field)
 // ---- Writing creature.new ----------------------------------------------------
 
 // A temporary file that ever gets a name gets one of this pattern: the name
-// of the output, ".tmp-" and six letters or digits, in the output's
-// directory. One left by a killed save is removed at the next save.
+// of the output (its first TEMP_NAME_MAX - 11 bytes when longer, so that
+// an output name up to the limit takes one), ".tmp-" and six letters or
+// digits, in the output's directory. One left by a killed save is removed
+// at the next save.
 constexpr char TEMP_INFIX[] = ".tmp-";
 constexpr size_t TEMP_SUFFIX_LEN = 6;
 constexpr size_t TEMP_NAME_MAX = 255;
@@ -515,9 +517,9 @@ std::string write_output(const std::string &text, const std::string &dir, const 
                          const std::string &shown)
 {
     const std::string failed = "Can't write " + shown + ": ";
-    if (name.empty() || name.size() + sizeof TEMP_INFIX - 1 + TEMP_SUFFIX_LEN > TEMP_NAME_MAX ||
-        name.find('/') != std::string::npos)
+    if (name.empty() || name.size() > TEMP_NAME_MAX || name.find('/') != std::string::npos)
         return failed + strerror(ENAMETOOLONG);
+    const size_t prefix_len = std::min(name.size(), TEMP_NAME_MAX - (sizeof TEMP_INFIX - 1) - TEMP_SUFFIX_LEN);
     int dir_fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir_fd < 0 || fstat(dir_fd, &out_dir_st) != 0) {
         const int err = errno;
@@ -529,11 +531,12 @@ std::string write_output(const std::string &text, const std::string &dir, const 
         signals_blocked blocked;
         out_dir = dir_fd;
         out_name = name.c_str();
-        temp_prefix_len = name.size() + sizeof TEMP_INFIX - 1;
-        memcpy(temp_prefix, name.data(), name.size());
-        memcpy(temp_prefix + name.size(), TEMP_INFIX, sizeof TEMP_INFIX);
+        temp_prefix_len = prefix_len + sizeof TEMP_INFIX - 1;
+        memcpy(temp_prefix, name.data(), prefix_len);
+        memcpy(temp_prefix + prefix_len, TEMP_INFIX, sizeof TEMP_INFIX);
     }
-    backup_name = name + BACKUP_SUFFIX;
+    // NAME~, or for a name at the limit its first bytes and "~".
+    backup_name = name.substr(0, TEMP_NAME_MAX - (sizeof BACKUP_SUFFIX - 1)) + BACKUP_SUFFIX;
     backup_failed = false;
     // Over a file size limit the default action of SIGXFSZ kills the editor
     // with every edit; ignored, the write fails with EFBIG and is reported.

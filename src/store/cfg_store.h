@@ -81,7 +81,8 @@ void store_save_buffer(const creature_store &s, std::string &out);
 // file of that name is left as it was on failure.
 // A file it replaces that is not the one this process last saved there
 // (another session's, another program's, or one changed since: device,
-// inode, size or modification time differ) is first kept as name~,
+// inode, size or modification time differ) is first kept as name~ (a name
+// of 255 bytes: its first 254 and ~),
 // replacing an older name~; dir/name is never missing meanwhile.
 std::string store_save_file(const creature_store &s, const std::string &dir, const std::string &name,
                             const std::string &shown);

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -28,6 +31,10 @@ constexpr const char *NAME = "creature-tool: ";
 // A patch is read whole; past this it is no patch but a mistake (a device,
 // a disk image) that would fill the memory.
 constexpr size_t PATCH_MAX = size_t{256} << 20;
+// A creature file on standard input: as much as the store takes.
+constexpr size_t FILE_MAX = INT32_MAX;
+// The name of standard input in messages, as "-" is given for it.
+constexpr const char *STDIN_SHOWN = "stdin";
 
 struct options {
     std::string command;
@@ -143,6 +150,19 @@ void check(const options &o)
             throw usage_error{cmd + " takes no " + (o.all ? "--all" : "--format")};
         if ((o.output_given || o.dry_run) && !c.output)
             throw usage_error{cmd + " takes no " + (o.dry_run ? "--dry-run" : "-o")};
+        if (o.file_given && o.file.empty())
+            throw usage_error{"empty file name after -f"};
+        if (o.output_given && o.output.empty())
+            throw usage_error{"empty file name after -o"};
+        if (o.file == "-" && c.output) {
+            // No directory to put creature.new in, and one standard input.
+            if (!o.output_given && !o.dry_run)
+                throw usage_error{cmd + " -f - needs -o OUT"};
+            if (cmd == "apply" && std::find(o.operands.begin(), o.operands.end(), "-") != o.operands.end())
+                throw usage_error{"standard input is the file (-f -), so no patch can be read from it"};
+        }
+        if (cmd == "diff" && o.operands[0] == "-" && o.operands[1] == "-")
+            throw usage_error{"diff reads standard input once: - for one of A and B"};
         return;
     }
     throw usage_error{"unknown command " + quoted(o.command)};
@@ -157,8 +177,9 @@ std::string trimmed(std::string_view s)
     return std::string(s);
 }
 
-// The whole of a patch file, "-" for standard input. "" or why not.
-std::string read_whole(const std::string &path, const std::string &shown, std::string &bytes)
+// The whole of a file, "-" for standard input, up to most bytes. "" or why not.
+std::string read_whole(const std::string &path, const std::string &shown, std::string &bytes, size_t most,
+                       const std::string &too_large)
 {
     const bool in = path == "-";
     const int fd = in ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -187,8 +208,8 @@ std::string read_whole(const std::string &path, const std::string &shown, std::s
         }
         if (n == 0)
             return "";
-        if (bytes.size() + static_cast<size_t>(n) > PATCH_MAX)
-            return shown + ": more than " + std::to_string(PATCH_MAX >> 20) + " MiB, too large for a patch";
+        if (bytes.size() + static_cast<size_t>(n) > most)
+            return shown + ": " + too_large;
         bytes.append(buf, static_cast<size_t>(n));
     }
 }
@@ -204,11 +225,19 @@ struct runner {
         return status;
     }
 
+    // A creature file, "-" for standard input.
     int load(std::unique_ptr<creature_file> &f, const std::string &path)
     {
-        if (std::string why = load_creature_file(f, path, shown_text(path)); !why.empty())
-            return fail(status_input, why);
-        return status_ok;
+        std::string why;
+        if (path == "-") {
+            std::string bytes;
+            why = read_whole(path, STDIN_SHOWN, bytes, FILE_MAX, "file too large (more than 2147483647 bytes)");
+            if (why.empty())
+                why = load_creature_bytes(f, bytes, STDIN_SHOWN);
+        } else {
+            why = load_creature_file(f, path, shown_text(path));
+        }
+        return why.empty() ? status_ok : fail(status_input, why);
     }
 
     // Resolves every operand; reports each one that names no value.
@@ -258,9 +287,10 @@ struct runner {
         std::deque<patch> read; // the report's messages name their files
         if (patches) {
             for (const std::string &name : o.operands) {
-                const std::string shown = name == "-" ? "stdin" : shown_text(name);
+                const std::string shown = name == "-" ? STDIN_SHOWN : shown_text(name);
                 std::string bytes;
-                if (std::string why = read_whole(name, shown, bytes); !why.empty())
+                const std::string too_large = "more than " + std::to_string(PATCH_MAX >> 20) + " MiB, too large for a patch";
+                if (std::string why = read_whole(name, shown, bytes, PATCH_MAX, too_large); !why.empty())
                     return fail(status_input, why);
                 if (std::string why = read_patch(bytes, shown, read.emplace_back()); !why.empty())
                     return fail(status_input, why);
@@ -366,9 +396,11 @@ std::string usage_text()
            "  apply PATCH... [-o OUT] [--dry-run]\n"
            "                      applies patches (\"-\": standard input) and writes the file\n"
            "  diff A B            the values that differ, as a patch from A to B\n"
+           "                      (\"-\" for one of them: standard input)\n"
            "\n"
            "Options:\n"
-           "  -f, --file FILE     the creature file (default: creature.txt)\n"
+           "  -f, --file FILE     the creature file (default: creature.txt; \"-\": standard\n"
+           "                      input, then set and apply need -o)\n"
            "  -o, --output OUT    where set and apply write (default: creature.new\n"
            "                      in the directory of FILE)\n"
            "      --all           list also the numbers no page shows, as #N\n"

@@ -351,6 +351,37 @@ TEST_F(ToolCommands, WritesCreatureNewBesideTheInputAndTheInputOnlyWhenNamed)
     EXPECT_FALSE(fs::exists("creature.new"));
 }
 
+// An output name up to the limit of a name (255 bytes) is written, through
+// a named temporary file as through an unnamed one, and so is its backup
+// (its first 254 bytes and "~"); no temporary file is left.
+TEST_F(ToolCommands, OutputNamesUpToTheNameLimit)
+{
+    write("creature.txt", creature_file(BASE));
+    for (bool named : {false, true}) {
+        store_named_temp_only(named);
+        for (size_t len : {244, 245, 254, 255}) {
+            SCOPED_TRACE(std::to_string(len) + (named ? " named" : " unnamed"));
+            const std::string name(len, named ? 'n' : 'u');
+            write(name, "someone else's");
+            ASSERT_EQ(run({"set", HEALTH + "=600", "-o", name}).err, "");
+            EXPECT_EQ(run({"-f", name, "get", HEALTH}).out, "600\n");
+            const std::string backup = name.substr(0, 254) + "~";
+            EXPECT_EQ(read(backup), "someone else's");
+            std::vector<std::string> files;
+            for (const auto &e : fs::directory_iterator("."))
+                files.push_back(e.path().filename().string());
+            EXPECT_EQ(files.size(), 3u);
+            fs::remove(name);
+            fs::remove(backup);
+        }
+        const std::string too_long(256, 'x');
+        const ran r = run({"set", HEALTH + "=600", "-o", too_long});
+        EXPECT_EQ(r.status, 7);
+        EXPECT_EQ(r.err, "creature-tool: Can't write " + too_long + ": File name too long\n");
+    }
+    store_named_temp_only(false);
+}
+
 TEST_F(ToolCommands, ConditionsAndValuesSetAgain)
 {
     write("creature.txt", creature_file(BASE));

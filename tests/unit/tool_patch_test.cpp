@@ -169,6 +169,9 @@ const RefuseCase REFUSALS[] = {
     {"first_error_wins", "a\nb\0\n"s, "p.txt:1: not a patch line: 'a'"},
     // CSV form
     {"csv_unterminated_quote", "path,value\na,\"5\nb,6\n", "p.txt:2: unterminated quoted field"},
+    {"semicolon_csv_text_after_quote", "path;value\n\"a\"x;5\n", "p.txt:2: text after the closing quote of a field"},
+    {"semicolon_csv_no_path", "path;value\n;5\n", "p.txt:2: no path"},
+    {"semicolons_without_the_columns_are_text", "path;values\n", "p.txt:1: not a patch line: 'path;values'"},
     {"csv_unterminated_quote_after_quoted_lines", "path,value,display\na,1,\"x\ny\"\nb,2,\"z\n",
      "p.txt:4: unterminated quoted field"},
     {"csv_text_after_closing_quote", "path,value\na,\"5\"x\n", "p.txt:2: text after the closing quote of a field"},
@@ -233,6 +236,12 @@ const ReadCase CSV_READS[] = {
     {"index_and_display_paths", "path,value\n#12,5\nA > Cost:,-5\n", {"2|#12|5", "3|A > Cost:|-5"}},
     {"number_forms_kept", "path,value\na,+5\nb,0x10\nc,- 5\nd,99999999999\n",
      {"2|a|+5", "3|b|0x10", "4|c|- 5", "5|d|99999999999"}},
+    // Separated by ';', as spreadsheets save CSV where ',' is the decimal point.
+    {"semicolons", "path;value;type\r\na/b;7;number\r\nc;Melee, Ranged;choice\r\n",
+     {"2|a/b|7", "3|c|Melee, Ranged"}},
+    {"semicolons_quoted", "\xEF\xBB\xBF\"Path\";\"Value\"\n\"a;b\";\"1;5\"\n\" \";\"\"\n", {"2|a;b|1;5"}},
+    {"semicolons_empty_first_header", ";path;value\n1;a;5\n", {"2|a|5"}},
+    {"comma_wins_over_semicolon", "path,value,x;y\na;b,1,z\n", {"2|a;b|1"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PatchCsvRead, ::testing::ValuesIn(CSV_READS),
