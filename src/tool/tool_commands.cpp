@@ -355,15 +355,16 @@ struct runner {
             return s;
         if (int s = load(b, o.operands[1]))
             return s;
-        std::string hidden;
-        const std::string values = diff_text(*a, *b, &hidden);
+        const std::string values = diff_text(*a, *b);
         out += values;
         const std::string text = text_difference(*a, *b);
         if (!text.empty())
             fail(status_differ, text);
-        if (!hidden.empty())
-            fail(status_differ, hidden);
-        return values.empty() && text.empty() && hidden.empty() ? status_ok : status_differ;
+        // Exit 0 says the files hold the same numbers written the same way.
+        const std::vector<std::string> left = diff_leftovers(*a, *b, values);
+        for (const std::string &line : left)
+            fail(status_differ, line);
+        return values.empty() && text.empty() && left.empty() ? status_ok : status_differ;
     }
 
     int command()

@@ -128,10 +128,11 @@ struct editor {
         if (conditional) {
             int32_t old = 0;
             const std::string why = e.old_value == MISSING ? "" : menu_parse_value(item, e.old_value, old);
+            // An old value the rule could not hold (57 in a list of three
+            // labels, as a hostile file holds it) is a condition like any
+            // other: the value is not that, so the condition failed.
             const bool holds = why.empty() ? e.old_value != MISSING && shows(item, *slot, old)
                                            : e.old_value == target_text(f, t);
-            if (!holds && !why.empty())
-                return refuse(status_refused, at, target_name(f, t) + ": " + why);
             if (!holds)
                 return refuse(status_conflict, at,
                               target_name(f, t) + ": is " + target_text(f, t) + ", not " +
@@ -151,13 +152,14 @@ struct editor {
 
 } // namespace
 
-edit_report apply_patches(creature_file &f, const std::vector<const patch *> &patches, bool touched)
+edit_report apply_patches(creature_file &f, const std::vector<const patch *> &patches, bool touched,
+                          size_t max_refusals)
 {
     editor ed{f, touched, {}};
     for (const patch *p : patches)
         for (const patch_entry &e : p->entries) {
-            if (ed.report.refusals == MAX_REFUSALS) {
-                ed.report.messages.push_back("stopped after " + std::to_string(MAX_REFUSALS) + " refusals");
+            if (ed.report.refusals == max_refusals) {
+                ed.report.messages.push_back("stopped after " + std::to_string(max_refusals) + " refusals");
                 return std::move(ed.report);
             }
             ed.one({p, &e});

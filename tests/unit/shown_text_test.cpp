@@ -102,7 +102,7 @@ TEST(QuotedMessages, TheToolEscapesEveryKindOfInputItQuotes)
         {"path with C1 control", {"get", "a\xC2\x9B" "2J"}, "unknown path 'a\\xc2\\x9b2J'"},
         {"value", {"set", health + "=\x1b[31m"}, "not a number: '\\x1b[31m'"},
         {"invalid UTF-8 value", {"apply", "p2.txt"}, "not a number: '\\xff\\xfe'"},
-        {"old value", {"apply", "p3.txt"}, ": not a number: '\\xff'"},
+        {"old value", {"apply", "p3.txt"}, ": is 0, not \\xff"},
         {"setting", {"set", "\x1b[2J"}, "set takes PATH=VALUE, not '\\x1b[2J'"},
         {"option", {"--\x1b[2J"}, "unknown option '--\\x1b[2J'"},
         {"command", {"fr\xFFob"}, "unknown command 'fr\\xffob'"},
