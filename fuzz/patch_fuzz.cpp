@@ -1,6 +1,7 @@
 // libFuzzer target for the patch reader, in both of its forms: each input is
 // read as it is and again under a CSV header. For every reading:
-// - a refusal names a line of the input, as "fuzz:LINE: ...";
+// - a refusal names a line of the input, as "fuzz:LINE: ...", and quotes
+//   no control byte raw;
 // - every entry's line lies within the input, its path and values are
 //   non-empty, and none holds a control byte, a path no '=';
 // - the entries printed in the text form read back to the same entries,
@@ -49,6 +50,7 @@ void check_error(const std::string &error, size_t lines)
           "\"%s\"", error.c_str());
     size_t line = std::stoul(error.substr(5, end - 5));
     CHECK(line >= 1 && line <= lines, "line %zu of %zu: \"%s\"", line, lines, error.c_str());
+    CHECK(!has_control(error) && error.find('\t') == std::string::npos, "raw control byte: \"%s\"", error.c_str());
 }
 
 void check_entries(const tool::patch &p, size_t lines)
@@ -118,5 +120,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t len)
     const std::string input(reinterpret_cast<const char *>(data), len);
     check_reading(input);
     check_reading("path,value,display\n" + input);
+    check_reading("path;value;display\n" + input);
     return 0;
 }

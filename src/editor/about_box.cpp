@@ -55,7 +55,7 @@ std::vector<std::string> about_value(const menu_item *it, const value_entry &e)
     int32_t was = 0;
     const bool known = loaded_value(tools.file->loaded, it->value.longptr, was);
     if (it->missing) {
-        lines.push_back("Value: --, " + tools.file->input + " holds no number for it");
+        lines.push_back("Value: --, " + tools.file->input_shown + " holds no number for it");
     } else {
         std::string line = "Value: " + value_and_number(it, *it->value.longptr);
         if (known)
@@ -80,12 +80,12 @@ std::vector<std::string> about_value(const menu_item *it, const value_entry &e)
     std::string where = number_name(e.number);
     if (e.number >= 0 && static_cast<size_t>(e.number) < at.size()) {
         const store_place p = at[static_cast<size_t>(e.number)];
-        where += "  " + tools.file->input + " line " + std::to_string(p.line) + ", column " +
+        where += "  " + tools.file->input_shown + " line " + std::to_string(p.line) + ", column " +
                  std::to_string(p.column);
         if (value_flag_bit(tools.file->store.data, it) >= 0)
             where += " (one flag of that number)";
     } else {
-        where += "  not in " + tools.file->input;
+        where += "  not in " + tools.file->input_shown;
     }
     lines.push_back(where);
     if (it->missing)

@@ -102,7 +102,7 @@ bool is_global_key(int key)
 
 void set_editor_file(const std::string &path) { open_file_name(edited, path); }
 
-const std::string &editor_file() { return edited.input; }
+const std::string &editor_file() { return edited.input_shown; }
 
 const std::string &editor_output() { return edited.output.shown; }
 

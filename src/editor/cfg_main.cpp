@@ -120,11 +120,11 @@ void parse_command_line(int argc, char **argv)
             // The editor saves beside the file it reads, so it needs a file.
             usage_error("standard input cannot be edited; name a file (./- for one called -)");
         } else if (options && arg[0] == '-') {
-            usage_error("unknown option '" + arg + "'");
+            usage_error("unknown option " + menu_quoted(arg, 80));
         } else if (arg.empty()) {
             usage_error("empty file name");
         } else if (file) {
-            usage_error("one FILE at most ('" + arg + "' is a second one)");
+            usage_error("one FILE at most (" + menu_quoted(arg, 80) + " is a second one)");
         } else {
             file = argv[i];
         }

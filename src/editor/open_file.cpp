@@ -1,6 +1,7 @@
 #include "open_file.h"
 
 #include "gvcrtmnu.h"
+#include "shown_text.h"
 
 namespace {
 
@@ -23,10 +24,12 @@ open_file::~open_file()
 void open_file_name(open_file &f, const std::string &path)
 {
     f.input = path;
+    f.input_shown = shown_text(path);
     f.output = output_beside(path, OUTPUT_NAME);
+    f.output.shown = shown_text(f.output.shown);
 }
 
-std::string open_file_load(open_file &f) { return store_load_file(f.store, f.input, f.input); }
+std::string open_file_load(open_file &f) { return store_load_file(f.store, f.input, f.input_shown); }
 
 std::string open_file_load_text(open_file &f, const std::string &text)
 {

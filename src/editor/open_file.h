@@ -15,6 +15,9 @@
 
 struct open_file {
     std::string input = "creature.txt"; // as the user gave it
+    // For messages: the input as given and the output beside it, a control
+    // byte or a line break in a name escaped ("\n").
+    std::string input_shown = "creature.txt";
     output_place output{".", "creature.new", "creature.new"};
     creature_store store;
     save_record saved;

@@ -213,8 +213,8 @@ std::string menu_check_value(const menu_item *it, int64_t v);
 // Reads text as the item's value: a number; yes, no, 1 or 0; a label unique
 // in its list (case ignored) or an index. "" and out set, or the reason.
 std::string menu_parse_value(const menu_item *it, std::string_view text, int32_t &out);
-// Text quoted for a message, cut after max characters ("'abc...'"), so that
-// a hostile input never makes the message as long as itself.
+// Text quoted for a message, escaped and cut after max characters by
+// shown_text ("'abc...'", an ESC as \x1b).
 std::string menu_quoted(std::string_view text, size_t max);
 // Stores v unless the item already shows it (a flag holding 2 set to 1
 // stays 2). Returns whether the value changed, and then tells the changed

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shown_text.h"
 #include "textmenu.h"
 #include "ascii.h"
 
@@ -41,14 +42,7 @@ std::string quoted(std::string_view text) { return menu_quoted(text, 40); }
 
 } // namespace
 
-std::string menu_quoted(std::string_view text, size_t max)
-{
-    std::string q = "'";
-    q.append(text.substr(0, max));
-    if (text.size() > max)
-        q += "...";
-    return q + "'";
-}
+std::string menu_quoted(std::string_view text, size_t max) { return "'" + shown_text(text, max) + "'"; }
 
 menu_labels menu_choice_labels(const menu_item *it)
 {

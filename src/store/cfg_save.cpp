@@ -22,8 +22,10 @@
 namespace {
 
 // A temporary file that ever gets a name gets one of this pattern: the name
-// of the output, ".tmp-" and six letters or digits, in the output's
-// directory. One left by a killed save is removed at the next save.
+// of the output (its first TEMP_NAME_MAX - 11 bytes when longer, so that
+// an output name up to the limit takes one), ".tmp-" and six letters or
+// digits, in the output's directory. One left by a killed save is removed
+// at the next save.
 constexpr char TEMP_INFIX[] = ".tmp-";
 constexpr size_t TEMP_SUFFIX_LEN = 6;
 constexpr size_t TEMP_NAME_MAX = 255;
@@ -527,9 +529,9 @@ std::string write_output(const std::string &text, const std::string &dir, const 
                          const std::string &shown)
 {
     const std::string failed = "Can't write " + shown + ": ";
-    if (name.empty() || name.size() + sizeof TEMP_INFIX - 1 + TEMP_SUFFIX_LEN > TEMP_NAME_MAX ||
-        name.find('/') != std::string::npos)
+    if (name.empty() || name.size() > TEMP_NAME_MAX || name.find('/') != std::string::npos)
         return failed + strerror(ENAMETOOLONG);
+    const size_t prefix_len = std::min(name.size(), TEMP_NAME_MAX - (sizeof TEMP_INFIX - 1) - TEMP_SUFFIX_LEN);
     int dir_fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir_fd < 0 || fstat(dir_fd, &out_dir_st) != 0) {
         const int err = errno;
@@ -541,11 +543,12 @@ std::string write_output(const std::string &text, const std::string &dir, const 
         signals_blocked blocked;
         out_dir = dir_fd;
         out_name = name.c_str();
-        temp_prefix_len = name.size() + sizeof TEMP_INFIX - 1;
-        memcpy(temp_prefix, name.data(), name.size());
-        memcpy(temp_prefix + name.size(), TEMP_INFIX, sizeof TEMP_INFIX);
+        temp_prefix_len = prefix_len + sizeof TEMP_INFIX - 1;
+        memcpy(temp_prefix, name.data(), prefix_len);
+        memcpy(temp_prefix + prefix_len, TEMP_INFIX, sizeof TEMP_INFIX);
     }
-    backup_name = name + BACKUP_SUFFIX;
+    // NAME~, or for a name at the limit its first bytes and "~".
+    backup_name = name.substr(0, TEMP_NAME_MAX - (sizeof BACKUP_SUFFIX - 1)) + BACKUP_SUFFIX;
     backup_failed = false;
     lock_timed_out = false;
     const cleanup_handlers handlers;
@@ -576,8 +579,8 @@ std::string write_output(const std::string &text, const std::string &dir, const 
     if (err == 0)
         return "";
     if (lock_timed_out)
-        return failed + "another save into " + (dir.empty() ? std::string(".") : dir) +
-               " holds its lock (flock on the directory) and did not finish in 5 seconds";
+        return failed + "another save into its directory holds the directory's lock (flock) and did not finish "
+                        "in 5 seconds";
     if (backup_failed)
         return "Can't keep the old " + shown + " as " + shown + BACKUP_SUFFIX + ": " + strerror(err);
     return failed + strerror(err);

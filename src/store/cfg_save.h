@@ -42,7 +42,8 @@ struct save_method {
 // of that name is left as it was on failure. A file it replaces that is not
 // the one own records (another session's, another program's, or one changed
 // since: device, inode, size or modification time differ) is first kept as
-// name~, replacing an older name~; dir/name is never missing meanwhile.
+// name~ (a name of 255 bytes: its first 254 and ~), replacing an older
+// name~; dir/name is never missing meanwhile.
 std::string save_text(const std::string &text, save_record &own, const std::string &dir, const std::string &name,
                       const std::string &shown, save_method how = {});
 // The file store s writes, saved as above.

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "shown_text.h"
+
 namespace tool {
 
 namespace {
 
 constexpr size_t npos = std::string_view::npos;
-constexpr size_t SHOWN_BYTES = 60; // of a line quoted in a message
+constexpr size_t SHOWN_CHARS = 60; // of a line quoted in a message
 
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
@@ -75,16 +77,8 @@ bool maybe_control(const char *p)
     return (below_space | is_del) != 0;
 }
 
-// The start of s for a message, cut on a UTF-8 character boundary.
-std::string shown(std::string_view s)
-{
-    if (s.size() <= SHOWN_BYTES)
-        return std::string(s);
-    size_t k = SHOWN_BYTES;
-    while (k > SHOWN_BYTES - 3 && (static_cast<uint8_t>(s[k]) & 0xC0) == 0x80)
-        --k;
-    return std::string(s.substr(0, k)) + "...";
-}
+// The start of s for a message, escaped as every quoted input is.
+std::string shown(std::string_view s) { return shown_text(s, SHOWN_CHARS); }
 
 struct reader {
     std::string_view file_name;
@@ -190,6 +184,7 @@ bool read_text(reader &r, std::string_view body, patch &out)
 
 struct csv_cursor {
     std::string_view s;
+    char sep = ','; // or ';', as spreadsheets save CSV where ',' is the decimal point
     size_t pos = 0;
     size_t line = 1;
 };
@@ -236,7 +231,7 @@ bool csv_record(reader &r, csv_cursor &c, std::vector<std::string> &fields, size
             }
             while (c.pos < s.size() && (s[c.pos] == ' ' || s[c.pos] == '\t'))
                 ++c.pos;
-            if (c.pos < s.size() && s[c.pos] != ',' && !line_end_at(s, c.pos)) {
+            if (c.pos < s.size() && s[c.pos] != c.sep && !line_end_at(s, c.pos)) {
                 size_t at = c.line;
                 if (!r.check_bytes(s.substr(c.pos, 1), at, false))
                     return false;
@@ -244,7 +239,7 @@ bool csv_record(reader &r, csv_cursor &c, std::vector<std::string> &fields, size
             }
         } else {
             size_t end = c.pos;
-            while (end < s.size() && s[end] != ',' && s[end] != '\n')
+            while (end < s.size() && s[end] != c.sep && s[end] != '\n')
                 ++end;
             std::string_view v = s.substr(c.pos, end - c.pos);
             if (!v.empty() && v.back() == '\r' && (end == s.size() || s[end] == '\n'))
@@ -257,7 +252,7 @@ bool csv_record(reader &r, csv_cursor &c, std::vector<std::string> &fields, size
         }
         if (c.pos >= s.size())
             return true;
-        if (s[c.pos] == ',') {
+        if (s[c.pos] == c.sep) {
             ++c.pos;
             continue;
         }
@@ -326,22 +321,29 @@ bool read_csv_row(reader &r, const std::vector<std::string> &fields, size_t coun
     return true;
 }
 
-// True when body starts with a CSV header naming path and value columns;
-// then the rows after it are read into out, and a failure is a refusal.
+// True when body starts with a CSV header naming path and value columns,
+// separated by ',' or else by ';'; then the rows after it are read into
+// out, and a failure is a refusal.
 bool try_csv(reader &r, std::string_view body, patch &out, bool &ok)
 {
-    csv_cursor c{body};
     std::vector<std::string> fields;
     size_t count = 0;
-    reader probe{r.file_name, {}};
-    if (!csv_record(probe, c, fields, count))
-        return false;
-    // Every entry of the text form holds '=' or "->", and no header does:
-    // `a = 1,path,value` is a setting.
-    std::string_view header = body.substr(0, c.pos);
-    if (header.find('=') != npos || find_arrow(header) != npos)
-        return false;
-    csv_columns cols = find_columns(fields, count);
+    csv_columns cols;
+    csv_cursor c;
+    for (char sep : {',', ';'}) {
+        c = csv_cursor{body, sep};
+        reader probe{r.file_name, {}};
+        if (!csv_record(probe, c, fields, count))
+            continue;
+        // Every entry of the text form holds '=' or "->", and no header
+        // does: `a = 1,path,value` is a setting.
+        std::string_view header = body.substr(0, c.pos);
+        if (header.find('=') != npos || find_arrow(header) != npos)
+            return false;
+        cols = find_columns(fields, count);
+        if (cols.path != npos && cols.value != npos)
+            break;
+    }
     if (cols.path == npos || cols.value == npos)
         return false;
     out.csv = true;

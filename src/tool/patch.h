@@ -23,8 +23,10 @@
 // CSV form: chosen when the first record (after a UTF-8 byte-order mark)
 // has fields named `path` and `value` (case ignored, spaces around dropped),
 // in any order among other columns, which are ignored, and holds no '=' and
-// no "->" (so a first line that is an entry stays one). RFC 4180 quoting:
-// quoted fields hold commas, doubled quotes and line breaks; LF or CRLF
+// no "->" (so a first line that is an entry stays one). Fields are separated
+// by ',', or by ';' where the header read with ',' names no such columns
+// (as spreadsheets save CSV where ',' is the decimal point). RFC 4180 quoting:
+// quoted fields hold separators, doubled quotes and line breaks; LF or CRLF
 // ends a record. Each record is a setting; records whose fields are all
 // blank are skipped. The path and the value follow the rules of the text
 // form, and neither may hold a line break or "->", so every entry read

@@ -2,35 +2,9 @@
 
 #include <cstdint>
 
+#include "shown_text.h"
+
 namespace tool {
-
-namespace {
-
-// Length of the valid UTF-8 sequence at s[i], or 0 when there is none:
-// overlong forms, surrogates and code points past U+10FFFF are not valid.
-size_t utf8_length(std::string_view s, size_t i)
-{
-    auto at = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
-    auto follows = [&](size_t k, uint8_t lo, uint8_t hi) { return k < s.size() && at(k) >= lo && at(k) <= hi; };
-    const uint8_t c = at(i);
-    if (c < 0x80)
-        return 1;
-    if (c >= 0xC2 && c <= 0xDF)
-        return follows(i + 1, 0x80, 0xBF) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-        uint8_t lo = c == 0xE0 ? 0xA0 : 0x80;
-        uint8_t hi = c == 0xED ? 0x9F : 0xBF;
-        return follows(i + 1, lo, hi) && follows(i + 2, 0x80, 0xBF) ? 3 : 0;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-        uint8_t lo = c == 0xF0 ? 0x90 : 0x80;
-        uint8_t hi = c == 0xF4 ? 0x8F : 0xBF;
-        return follows(i + 1, lo, hi) && follows(i + 2, 0x80, 0xBF) && follows(i + 3, 0x80, 0xBF) ? 4 : 0;
-    }
-    return 0;
-}
-
-} // namespace
 
 std::string csv_field(std::string_view text)
 {

@@ -6,12 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <string_view>
 
+#include "shown_text.h"
 #include "tool/patch.h"
 #include "tool/tool_edit.h"
 #include "tool/tool_file.h"
@@ -29,6 +33,10 @@ constexpr const char *NAME = "creature-tool: ";
 // A patch is read whole; past this it is no patch but a mistake (a device,
 // a disk image) that would fill the memory.
 constexpr size_t PATCH_MAX = size_t{256} << 20;
+// A creature file on standard input: as much as the store takes.
+constexpr size_t FILE_MAX = INT32_MAX;
+// The name of standard input in messages, as "-" is given for it.
+constexpr const char *STDIN_SHOWN = "stdin";
 
 struct options {
     std::string command;
@@ -48,6 +56,9 @@ struct options {
 struct usage_error {
     std::string message;
 };
+
+// What the user typed, quoted for a message.
+std::string quoted(std::string_view s) { return menu_quoted(s, 80); }
 
 options parse(const std::vector<std::string> &args)
 {
@@ -96,7 +107,7 @@ options parse(const std::vector<std::string> &args)
         } else if (name == "--format") {
             const std::string f = take();
             if (!parse_format(f, o.format))
-                throw usage_error{"unknown format '" + f + "' (lines, tsv, csv or json)"};
+                throw usage_error{"unknown format " + quoted(f) + " (lines, tsv, csv or json)"};
             o.format_given = true;
         } else if (name == "--all") {
             flag(o.all);
@@ -107,7 +118,7 @@ options parse(const std::vector<std::string> &args)
         } else if (name == "--version") {
             flag(o.version);
         } else {
-            throw usage_error{"unknown option '" + a + "'"};
+            throw usage_error{"unknown option " + quoted(a)};
         }
     }
     return o;
@@ -141,9 +152,22 @@ void check(const options &o)
             throw usage_error{cmd + " takes no " + (o.all ? "--all" : "--format")};
         if ((o.output_given || o.dry_run) && !c.output)
             throw usage_error{cmd + " takes no " + (o.dry_run ? "--dry-run" : "-o")};
+        if (o.file_given && o.file.empty())
+            throw usage_error{"empty file name after -f"};
+        if (o.output_given && o.output.empty())
+            throw usage_error{"empty file name after -o"};
+        if (o.file == "-" && c.output) {
+            // No directory to put creature.new in, and one standard input.
+            if (!o.output_given && !o.dry_run)
+                throw usage_error{cmd + " -f - needs -o OUT"};
+            if (cmd == "apply" && std::find(o.operands.begin(), o.operands.end(), "-") != o.operands.end())
+                throw usage_error{"standard input is the file (-f -), so no patch can be read from it"};
+        }
+        if (cmd == "diff" && o.operands[0] == "-" && o.operands[1] == "-")
+            throw usage_error{"diff reads standard input once: - for one of A and B"};
         return;
     }
-    throw usage_error{"unknown command '" + o.command + "'"};
+    throw usage_error{"unknown command " + quoted(o.command)};
 }
 
 std::string trimmed(std::string_view s)
@@ -155,8 +179,9 @@ std::string trimmed(std::string_view s)
     return std::string(s);
 }
 
-// The whole of a patch file, "-" for standard input. "" or why not.
-std::string read_whole(const std::string &path, const std::string &shown, std::string &bytes)
+// The whole of a file, "-" for standard input, up to most bytes. "" or why not.
+std::string read_whole(const std::string &path, const std::string &shown, std::string &bytes, size_t most,
+                       const std::string &too_large)
 {
     const bool in = path == "-";
     const int fd = in ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -185,8 +210,8 @@ std::string read_whole(const std::string &path, const std::string &shown, std::s
         }
         if (n == 0)
             return "";
-        if (bytes.size() + static_cast<size_t>(n) > PATCH_MAX)
-            return shown + ": more than " + std::to_string(PATCH_MAX >> 20) + " MiB, too large for a patch";
+        if (bytes.size() + static_cast<size_t>(n) > most)
+            return shown + ": " + too_large;
         bytes.append(buf, static_cast<size_t>(n));
     }
 }
@@ -202,11 +227,19 @@ struct runner {
         return status;
     }
 
+    // A creature file, "-" for standard input.
     int load(std::unique_ptr<creature_file> &f, const std::string &path)
     {
-        if (std::string why = load_creature_file(f, path, path); !why.empty())
-            return fail(status_input, why);
-        return status_ok;
+        std::string why;
+        if (path == "-") {
+            std::string bytes;
+            why = read_whole(path, STDIN_SHOWN, bytes, FILE_MAX, "file too large (more than 2147483647 bytes)");
+            if (why.empty())
+                why = load_creature_bytes(f, bytes, STDIN_SHOWN);
+        } else {
+            why = load_creature_file(f, path, shown_text(path));
+        }
+        return why.empty() ? status_ok : fail(status_input, why);
     }
 
     // Resolves every operand; reports each one that names no value.
@@ -256,9 +289,10 @@ struct runner {
         std::deque<patch> read; // the report's messages name their files
         if (patches) {
             for (const std::string &name : o.operands) {
-                const std::string shown = name == "-" ? "stdin" : name;
+                const std::string shown = name == "-" ? STDIN_SHOWN : shown_text(name);
                 std::string bytes;
-                if (std::string why = read_whole(name, shown, bytes); !why.empty())
+                const std::string too_large = "more than " + std::to_string(PATCH_MAX >> 20) + " MiB, too large for a patch";
+                if (std::string why = read_whole(name, shown, bytes, PATCH_MAX, too_large); !why.empty())
                     return fail(status_input, why);
                 if (std::string why = read_patch(bytes, shown, read.emplace_back()); !why.empty())
                     return fail(status_input, why);
@@ -269,7 +303,7 @@ struct runner {
             for (const std::string &arg : o.operands) {
                 const size_t eq = arg.find('=');
                 if (eq == std::string::npos || trimmed(std::string_view(arg).substr(0, eq)).empty()) {
-                    fail(status_usage, "set takes PATH=VALUE, not '" + arg + "'");
+                    fail(status_usage, "set takes PATH=VALUE, not " + quoted(arg));
                     err += usage_text();
                     return status_usage;
                 }
@@ -302,9 +336,10 @@ struct runner {
     {
         const output_place out =
             o.output_given ? output_at(o.output) : output_beside(o.file, "creature.new");
+        const std::string shown = shown_text(out.shown);
         if (out.name.empty() || out.name == "." || out.name == "..")
-            return fail(status_output, "Can't write " + out.shown + ": " + std::strerror(EISDIR));
-        if (std::string why = store_save_file(f.store, f.saved, out.dir, out.name, out.shown); !why.empty())
+            return fail(status_output, "Can't write " + shown + ": " + std::strerror(EISDIR));
+        if (std::string why = store_save_file(f.store, f.saved, out.dir, out.name, shown); !why.empty())
             return fail(status_output, why);
         return status_ok;
     }
@@ -316,15 +351,16 @@ struct runner {
             return s;
         if (int s = load(b, o.operands[1]))
             return s;
-        std::string hidden;
-        const std::string values = diff_text(*a, *b, &hidden);
+        const std::string values = diff_text(*a, *b);
         out += values;
         const std::string text = text_difference(*a, *b);
         if (!text.empty())
             fail(status_differ, text);
-        if (!hidden.empty())
-            fail(status_differ, hidden);
-        return values.empty() && text.empty() && hidden.empty() ? status_ok : status_differ;
+        // Exit 0 says the files hold the same numbers written the same way.
+        const std::vector<std::string> left = diff_leftovers(*a, *b, values);
+        for (const std::string &line : left)
+            fail(status_differ, line);
+        return values.empty() && text.empty() && left.empty() ? status_ok : status_differ;
     }
 
     int command()
@@ -357,9 +393,11 @@ std::string usage_text()
            "  apply PATCH... [-o OUT] [--dry-run]\n"
            "                      applies patches (\"-\": standard input) and writes the file\n"
            "  diff A B            the values that differ, as a patch from A to B\n"
+           "                      (\"-\" for one of them: standard input)\n"
            "\n"
            "Options:\n"
-           "  -f, --file FILE     the creature file (default: creature.txt)\n"
+           "  -f, --file FILE     the creature file (default: creature.txt; \"-\": standard\n"
+           "                      input, then set and apply need -o)\n"
            "  -o, --output OUT    where set and apply write (default: creature.new\n"
            "                      in the directory of FILE)\n"
            "      --all           list also the numbers no page shows, as #N\n"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shown_text.h"
+
 namespace tool {
 
 namespace {
@@ -16,6 +18,8 @@ const char *const MISSING = "--";
 // Longer than any number or label: refused before the value rule, whose
 // messages repeat the value.
 constexpr size_t VALUE_MAX = 100;
+// Of a value quoted in a message.
+constexpr size_t VALUE_SHOWN = 40;
 
 // An entry and the patch it is in.
 struct edit {
@@ -82,7 +86,7 @@ struct editor {
 
         if (id < slots.size()) {
             if (const edit &was = last_edit[id]; was.p && ++report.warnings <= MAX_WARNINGS)
-                message(at, target_name(f, t) + " set again (was " + was.e->value +
+                message(at, target_name(f, t) + " set again (was " + shown_text(was.e->value, VALUE_SHOWN) +
                                 (was.placed() ? " at " + was.place() : "") + ")");
             last_edit[id] = at;
         }
@@ -96,12 +100,12 @@ struct editor {
                 return; // already new
             if (!conditional || e.old_value == MISSING)
                 return refuse(status_refused, at, target_name(f, t) + ": not in the file");
-            return refuse(status_conflict, at, target_name(f, t) + ": is --, not " + e.old_value);
+            return refuse(status_conflict, at, target_name(f, t) + ": is --, not " + shown_text(e.old_value, VALUE_SHOWN));
         }
         for (const std::string *text : {&e.value, &e.old_value})
             if (text->size() > VALUE_MAX)
                 return refuse(status_refused, at,
-                              target_name(f, t) + ": not a value: '" + text->substr(0, 40) + "...' (" +
+                              target_name(f, t) + ": not a value: " + menu_quoted(*text, VALUE_SHOWN) + " (" +
                                   std::to_string(text->size()) + " bytes)");
         // A value reads as the text it is shown by, even one the value rule
         // would refuse to store (a choice of no label, a number beyond its
@@ -120,13 +124,15 @@ struct editor {
         if (conditional) {
             int32_t old = 0;
             const std::string why = e.old_value == MISSING ? "" : menu_parse_value(item, e.old_value, old);
+            // An old value the rule could not hold (57 in a list of three
+            // labels, as a hostile file holds it) is a condition like any
+            // other: the value is not that, so the condition failed.
             const bool holds = why.empty() ? e.old_value != MISSING && shows(item, *slot, old)
                                            : e.old_value == target_text(f, t);
-            if (!holds && !why.empty())
-                return refuse(status_refused, at, target_name(f, t) + ": " + why);
             if (!holds)
                 return refuse(status_conflict, at,
-                              target_name(f, t) + ": is " + target_text(f, t) + ", not " + e.old_value);
+                              target_name(f, t) + ": is " + target_text(f, t) + ", not " +
+                                  shown_text(e.old_value, VALUE_SHOWN));
         }
         // "--" from a listing or a diff of a short file: a number cannot be
         // taken out of this one.
@@ -142,13 +148,14 @@ struct editor {
 
 } // namespace
 
-edit_report apply_patches(creature_file &f, const std::vector<const patch *> &patches, bool touched)
+edit_report apply_patches(creature_file &f, const std::vector<const patch *> &patches, bool touched,
+                          size_t max_refusals)
 {
     editor ed{f, touched, {}};
     for (const patch *p : patches)
         for (const patch_entry &e : p->entries) {
-            if (ed.report.refusals == MAX_REFUSALS) {
-                ed.report.messages.push_back("stopped after " + std::to_string(MAX_REFUSALS) + " refusals");
+            if (ed.report.refusals == max_refusals) {
+                ed.report.messages.push_back("stopped after " + std::to_string(max_refusals) + " refusals");
                 return std::move(ed.report);
             }
             ed.one({p, &e});

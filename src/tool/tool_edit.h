@@ -39,7 +39,9 @@ constexpr size_t MAX_WARNINGS = 20;
 // conflict otherwise. A value a later edit sets again is warned about.
 // With touched, the report lists every value edited and its text before.
 // On any refusal f's values are partly edited: the caller writes nothing.
-edit_report apply_patches(creature_file &f, const std::vector<const patch *> &patches, bool touched = false);
+// Past max_refusals refusals the rest is not looked at.
+edit_report apply_patches(creature_file &f, const std::vector<const patch *> &patches, bool touched = false,
+                          size_t max_refusals = MAX_REFUSALS);
 
 // The touched values whose text changed, in page order (numbers no page
 // shows after, in file order), as "path: old -> new" lines.

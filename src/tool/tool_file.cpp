@@ -71,6 +71,30 @@ std::string suggestion(const creature_file &f, std::string_view wanted)
 
 } // namespace
 
+namespace {
+
+// The page tree and the index over a file just loaded.
+void index_file(creature_file &f)
+{
+    f.count = store_count(f.store);
+    f.tree = init_menus(&f.store.data);
+    f.root = f.tree->root;
+    f.index = build_value_index(f.root);
+}
+
+} // namespace
+
+std::string load_creature_bytes(std::unique_ptr<creature_file> &f, std::string_view bytes, const std::string &shown)
+{
+    f = std::make_unique<creature_file>();
+    f->shown = shown;
+    std::string why;
+    if (!store_load_buffer(f->store, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), why))
+        return shown + ":" + (why[0] >= '0' && why[0] <= '9' ? "" : " ") + why;
+    index_file(*f);
+    return "";
+}
+
 std::string load_creature_file(std::unique_ptr<creature_file> &f, const std::string &path, const std::string &shown)
 {
     f = std::make_unique<creature_file>();
@@ -81,10 +105,7 @@ std::string load_creature_file(std::unique_ptr<creature_file> &f, const std::str
             why.pop_back();
         return why;
     }
-    f->count = store_count(f->store);
-    f->tree = init_menus(&f->store.data);
-    f->root = f->tree->root;
-    f->index = build_value_index(f->root);
+    index_file(*f);
     return "";
 }
 

@@ -42,6 +42,9 @@ struct creature_file {
 // Loads path into a new file; "" and f set, or the store's message ("Can't
 // open creature.txt. Aborting.") without its line end.
 std::string load_creature_file(std::unique_ptr<creature_file> &f, const std::string &path, const std::string &shown);
+// The same from the file's bytes (standard input): "" or "stdin:812: number
+// out of range" and the store's other reasons.
+std::string load_creature_bytes(std::unique_ptr<creature_file> &f, std::string_view bytes, const std::string &shown);
 
 // The line and column of every number, computed once.
 const std::vector<store_place> &file_places(creature_file &f);

@@ -1,9 +1,13 @@
 #include "tool/tool_output.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 
+#include "tool/patch.h"
 #include "tool/text_out.h"
+#include "tool/tool_edit.h"
 
 namespace tool {
 
@@ -123,7 +127,7 @@ std::string list_text(creature_file &f, std::string_view prefix, bool all, list_
             raw = t.number;
     }
     if (entries.empty() && raw < 0)
-        return "no value under '" + std::string(prefix) + "'";
+        return "no value under " + menu_quoted(prefix, 80);
     const bool places = format != list_format::lines;
     const std::vector<store_place> *where = places ? &file_places(f) : nullptr;
     auto place_of = [&](long n) -> const store_place * {
@@ -209,15 +213,9 @@ std::string show_text(creature_file &f, const target &t)
     return out;
 }
 
-std::string diff_text(const creature_file &a, const creature_file &b, std::string *hidden)
+std::string diff_text(const creature_file &a, const creature_file &b)
 {
     std::string out;
-    // The numbers a line of the patch names; the others must not differ.
-    std::vector<bool> named(std::max(a.count, b.count));
-    auto name = [&named](long n) {
-        if (n >= 0 && static_cast<size_t>(n) < named.size())
-            named[static_cast<size_t>(n)] = true;
-    };
     for (size_t i = 0; i < a.index.entries.size(); ++i) {
         // The trees are the same whatever the files hold, so the entries
         // correspond one to one; by path, should they ever not.
@@ -232,39 +230,16 @@ std::string diff_text(const creature_file &a, const creature_file &b, std::strin
         const menu_item *other = in_b->item;
         const std::string was = e.item->missing ? "--" : menu_value_text(e.item);
         const std::string now = other->missing ? "--" : menu_value_text(other);
-        if (was != now) {
+        if (was != now)
             out.append(e.path).append(": ").append(was).append(" -> ").append(now).append("\n");
-            name(e.number);
-        }
     }
-    for (size_t n = 0; n < named.size(); ++n) {
+    for (size_t n = 0; n < std::max(a.count, b.count); ++n) {
         const long k = static_cast<long>(n);
         if (page_shows(a, k))
             continue;
         const std::string was = raw_text(a, k), now = raw_text(b, k);
-        if (was != now) {
+        if (was != now)
             out.append("#").append(std::to_string(n)).append(": ").append(was).append(" -> ").append(now).append("\n");
-            name(k);
-        }
-    }
-    if (hidden) {
-        // Numbers of both files that differ while every value showing them
-        // reads the same: a yes/no holding 2 and one holding 1, job masks
-        // of several bits. No patch line can carry them.
-        hidden->clear();
-        size_t count = 0;
-        std::string first;
-        for (size_t n = 0; n < std::min(a.count, b.count); ++n) {
-            const int32_t was = store_file_value(a.store, n), now = store_file_value(b.store, n);
-            if (was == now || named[n])
-                continue;
-            if (++count <= 5)
-                first += (count > 1 ? ", #" : "#") + std::to_string(n) + " (" + std::to_string(was) + " and " +
-                         std::to_string(now) + ")";
-        }
-        if (count)
-            *hidden = std::to_string(count) + (count == 1 ? " number differs" : " numbers differ") +
-                      " where the values show the same: " + first + (count > 5 ? ", ..." : "");
     }
     return out;
 }
@@ -340,6 +315,56 @@ std::string text_difference(const creature_file &a, const creature_file &b)
         return a.shown + " holds " + std::to_string(a.count) + " numbers, " + b.shown + " " + std::to_string(b.count) +
                "; the text differs first at " + where;
     return "the text differs first at " + where;
+}
+
+std::vector<std::string> diff_leftovers(const creature_file &a, const creature_file &b, std::string_view lines)
+{
+    // a again from its own bytes, the patch applied, and read back, so that
+    // every number stands where its bytes do.
+    std::string bytes;
+    store_save_buffer(a.store, bytes);
+    std::unique_ptr<creature_file> c;
+    if (!load_creature_bytes(c, bytes, a.shown).empty())
+        return {};
+    patch p;
+    if (!read_patch(lines, "", p).empty())
+        return {};
+    // Lines of a number one file lacks touch no number both hold.
+    std::erase_if(p.entries, [](const patch_entry &e) { return e.value == "--" || e.old_value == "--"; });
+    apply_patches(*c, {&p}, false, SIZE_MAX);
+    store_save_buffer(c->store, bytes);
+    if (!load_creature_bytes(c, bytes, a.shown).empty())
+        return {};
+    const file_text got = text_of(*c), want = text_of(b);
+    struct kind {
+        const char *one, *many;
+        size_t count = 0;
+        std::string first;
+    } kinds[] = {{" number differs in a way no patch line can carry: ",
+                  " numbers differ in a way no patch line can carry: ", 0, {}},
+                 {" number is written differently: ", " numbers are written differently: ", 0, {}}};
+    const size_t shown = 5;
+    for (size_t n = 0; n < std::min(c->count, b.count); ++n) {
+        const int32_t was = store_file_value(c->store, n), now = store_file_value(b.store, n);
+        const std::string_view as_got = std::string_view(got.bytes).substr(got.start[n], got.end[n] - got.start[n]);
+        const std::string_view as_wanted =
+            std::string_view(want.bytes).substr(want.start[n], want.end[n] - want.start[n]);
+        kind *k = was != now ? &kinds[0] : as_got != as_wanted ? &kinds[1] : nullptr;
+        if (!k || ++k->count > shown)
+            continue;
+        k->first += k->count > 1 ? ", #" : "#";
+        k->first += std::to_string(n) + " (";
+        if (k == &kinds[0])
+            k->first += std::to_string(store_file_value(a.store, n)) + " and " + std::to_string(now) + ")";
+        else
+            k->first.append(as_got).append(" and ").append(as_wanted).append(")");
+    }
+    std::vector<std::string> out;
+    for (const kind &k : kinds)
+        if (k.count)
+            out.push_back(std::to_string(k.count) + (k.count == 1 ? k.one : k.many) + k.first +
+                          (k.count > shown ? ", ..." : ""));
+    return out;
 }
 
 } // namespace tool

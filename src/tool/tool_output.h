@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tool/tool_file.h"
 
@@ -26,10 +27,15 @@ std::string show_text(creature_file &f, const target &t);
 
 // The values of a that differ in b as "path: old -> new" lines: in page
 // order, then the numbers no page shows as "#N: old -> new"; "--" for a
-// number one of the files does not hold. With hidden: "" or one line naming
-// the numbers that differ in the files while the values showing them read
-// the same (a yes/no holding 2 or 1), which the lines cannot carry.
-std::string diff_text(const creature_file &a, const creature_file &b, std::string *hidden = nullptr);
+// number one of the files does not hold.
+std::string diff_text(const creature_file &a, const creature_file &b);
+
+// What the patch `lines` (diff_text of a and b) applied to a leaves
+// different from b among the numbers both hold, a line for each kind (none
+// when it gives b's numbers written as b writes them): the numbers no line
+// can carry (several bits of a job mask, a yes/no holding 2, a value the
+// value rule refuses), then those written differently ("010" and "10").
+std::vector<std::string> diff_leftovers(const creature_file &a, const creature_file &b, std::string_view lines);
 
 // "" when a and b have the same text around their numbers and as many of
 // them, else one line saying where they first differ.

@@ -2,6 +2,8 @@
 hostile patches, its standard output and error, its exit status and the
 files it leaves."""
 
+import csv
+import io
 import json
 import os
 import random
@@ -170,6 +172,68 @@ class Plumbing(ToolTest):
         self.assertEqual(self.read("creature.new~"), first)
         self.assertEqual(self.ok("-f", "creature.new", "get", HEALTH), "43\n")
         self.assertEqual(sorted(os.listdir(self.dir)), ["creature.new", "creature.new~", "creature.txt"])
+
+
+class InputEdges(ToolTest):
+    def test_empty_names_and_standard_input_twice_are_usage_errors(self):
+        cases = [
+            (["set", HEALTH + "=1", "-o", ""], "empty file name after -o"),
+            (["set", HEALTH + "=1", "--output="], "empty file name after -o"),
+            (["-f", "", "list"], "empty file name after -f"),
+            (["-f", "-", "set", HEALTH + "=1"], "set -f - needs -o OUT"),
+            (["-f", "-", "apply", "p.txt"], "apply -f - needs -o OUT"),
+            (["-f", "-", "apply", "-", "-o", "out.txt"], "standard input is the file (-f -), so no patch can be read from it"),
+            (["diff", "-", "-"], "diff reads standard input once: - for one of A and B"),
+        ]
+        self.write("p.txt", HEALTH + " = 1\n")
+        for args, why in cases:
+            with self.subTest(args=args):
+                r = self.run_tool(*args, stdin=self.sample)
+                self.assertEqual(r.returncode, 2, r.stderr)
+                self.assertTrue(r.stderr.decode().startswith("creature-tool: " + why + "\nUsage: "), r.stderr)
+                self.assertEqual(sorted(os.listdir(self.dir)), ["creature.txt", "p.txt"])
+
+    def test_the_file_on_standard_input(self):
+        os.remove(self.path("creature.txt"))
+        self.write("p.txt", HEALTH + ": 500 -> 7\n")
+        cases = [
+            (["-f", "-", "get", HEALTH], 0, "500\n"),
+            (["-f", "-", "list", "basic-stats-for-wizard/health"], 0, HEALTH + " = 500\n"),
+            (["-f", "-", "set", HEALTH + "=7", "--dry-run"], 1, HEALTH + ": 500 -> 7\n"),
+            (["-f", "-", "set", HEALTH + "=7", "-o", "set.txt"], 0, ""),
+            (["-f", "-", "apply", "p.txt", "-o", "apply.txt"], 0, ""),
+            (["diff", "-", "set.txt"], 1, HEALTH + ": 500 -> 7\n"),
+            (["diff", "apply.txt", "-"], 1, HEALTH + ": 7 -> 500\n"),
+        ]
+        for args, status, out in cases:
+            with self.subTest(args=args):
+                r = self.run_tool(*args, stdin=self.sample)
+                self.assertEqual(r.returncode, status, r.stderr)
+                self.assertEqual(r.stdout.decode(), out)
+                self.assertEqual(r.stderr, b"")
+        for name in ("set.txt", "apply.txt"):
+            self.assertEqual(self.read(name), self.sample.replace(b"hit_points\t500", b"hit_points\t7", 1))
+        self.assertEqual(sorted(os.listdir(self.dir)), ["apply.txt", "p.txt", "set.txt"])
+        # Its messages name it stdin, as a patch on standard input is named.
+        r = self.run_tool("-f", "-", "list", stdin=b"a\t1\nb\t99999999999\n")
+        self.assertEqual((r.returncode, r.stderr), (6, b"creature-tool: stdin:2: number out of range\n"))
+
+    def test_a_sheet_separated_by_semicolons_applies_like_one_by_commas(self):
+        # As a spreadsheet saves the listing where ',' is the decimal point:
+        # ';' between fields, quotes where a field holds one.
+        rows = list(csv.reader(io.StringIO(self.ok("list", "--all", "--format", "csv"))))
+        rng = random.Random(5)
+        for row in rng.sample(rows[1:], 200):
+            if row[2] == "number" and row[1] != "--":
+                row[1] = str(rng.randint(0, 1000))
+        for name, delimiter in (("comma.csv", ","), ("semicolon.csv", ";")):
+            text = io.StringIO()
+            csv.writer(text, delimiter=delimiter, lineterminator="\r\n").writerows(rows)
+            self.write(name, text.getvalue())
+            self.ok("apply", name, "-o", name + ".out")
+        self.assertIn(b";", self.read("semicolon.csv").splitlines()[1])
+        self.assertEqual(self.read("semicolon.csv.out"), self.read("comma.csv.out"))
+        self.assertNotEqual(self.read("comma.csv.out"), self.sample)
 
 
 class HostilePatches(ToolTest):

@@ -101,6 +101,9 @@ class Options(unittest.TestCase):
             ([""], "empty file name"),
             (["a", "b"], "one FILE at most ('b' is a second one)"),
             (["--", "a", "--help"], "one FILE at most ('--help' is a second one)"),
+            # What the user typed is quoted escaped, never raw to the terminal.
+            ([b"-\x1b[2J"], "unknown option '-\\x1b[2J'"),
+            ([b"a", b"b\n\xff"], "one FILE at most ('b\\n\\xff' is a second one)"),
         ]
         for args, why in cases:
             with self.subTest(args=args):
@@ -118,6 +121,7 @@ class Options(unittest.TestCase):
             (["--", "--help"], "Can't open --help. Aborting.\n\n"),
             (["--", "-"], "Can't open -. Aborting.\n\n"),
             (["./-x"], "Can't open ./-x. Aborting.\n\n"),
+            ([b"./x\x1b]0;t\x07\xff"], "Can't open ./x\\x1b]0;t\\x07\\xff. Aborting.\n\n"),
         ]
         for args, err in cases:
             with self.subTest(args=args):
@@ -163,6 +167,17 @@ class FileArgument(EditorTest):
         self.assertEqual(ed.title(), ROOT_TITLE)
         ed.key("Escape")
         ed.wait_screen(lambda s: "Short file" not in s)
+        self.assertEqual(ed.quit(), 0)
+
+        # A name holding an escape sequence is shown escaped on the screen.
+        os.mkdir(self.dir.file("s\x1b[2Jb"))
+        self.dir.write("s\x1b[2Jb/short.txt", b"a\t1\nb\t2\n")
+        ed = self.editor(argv=[editor_bin(), "s\x1b[2Jb/short.txt"])
+        ed.wait_text("s\\x1b[2Jb/short.txt holds 2 numbers")
+        ed.key("Escape")
+        ed.wait_screen(lambda s: "Short file" not in s)
+        ed.key("s")
+        ed.wait_text("Saved s\\x1b[2Jb/creature.new: 0 changes")
         self.assertEqual(ed.quit(), 0)
 
         cases = [

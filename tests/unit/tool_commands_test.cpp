@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cfg_save.h"
 #include "cfg_store.h"
 #include "tool/tool_commands.h"
 
@@ -111,6 +112,11 @@ TEST_F(ToolCommands, EveryExitStatusAndMessage)
     write("nul.txt", std::string("a = 1\nb\0 = 2\n", 13));
     write("absent.txt", "#123: 1001 -> --\n#246 = --\n#369: -- -> --\n"); // short.txt holds none
     write("absent_conflict.txt", "#123: 5 -> 6\n");
+    std::map<long, std::string> odd = BASE;
+    odd[50] = "57"; // a choice of three labels holding no label's index
+    write("odd.txt", creature_file(odd));
+    write("unheld_old.txt", "basic-stats-for-wizard/usual-attack: 58 -> Melee\n");
+    write("label_old.txt", "basic-stats-for-wizard/usual-attack: Magic -> Melee\n");
 
     const std::string none_repeated = "'none' names several entries; give the index";
     const StatusCase cases[] = {
@@ -199,6 +205,11 @@ TEST_F(ToolCommands, EveryExitStatusAndMessage)
         {"conflict", {"apply", "conflict.txt"}, 5, "", "conflict.txt:2: " + HEALTH + ": is 500, not 400"},
         {"conflict_on_an_absent_value", {"-f", "short.txt", "apply", "absent_conflict.txt"}, 5, "",
          "absent_conflict.txt:1: #123: is --, not 5"},
+        // An old value the value rule could not hold is a failed condition.
+        {"old_value_no_rule_holds", {"-f", "odd.txt", "apply", "unheld_old.txt"}, 5, "",
+         "unheld_old.txt:1: creature-variables/basic-stats-for-wizard/usual-attack: is 57, not 58"},
+        {"old_value_no_label", {"apply", "label_old.txt"}, 5, "",
+         "label_old.txt:1: creature-variables/basic-stats-for-wizard/usual-attack: is Ranged, not Magic"},
         // 6: an input that cannot be read or is refused
         {"no_file", {"-f", "missing.txt", "list"}, 6, "", "Can't open missing.txt. Aborting."},
         {"directory", {"-f", "dir", "get", "#0"}, 6, "", "Can't read dir: not a regular file"},
@@ -392,6 +403,44 @@ TEST_F(ToolCommands, WritesCreatureNewBesideTheInputAndTheInputOnlyWhenNamed)
     EXPECT_FALSE(fs::exists("creature.new"));
 }
 
+// An output name up to the limit of a name (255 bytes) is written, through
+// a named temporary file as through an unnamed one, and so is its backup
+// (its first 254 bytes and "~"); no temporary file is left.
+TEST_F(ToolCommands, OutputNamesUpToTheNameLimit)
+{
+    write("creature.txt", creature_file(BASE));
+    creature_store loaded;
+    ASSERT_EQ(store_load_file(loaded, "creature.txt", "creature.txt"), "");
+    for (bool named : {false, true}) {
+        for (size_t len : {244, 245, 254, 255}) {
+            SCOPED_TRACE(std::to_string(len) + (named ? " named" : " unnamed"));
+            const std::string name(len, named ? 'n' : 'u');
+            write(name, "someone else's");
+            if (named) {
+                // The save of a file system without unnamed temporary files.
+                save_record own;
+                ASSERT_EQ(store_save_file(loaded, own, ".", name, name, save_method{false, true}), "");
+                EXPECT_EQ(read(name), creature_file(BASE));
+            } else {
+                ASSERT_EQ(run({"set", HEALTH + "=600", "-o", name}).err, "");
+                EXPECT_EQ(run({"-f", name, "get", HEALTH}).out, "600\n");
+            }
+            const std::string backup = name.substr(0, 254) + "~";
+            EXPECT_EQ(read(backup), "someone else's");
+            std::vector<std::string> files;
+            for (const auto &e : fs::directory_iterator("."))
+                files.push_back(e.path().filename().string());
+            EXPECT_EQ(files.size(), 3u);
+            fs::remove(name);
+            fs::remove(backup);
+        }
+    }
+    const std::string too_long(256, 'x');
+    const ran r = run({"set", HEALTH + "=600", "-o", too_long});
+    EXPECT_EQ(r.status, 7);
+    EXPECT_EQ(r.err, "creature-tool: Can't write " + too_long + ": File name too long\n");
+}
+
 TEST_F(ToolCommands, ConditionsAndValuesSetAgain)
 {
     write("creature.txt", creature_file(BASE));
@@ -436,18 +485,48 @@ TEST_F(ToolCommands, DiffSaysWhereTheTextsFirstDiffer)
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "creature-tool: the text differs first at creature.txt:7:2 and spaced.txt:7:2\n");
 
-    // Numbers that differ while their values read the same: no line can
-    // carry them, and the files are not the same.
-    std::map<long, std::string> same_shown = BASE;
-    same_shown[19] = "1";    // yes, as 2 was
-    same_shown[1] = "9";     // the higher of two bits shows: Train, as 8 did
-    same_shown[3] = "65542"; // a bit beyond the flags
-    write("same_shown.txt", creature_file(same_shown));
-    r = run({"diff", "creature.txt", "same_shown.txt"});
+    // Numbers no line can carry, and numbers written differently: the files
+    // are not the same, and exit 0 would say they are.
+    const std::string uncarried = "creature-tool: 1 number differs in a way no patch line can carry: ";
+    const std::string spelled = "creature-tool: 1 number is written differently: ";
+    const struct {
+        const char *what;
+        std::map<long, std::string> numbers;
+        std::string out, err;
+    } leftovers[] = {
+        {"flag 2 as 1: the same shown", {{19, "1"}}, "", uncarried + "#19 (2 and 1)\n"},
+        {"two job bits, the same job shown", {{1, "9"}}, "", uncarried + "#1 (8 and 9)\n"},
+        {"two job bits, another job shown", {{1, "6"}},
+         "creature-variables/daily-life-for-wizard/primary-job: Train -> Research\n", uncarried + "#1 (8 and 6)\n"},
+        {"a bit beyond the flags", {{3, "65542"}}, "", uncarried + "#3 (6 and 65542)\n"},
+        {"a value the rule refuses", {{50, "57"}}, "creature-variables/basic-stats-for-wizard/usual-attack: Ranged -> 57\n",
+         uncarried + "#50 (2 and 57)\n"},
+        {"leading zero", {{5, "0500"}}, "", spelled + "#5 (500 and 0500)\n"},
+        {"minus zero", {{6, "-0"}}, "", spelled + "#6 (0 and -0)\n"},
+        {"changed and zero-padded", {{5, "0501"}}, HEALTH + ": 500 -> 501\n", spelled + "#5 (501 and 0501)\n"},
+        {"both kinds", {{19, "1"}, {5, "0500"}, {6, "00"}}, "",
+         uncarried + "#19 (2 and 1)\ncreature-tool: 2 numbers are written differently: #5 (500 and 0500), #6 (0 and 00)\n"},
+        {"the same numbers the same way", {}, "", ""},
+    };
+    for (const auto &c : leftovers) {
+        SCOPED_TRACE(c.what);
+        std::map<long, std::string> numbers = BASE;
+        for (const auto &[n, text] : c.numbers)
+            numbers[n] = text;
+        write("other.txt", creature_file(numbers));
+        r = run({"diff", "creature.txt", "other.txt"});
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.status, c.out.empty() && c.err.empty() ? 0 : 1);
+    }
+    // A flag holding 0 against one holding 2: the line says yes, and yes is 1.
+    std::map<long, std::string> off = BASE;
+    off[19] = "0";
+    write("off.txt", creature_file(off));
+    r = run({"diff", "off.txt", "creature.txt"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "creature-tool: 3 numbers differ where the values show the same: #1 (8 and 9), #3 (6 and 65542), "
-                     "#19 (2 and 1)\n");
+    EXPECT_EQ(r.out, "creature-variables/basic-stats-for-wizard/hurt-by-lava: no -> yes\n");
+    EXPECT_EQ(r.err, uncarried + "#19 (0 and 2)\n");
 
     write("short.txt", creature_file(BASE, 6));
     r = run({"diff", "short.txt", "creature.txt"});
