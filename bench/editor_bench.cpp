@@ -293,8 +293,16 @@ BENCHMARK(BM_FrameLargestPage)->Apply(timed);
 // ---- search ----
 
 // Queries as a user types them: one letter that most rows hold, a name
-// taking shape, two words, and one that matches nothing.
-const char *const SEARCH_QUERIES[] = {"e", "im", "imp", "imp h", "imp health", "basic stats wizard", "zzz"};
+// taking shape, two words, and one that matches nothing; then the longest
+// lines the search box takes (120 characters): one letter sixty times,
+// sixty different one-letter words from the commonest on, and forty
+// two-letter pieces of the titles most rows hold.
+const char *const SEARCH_QUERIES[] = {
+    "e", "im", "imp", "imp h", "imp health", "basic stats wizard", "zzz",
+    "e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e e ",
+    "e a r i s t o n l c u d h p g m b f v y w k x j q z 0 1 2 3 4 5 6 7 8 9 > - / ( ) : , . ' ! # $ % & * + ; < = ? @ [ ] ",
+    "cr re ea at tu ur va ar ri ia ab bl le es ba as si ic st ta ts fo or da ai il ly li if fe he al lt th an nn oy ya nc ce ",
+};
 
 // What the first '/' of a run builds: the search rows of the whole tree,
 // filling every page not yet entered.

@@ -1,6 +1,7 @@
 #include "search.h"
 #include "ascii.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "gvcrtmnu.h"
@@ -8,6 +9,53 @@
 namespace {
 
 char lower_ascii(char c) { return ascii_lower(c); }
+
+// A byte's bit in the mask of the bytes a text holds: a word can occur in a
+// text only where each of its bytes' bits is in the text's mask. Lower-case
+// letters and digits get a bit each, the rest share the others.
+int byte_class(unsigned char c)
+{
+    if (c >= 'a' && c <= 'z')
+        return c - 'a';
+    if (c >= '0' && c <= '9')
+        return 26 + (c - '0');
+    return 36 + c % 28;
+}
+
+uint64_t bytes_of(std::string_view s)
+{
+    uint64_t mask = 0;
+    for (char c : s)
+        mask |= uint64_t{1} << byte_class(static_cast<unsigned char>(c));
+    return mask;
+}
+
+// Splits every row into its two parts. The values of a page follow one
+// another and share its trail: one part for them all.
+void find_parts(search_index &index)
+{
+    const std::string_view text(index.text);
+    auto add = [&](size_t at, size_t size) {
+        index.parts.push_back({static_cast<uint32_t>(at), static_cast<uint32_t>(size), bytes_of(text.substr(at, size))});
+        return static_cast<uint32_t>(index.parts.size() - 1);
+    };
+    index.parts.reserve(2 * index.rows.size());
+    index.trail_part.reserve(index.rows.size());
+    index.own_part.reserve(index.rows.size());
+    uint32_t trail = 0;
+    std::string_view last_trail;
+    for (size_t r = 0; r < index.rows.size(); ++r) {
+        const size_t at = index.start[r], name_at = index.rows[r].name_at;
+        const size_t end = index.start[r + 1] - 1; // before its '\n'
+        const std::string_view t = text.substr(at, name_at);
+        if (r == 0 || t != last_trail) {
+            trail = add(at, name_at);
+            last_trail = t;
+        }
+        index.trail_part.push_back(trail);
+        index.own_part.push_back(add(at + name_at, end - at - name_at));
+    }
+}
 
 std::vector<std::string> query_words(std::string_view query)
 {
@@ -96,6 +144,7 @@ search_index build_search_index(menu root)
         }
     }
     index.start.push_back(static_cast<uint32_t>(index.text.size()));
+    find_parts(index);
     return index;
 }
 
@@ -115,32 +164,57 @@ std::string search_display(const search_index &index, size_t row)
 
 std::vector<size_t> search_matches(const search_index &index, std::string_view query)
 {
-    const std::vector<std::string> words = query_words(query);
+    std::vector<std::string> words = query_words(query);
+    // A word typed twice, or held in another word, asks nothing more. The
+    // longer words go first: they leave fewer rows for the rest.
+    std::sort(words.begin(), words.end(),
+              [](const std::string &a, const std::string &b) { return a.size() != b.size() ? a.size() > b.size() : a < b; });
+    std::vector<std::string> asked;
+    for (const std::string &w : words)
+        if (std::none_of(asked.begin(), asked.end(), [&](const std::string &a) { return a.find(w) != std::string::npos; }))
+            asked.push_back(w);
     std::vector<size_t> out;
-    if (words.empty() || index.rows.empty())
-        return out;
     const size_t n = index.rows.size();
-    // Per row: how many words were seen anywhere, and in its own name.
-    std::vector<uint16_t> anywhere(n, 0), in_name(n, 0);
+    if (asked.empty() || n == 0)
+        return out;
+    // The rows that hold every word so far, and whether in their own names.
+    std::vector<uint32_t> alive(n);
+    for (size_t r = 0; r < n; ++r)
+        alive[r] = static_cast<uint32_t>(r);
+    std::vector<uint8_t> in_name(n, 1);
+    // Per part, for the word at hand: 0 not looked at, 1 holds it, 2 not.
+    std::vector<uint8_t> holds(index.parts.size());
     const std::string_view text(index.text);
-    for (size_t w = 0; w < words.size(); ++w) {
-        const uint16_t need = static_cast<uint16_t>(w); // rows that hold every earlier word
-        size_t row = 0;
-        for (size_t at = text.find(words[w]); at != std::string_view::npos; at = text.find(words[w], at + 1)) {
-            while (index.start[row + 1] <= at)
-                ++row;
-            if (anywhere[row] == need)
-                anywhere[row] = need + 1;
-            if (in_name[row] == need && at >= index.start[row] + index.rows[row].name_at)
-                in_name[row] = need + 1;
+    for (const std::string &word : asked) {
+        const uint64_t need = bytes_of(word);
+        std::fill(holds.begin(), holds.end(), 0);
+        auto part_holds = [&](uint32_t p) {
+            if (holds[p] == 0) {
+                const search_part &part = index.parts[p];
+                const bool yes = (need & ~part.bytes) == 0 &&
+                                 text.substr(part.at, part.size).find(word) != std::string_view::npos;
+                holds[p] = yes ? 1 : 2;
+            }
+            return holds[p] == 1;
+        };
+        size_t kept = 0;
+        for (const uint32_t r : alive) {
+            if (part_holds(index.own_part[r])) {
+                alive[kept++] = r;
+            } else if (part_holds(index.trail_part[r])) {
+                in_name[r] = 0;
+                alive[kept++] = r;
+            }
         }
+        alive.resize(kept);
+        if (alive.empty())
+            return out;
     }
-    const uint16_t all = static_cast<uint16_t>(words.size());
-    for (size_t r = 0; r < n; ++r)
-        if (in_name[r] == all)
+    for (const uint32_t r : alive)
+        if (in_name[r])
             out.push_back(r);
-    for (size_t r = 0; r < n; ++r)
-        if (anywhere[r] == all && in_name[r] != all)
+    for (const uint32_t r : alive)
+        if (!in_name[r])
             out.push_back(r);
     return out;
 }

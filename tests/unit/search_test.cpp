@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "hostile_bytes.h"
 #include "page_tree.h"
 #include "search.h"
 #include "value_index.h"
@@ -118,6 +120,78 @@ TEST(SearchMatches, EveryRowThatHoldsEveryWordNameMatchesFirst)
     for (const char *q : queries) {
         SCOPED_TRACE(std::string("query '") + q + "'");
         EXPECT_EQ(search_matches(index, q), reference(index, q));
+    }
+}
+
+// The longest lines the search box takes (120 characters), which ask the
+// most of the search: one letter sixty times, sixty different one-letter
+// words, words held in others, words across the ends of the parts.
+const std::string LONG_LINES[] = {
+    hostile::repeat("e ", 60),
+    "e a r i s t o n l c u d h p g m b f v y w k x j q z 0 1 2 3 4 5 6 7 8 9 > - / ( ) : , . ' ! # $ % & * + ; < = ? @ [ ] ",
+    "cr re ea at tu ur va ar ri ia ab bl le es ba as si ic st ta ts fo or da ai il ly li if fe he al lt th an nn oy ya nc ce ",
+    "imp im i mp p health heal h e a l t > imp IMP Imp imp health > > wizard stats basic ba sic creature variables c r e",
+    "s > c e > h ic > > t r e v a r i a b l e s e > b a s i c s t a t s f o r w i z a r d h e a l t h z z z z z z",
+};
+
+TEST(SearchMatches, LongLinesRepeatedAndContainedWordsAsTheRuleSays)
+{
+    const search_index &index = tree_index();
+    for (const std::string &line : LONG_LINES) {
+        ASSERT_LE(line.size(), 120u);
+        SCOPED_TRACE("query '" + line + "'");
+        EXPECT_EQ(search_matches(index, line), reference(index, line));
+        // Every prefix, as the line is typed key by key.
+        for (size_t k = 1; k < line.size(); k += 7)
+            EXPECT_EQ(search_matches(index, line.substr(0, k)), reference(index, line.substr(0, k))) << k;
+    }
+    // A word typed twice, or held in another word, changes nothing.
+    EXPECT_EQ(search_matches(index, "imp imp imp"), search_matches(index, "imp"));
+    EXPECT_EQ(search_matches(index, "i imp mp health heal"), search_matches(index, "imp health"));
+    EXPECT_EQ(search_matches(index, "e e"), search_matches(index, "e"));
+}
+
+// Each of the longest lines typed key by key: the search for each key's line
+// (the best of three tries, against a loaded machine) within 1 ms. Beside
+// the fixed lines, a line built to keep as many rows alive as it can: each
+// next word the piece of a display form that most rows still hold.
+TEST(SearchMatches, EveryKeyOfTheLongestLinesAnswersWithinAMillisecond)
+{
+    if (!hostile::TIMED)
+        GTEST_SKIP() << "times mean nothing in this build";
+    const search_index &index = tree_index();
+    std::vector<std::string> lines(std::begin(LONG_LINES), std::end(LONG_LINES));
+    const std::string common = lower(std::string(search_display(index, reference(index, "basic health")[0])));
+    std::vector<std::string> pieces;
+    for (size_t len : {1, 2, 3})
+        for (size_t at = 0; at + len <= common.size(); ++at)
+            if (common.substr(at, len).find(' ') == std::string::npos)
+                pieces.push_back(common.substr(at, len));
+    std::string greedy;
+    while (greedy.size() + 4 <= 120) {
+        size_t best = 0, most = 0;
+        for (size_t k = 0; k < pieces.size(); ++k)
+            if (size_t n = search_matches(index, greedy + pieces[k]).size(); n > most && greedy.find(" " + pieces[k] + " ") == std::string::npos) {
+                most = n;
+                best = k;
+            }
+        greedy += pieces[best] + " ";
+    }
+    lines.push_back(greedy);
+    for (const std::string &line : lines) {
+        double slowest = 0;
+        for (size_t k = 1; k <= line.size(); ++k) {
+            double best = 1e9;
+            for (int run = 0; run < 3; ++run) {
+                const auto t0 = std::chrono::steady_clock::now();
+                const std::vector<size_t> rows = search_matches(index, line.substr(0, k));
+                const auto t1 = std::chrono::steady_clock::now();
+                best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
+                EXPECT_LE(rows.size(), index.rows.size());
+            }
+            slowest = std::max(slowest, best);
+        }
+        EXPECT_LE(slowest, 1.0) << "query '" << line << "'";
     }
 }
 
