@@ -897,6 +897,27 @@ std::string store_save_file(const creature_store &s, const std::string &dir, con
     return write_output(text, dir, name, shown);
 }
 
+bool store_adopt_file(const std::string &dir, const std::string &name)
+{
+    const int dir_fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd < 0)
+        return false;
+    struct stat dir_st {}, st {};
+    const bool regular = fstat(dir_fd, &dir_st) == 0 && fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                         S_ISREG(st.st_mode);
+    close(dir_fd);
+    if (!regular)
+        return false;
+    const own_file adopted{dir_st.st_dev, dir_st.st_ino, name, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+    for (own_file &f : own_files)
+        if (f.dir_dev == adopted.dir_dev && f.dir_ino == adopted.dir_ino && f.name == name) {
+            f = adopted;
+            return true;
+        }
+    own_files.push_back(adopted);
+    return true;
+}
+
 // ---- The editor's store -------------------------------------------------------
 
 gv_creature_data crdata{};

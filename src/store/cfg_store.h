@@ -85,6 +85,12 @@ void store_save_buffer(const creature_store &s, std::string &out);
 // replacing an older name~; dir/name is never missing meanwhile.
 std::string store_save_file(const creature_store &s, const std::string &dir, const std::string &name,
                             const std::string &shown);
+// Takes the regular file now at dir/name as this process's own save there,
+// so that the next save to it replaces it without keeping name~ while it is
+// still that very file, unchanged. For a program whose output replaces the
+// file it read, as a merge driver writes its result over its input. Returns
+// false (and takes nothing) when dir/name is no regular file.
+bool store_adopt_file(const std::string &dir, const std::string &name);
 // Number k of the file as a save would write it now, and as it was read.
 int32_t store_file_value(const creature_store &s, size_t k);
 int32_t store_loaded_value(const creature_store &s, size_t k);

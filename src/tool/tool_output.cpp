@@ -66,8 +66,11 @@ void emit(std::string &out, const row &r, list_format format, bool first)
     const std::string line = r.place ? std::to_string(r.place->line) : "";
     const std::string column = r.place ? std::to_string(r.place->column) : "";
     const std::string display(r.display);
-    if (format == list_format::json) {
-        out += first ? "[\n  {" : ",\n  {";
+    if (format == list_format::json || format == list_format::jsonl) {
+        if (format == list_format::json)
+            out += first ? "[\n  {" : ",\n  {";
+        else
+            out += "{";
         out.append("\"path\": ").append(json_string(r.path));
         out.append(", \"value\": ").append(json_string(r.value));
         out.append(", \"type\": ").append(json_string(r.kind.type));
@@ -83,7 +86,7 @@ void emit(std::string &out, const row &r, list_format format, bool first)
         out.append(", \"line\": ").append(r.place ? line : "null");
         out.append(", \"column\": ").append(r.place ? column : "null");
         out.append(", \"display\": ").append(r.shown ? json_string(display) : "null");
-        out += "}";
+        out += format == list_format::json ? "}" : "}\n";
         return;
     }
     const bool csv = format == list_format::csv;
@@ -113,7 +116,7 @@ bool parse_format(std::string_view name, list_format &out)
         const char *name;
         list_format format;
     } formats[] = {{"lines", list_format::lines}, {"tsv", list_format::tsv}, {"csv", list_format::csv},
-                   {"json", list_format::json}};
+                   {"json", list_format::json}, {"jsonl", list_format::jsonl}};
     for (const auto &f : formats)
         if (name == f.name) {
             out = f.format;
@@ -225,9 +228,9 @@ std::string show_text(creature_file &f, const target &t)
     return out;
 }
 
-std::string diff_text(const creature_file &a, const creature_file &b, std::string *hidden)
+std::vector<value_change> diff_changes(const creature_file &a, const creature_file &b, std::string *hidden)
 {
-    std::string out;
+    std::vector<value_change> out;
     // The numbers a line of the patch names; the others must not differ.
     std::vector<bool> named(std::max(a.count, b.count));
     auto name = [&named](long n) {
@@ -249,7 +252,7 @@ std::string diff_text(const creature_file &a, const creature_file &b, std::strin
         const std::string was = e.item->missing ? "--" : menu_value_text(e.item);
         const std::string now = other->missing ? "--" : menu_value_text(other);
         if (was != now) {
-            out.append(e.path).append(": ").append(was).append(" -> ").append(now).append("\n");
+            out.push_back({std::string(e.path), was, now});
             name(e.number);
         }
     }
@@ -259,7 +262,7 @@ std::string diff_text(const creature_file &a, const creature_file &b, std::strin
             continue;
         const std::string was = raw_text(a, k), now = raw_text(b, k);
         if (was != now) {
-            out.append("#").append(std::to_string(n)).append(": ").append(was).append(" -> ").append(now).append("\n");
+            out.push_back({number_name(k), was, now});
             name(k);
         }
     }
@@ -282,6 +285,47 @@ std::string diff_text(const creature_file &a, const creature_file &b, std::strin
             *hidden = std::to_string(count) + (count == 1 ? " number differs" : " numbers differ") +
                       " where the values show the same: " + first + (count > 5 ? ", ..." : "");
     }
+    return out;
+}
+
+std::string diff_text(const creature_file &a, const creature_file &b, std::string *hidden)
+{
+    std::string out;
+    for (const value_change &c : diff_changes(a, b, hidden))
+        out.append(c.path).append(": ").append(c.old_text).append(" -> ").append(c.new_text).append("\n");
+    return out;
+}
+
+std::string table_text(const std::vector<const char *> &columns, const std::vector<std::vector<std::string>> &rows,
+                       list_format format)
+{
+    std::string out;
+    if (format == list_format::json || format == list_format::jsonl) {
+        const bool array = format == list_format::json;
+        if (array)
+            out += rows.empty() ? "[" : "[\n";
+        for (size_t r = 0; r < rows.size(); ++r) {
+            out += array ? "  {" : "{";
+            for (size_t k = 0; k < columns.size(); ++k)
+                out.append(k ? ", " : "").append(json_string(columns[k])).append(": ").append(json_string(rows[r][k]));
+            out += array && r + 1 < rows.size() ? "},\n" : "}\n";
+        }
+        if (array)
+            out += "]\n";
+        return out;
+    }
+    const bool csv = format == list_format::csv;
+    auto row = [&](auto field, size_t n) {
+        for (size_t k = 0; k < n; ++k) {
+            if (k)
+                out += csv ? ',' : '\t';
+            out += csv ? csv_field(field(k)) : tsv_field(field(k));
+        }
+        out += '\n';
+    };
+    row([&](size_t k) { return std::string_view(columns[k]); }, columns.size());
+    for (const std::vector<std::string> &r : rows)
+        row([&](size_t k) { return std::string_view(r[k]); }, columns.size());
     return out;
 }
 

@@ -133,7 +133,7 @@ TEST_F(ToolCommands, EveryExitStatusAndMessage)
         {"no_command", {}, 2, "", "no command"},
         {"unknown_command", {"frob"}, 2, "", "unknown command 'frob'"},
         {"unknown_option", {"list", "--bogus"}, 2, "", "unknown option '--bogus'"},
-        {"unknown_format", {"list", "--format", "xml"}, 2, "", "unknown format 'xml' (lines, tsv, csv or json)"},
+        {"unknown_format", {"list", "--format", "xml"}, 2, "", "unknown format 'xml' (lines, tsv, csv, json or jsonl)"},
         {"option_without_value", {"list", "-f"}, 2, "", "option -f needs a value"},
         {"flag_with_value", {"list", "--all=yes"}, 2, "", "option --all takes no value"},
         {"set_without_equals", {"set", "health"}, 2, "", "set takes PATH=VALUE, not 'health'"},
