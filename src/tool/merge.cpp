@@ -143,7 +143,8 @@ std::string conflict_lines(const merge_report &report)
 {
     std::string out;
     for (const merge_conflict &c : report.conflicts)
-        out.append(c.path).append(": ").append(c.base).append(" -> ").append(c.ours).append(" | ").append(c.theirs).append("\n");
+        out.append(c.path).append(": ").append(c.base).append(" -> ").append(c.ours).append(" | ").append(c.theirs)
+            .append("\n");
     return out;
 }
 
