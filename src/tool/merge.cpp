@@ -62,19 +62,15 @@ struct merger {
         }
     }
 
-    // Each value showing number n by what it shows; a value two entries
-    // show is merged once.
+    // Each value showing number n (its flags, for a mask) by what it shows.
     void by_value(long n)
     {
-        const std::span<const uint32_t> shown = entries_showing(index, n);
-        std::vector<const int32_t *> seen;
-        for (uint32_t e : shown) {
+        for (uint32_t e : entries_showing(index, n)) {
             const value_entry &entry = index.entries[e];
             menuitem item = entry.item;
             int32_t *slot = item->value.longptr;
-            if (!slot || std::find(seen.begin(), seen.end(), slot) != seen.end())
+            if (!slot)
                 continue;
-            seen.push_back(slot);
             const int32_t *in_base = slot_in(ours, base, slot), *in_theirs = slot_in(ours, theirs, slot);
             if (!in_base || !in_theirs)
                 continue;

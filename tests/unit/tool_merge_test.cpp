@@ -59,6 +59,7 @@ TEST_F(ToolMerge, TheRuleValueByValue)
          "#0: 1000 -> 1001 | 1002\n; the patch that takes THEIRS' side:\n#0: 1001 -> 1002\n"
          "creature-tool: 1 conflict\n"},
         {"a_number_no_page_shows_by_theirs", BASE, {}, {{0, "7"}}, {{0, "7"}}, 0, ""},
+        {"a_number_no_page_shows_by_ours", BASE, {{0, "7"}}, {}, {}, 0, ""},
         // A yes/no holding 2 shows yes, as 1 does.
         {"flag_2_left_as_yes_by_ours", BASE, {{19, "1"}}, {{19, "0"}}, {{19, "0"}}, 0, ""},
         {"flag_2_and_1_both_yes", with(BASE, {{19, "0"}}), {{19, "2"}}, {{19, "1"}}, {}, 0, ""},
@@ -232,12 +233,13 @@ TEST_F(ToolMerge, OutputOverOursKeepsNoBackupAnyOtherOutputKeepsOne)
     EXPECT_EQ(read("creature.new"), merged);
     EXPECT_FALSE(fs::exists("creature.new~"));
 
-    // Another file of that name: kept as OUT~, as by set.
-    write("ours.txt", creature_file(with(BASE, {{50, "1"}})));
-    write("other.txt", "someone's work\n");
-    EXPECT_EQ(run({"merge", "base.txt", "ours.txt", "theirs.txt", "-o", "other.txt"}).status, 0);
-    EXPECT_EQ(read("other.txt"), merged);
-    EXPECT_EQ(read("other.txt~"), "someone's work\n");
+    // Another file, even a copy of OURS made at once: kept as OUT~, as by set.
+    const std::string ours = creature_file(with(BASE, {{50, "1"}}));
+    write("ours.txt", ours);
+    write("copy.txt", ours);
+    EXPECT_EQ(run({"merge", "base.txt", "ours.txt", "theirs.txt", "-o", "copy.txt"}).status, 0);
+    EXPECT_EQ(read("copy.txt"), merged);
+    EXPECT_EQ(read("copy.txt~"), ours);
     fs::remove("creature.new");
     write("creature.new", "another session's save\n");
     EXPECT_EQ(run({"merge", "base.txt", "ours.txt", "theirs.txt"}).status, 0);
