@@ -228,6 +228,17 @@ def targets(figs, ptys):
                     f"{what}: {per[0]['us'] / 1000.0:.3f} ms vs {base['us'] / 1000.0:.3f} ms; "
                     f"ten times the patch takes x{steps} the time"))
 
+    # creature-tool merge of the sample with two copies that each change every
+    # value of one section: at most as long as loading the three files and
+    # building one tree.
+    merge, merge_base = find(figs, "BM_ToolMerge/"), find(figs, "BM_ToolMergeLoadAndBuild/")
+    what = "creature-tool merge of two copies each changing one section <= loading the three files and one tree"
+    if merge is None or merge_base is None or merge["us"] is None or merge_base["us"] is None:
+        out.append(("n/a", f"{what}: not measured"))
+    else:
+        out.append(("PASS" if merge["us"] <= merge_base["us"] else "MISS",
+                    f"{what}: {merge['us'] / 1000.0:.3f} ms vs {merge_base['us'] / 1000.0:.3f} ms"))
+
     # The search: every keystroke answered within 1 ms, the first '/' within 2 ms.
     queries = [f for name, f in figs.items() if name.startswith("BM_SearchQuery/") and f["us"] is not None]
     frame = find(figs, "BM_SearchKeystrokeFrame")

@@ -1,6 +1,7 @@
 // In-process costs of creature-tool's commands on the sample: loading the
 // file and building the page tree (what every command does first), listing
-// every value, applying a patch that sets every value, resolving names.
+// every value, applying a patch that sets every value, resolving names,
+// merging two copies that each change every value of one section.
 //
 // The sample is examples/creature.txt of the repo, or the file named by the
 // environment variable CREATURE_SAMPLE; larger files repeat its bytes.
@@ -16,6 +17,7 @@
 #include "cfg_store.h"
 #include "gvcrtmnu.h"
 #include "textmenu.h"
+#include "tool/merge.h"
 #include "tool/patch.h"
 #include "tool/tool_edit.h"
 #include "tool/tool_output.h"
@@ -202,6 +204,115 @@ void BM_ToolResolve(benchmark::State &state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * names.size()));
 }
 BENCHMARK(BM_ToolResolve)->Apply(timed);
+
+// The three files of a merge: the sample as BASE, THEIRS with every value
+// of the creature variables changed (all of them taken by the merge), OURS
+// with every value of the keeper spells changed (all kept).
+struct merge_files {
+    ScratchDir scratch{"tool-bench-merge"};
+    std::string base, ours, theirs;
+};
+
+const merge_files &merge_inputs()
+{
+    static const merge_files *m = [] {
+        auto *files = new merge_files;
+        files->base = (files->scratch.dir / "base.txt").string();
+        write_file(files->base, bench::sample_bytes());
+        auto changed = [&](const std::string &section, const char *name) {
+            std::unique_ptr<tool::creature_file> f;
+            if (!tool::load_creature_file(f, files->base, "base.txt").empty())
+                std::exit(2);
+            const std::string all = patch_of_everything(*f);
+            std::string patch_text;
+            for (size_t at = 0; at < all.size();) {
+                const size_t end = all.find('\n', at) + 1;
+                if (all.compare(at, section.size(), section) == 0)
+                    patch_text.append(all, at, end - at);
+                at = end;
+            }
+            tool::patch p;
+            tool::read_patch(patch_text, "patch.txt", p);
+            if (tool::apply_patches(*f, {&p}).status != tool::status_ok)
+                std::exit(2);
+            std::string bytes;
+            store_save_buffer(f->store, bytes);
+            const std::string path = (files->scratch.dir / name).string();
+            write_file(path, bytes);
+            f.release(); // the tree points into it
+            return path;
+        };
+        files->theirs = changed("creature-variables/", "theirs.txt");
+        files->ours = changed("keeper-spells-", "ours.txt");
+        return files;
+    }();
+    return *m;
+}
+
+bool load_store(creature_store &s, const std::string &path, benchmark::State &state)
+{
+    if (std::string why = store_load_file(s, path, path); !why.empty()) {
+        state.SkipWithError(why.c_str());
+        return false;
+    }
+    return true;
+}
+
+// What a merge is measured against: loading its three files and building
+// one whole tree, over OURS.
+void BM_ToolMergeLoadAndBuild(benchmark::State &state)
+{
+    const merge_files &m = merge_inputs();
+    for (auto _ : state) {
+        creature_store base, ours, theirs;
+        if (!load_store(base, m.base, state) || !load_store(ours, m.ours, state) ||
+            !load_store(theirs, m.theirs, state))
+            break;
+        const auto tree = init_menus(&ours.data);
+        fill_all_pages(tree->root);
+        benchmark::DoNotOptimize(tree->root);
+    }
+}
+BENCHMARK(BM_ToolMergeLoadAndBuild)->Iterations(TREE_ITERATIONS)->Apply(timed);
+
+// `merge` after the loads and the tree: the index of OURS' values, the
+// checks of the texts, the merge value by value, the text of the file
+// written (the synced write aside) and of the conflicts. OURS' values are
+// put back as loaded before each merge.
+void BM_ToolMerge(benchmark::State &state)
+{
+    const merge_files &m = merge_inputs();
+    auto ours = std::make_unique<creature_store>();
+    creature_store base, theirs;
+    if (!load_store(base, m.base, state) || !load_store(*ours, m.ours, state) || !load_store(theirs, m.theirs, state))
+        return;
+    const auto tree = init_menus(&ours->data);
+    menu root = tree->root;
+    fill_all_pages(root);
+    const std::vector<int32_t> values = ours->values, notdo = ours->notdo, anger = ours->anger;
+    std::string out, conflicts;
+    tool::merge_report r;
+    for (auto _ : state) {
+        // Assigned in place: the tree's pointers into the arrays stay valid.
+        std::copy(values.begin(), values.end(), ours->values.begin());
+        std::copy(notdo.begin(), notdo.end(), ours->notdo.begin());
+        std::copy(anger.begin(), anger.end(), ours->anger.begin());
+        const value_index index = build_value_index(root);
+        if (!tool::same_template(base, *ours) || !tool::same_template(base, theirs)) {
+            state.SkipWithError("the texts differ");
+            break;
+        }
+        r = tool::merge_values(base, *ours, theirs, index, tool::merge_side::none);
+        conflicts = tool::conflict_lines(r) + tool::conflict_patch(r, tool::merge_side::none);
+        out.clear();
+        store_save_buffer(*ours, out);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(conflicts.data());
+    }
+    state.SetLabel(std::to_string(r.taken) + " values taken, " + std::to_string(r.conflicts.size()) + " conflicts");
+    ours.release();
+}
+BENCHMARK(BM_ToolMerge)->Apply(timed);
 
 
 } // namespace

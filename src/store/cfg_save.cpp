@@ -639,3 +639,24 @@ output_place output_beside(const std::string &input, const std::string &name)
     const size_t slash = input.rfind('/');
     return output_at(slash == std::string::npos ? name : input.substr(0, slash + 1) + name);
 }
+
+bool save_adopt_file(save_record &own, const std::string &dir, const std::string &name)
+{
+    const int dir_fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd < 0)
+        return false;
+    struct stat dir_st {}, st {};
+    const bool regular = fstat(dir_fd, &dir_st) == 0 && fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                         S_ISREG(st.st_mode);
+    close(dir_fd);
+    if (!regular)
+        return false;
+    const saved_file adopted{dir_st.st_dev, dir_st.st_ino, name, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+    for (saved_file &f : own.files)
+        if (f.dir_dev == adopted.dir_dev && f.dir_ino == adopted.dir_ino && f.name == name) {
+            f = adopted;
+            return true;
+        }
+    own.files.push_back(adopted);
+    return true;
+}

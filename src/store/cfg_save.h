@@ -50,6 +50,13 @@ std::string save_text(const std::string &text, save_record &own, const std::stri
 std::string store_save_file(const creature_store &s, save_record &own, const std::string &dir,
                             const std::string &name, const std::string &shown, save_method how = {});
 
+// Takes the regular file now at dir/name as own's save there, so that the
+// next save to it replaces it without keeping name~ while it is still that
+// very file, unchanged. For a program whose output replaces the file it
+// read, as a merge driver writes its result over its input. Returns false
+// (and takes nothing) when dir/name is no regular file.
+bool save_adopt_file(save_record &own, const std::string &dir, const std::string &name);
+
 // Removes the temporary file of a save in progress if it has a name (where
 // the file system cannot keep it unnamed). For handlers of fatal signals:
 // async-signal-safe, one unlink of a preallocated name, errno kept. A save

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tool/git_setup.h"
 #include "tool/tool_commands.h"
 
 namespace {
@@ -22,6 +23,7 @@ bool put(const std::string &text, FILE *stream)
 int main(int argc, char **argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
+    tool::set_program_name(argc > 0 ? argv[0] : nullptr);
     std::string out, err;
     int status = tool::run(args, out, err);
     if (!put(out, stdout)) {

@@ -16,6 +16,8 @@
 #include <string_view>
 
 #include "shown_text.h"
+#include "tool/git_setup.h"
+#include "tool/merge.h"
 #include "tool/patch.h"
 #include "tool/tool_edit.h"
 #include "tool/tool_file.h"
@@ -47,6 +49,9 @@ struct options {
     bool output_given = false;
     bool all = false;
     bool dry_run = false;
+    merge_side side = merge_side::none;
+    std::string conflicts; // merge: where the patch of the conflicts goes
+    bool conflicts_given = false;
     bool format_given = false;
     list_format format = list_format::lines;
     bool help = false;
@@ -107,12 +112,22 @@ options parse(const std::vector<std::string> &args)
         } else if (name == "--format") {
             const std::string f = take();
             if (!parse_format(f, o.format))
-                throw usage_error{"unknown format " + quoted(f) + " (lines, tsv, csv or json)"};
+                throw usage_error{"unknown format " + quoted(f) + " (lines, tsv, csv, json or jsonl)"};
             o.format_given = true;
         } else if (name == "--all") {
             flag(o.all);
         } else if (name == "--dry-run") {
             flag(o.dry_run);
+        } else if (name == "--ours" || name == "--theirs") {
+            bool chosen = false;
+            flag(chosen);
+            const merge_side side = name == "--ours" ? merge_side::ours : merge_side::theirs;
+            if (o.side != merge_side::none && o.side != side)
+                throw usage_error{"--ours and --theirs exclude each other"};
+            o.side = side;
+        } else if (name == "--conflicts") {
+            o.conflicts = take();
+            o.conflicts_given = true;
         } else if (name == "-h" || name == "--help") {
             flag(o.help);
         } else if (name == "--version") {
@@ -124,20 +139,49 @@ options parse(const std::vector<std::string> &args)
     return o;
 }
 
+// The options a command may take beside -h and --version.
+enum option_bit : unsigned {
+    opt_file = 1,
+    opt_all = 2,
+    opt_format = 4,
+    opt_output = 8,
+    opt_dry_run = 16,
+    opt_side = 32,      // --ours, --theirs
+    opt_conflicts = 64, // --conflicts FILE
+};
+
 // Which options a command takes, and how many operands.
 void check(const options &o)
 {
     static const struct {
         const char *name;
         size_t min_operands, max_operands;
-        bool file, listing, output;
+        unsigned takes;
     } commands[] = {
-        {"list", 0, 1, true, true, false},   {"show", 1, SIZE_MAX, true, false, false},
-        {"get", 1, SIZE_MAX, true, false, false}, {"set", 1, SIZE_MAX, true, false, true},
-        {"apply", 1, SIZE_MAX, true, false, true}, {"diff", 2, 2, false, false, false},
+        {"list", 0, 1, opt_file | opt_all | opt_format},
+        {"show", 1, SIZE_MAX, opt_file},
+        {"get", 1, SIZE_MAX, opt_file},
+        {"set", 1, SIZE_MAX, opt_file | opt_output | opt_dry_run},
+        {"apply", 1, SIZE_MAX, opt_file | opt_output | opt_dry_run},
+        {"diff", 2, 2, opt_format},
+        {"merge", 3, 3, opt_format | opt_output | opt_side | opt_conflicts},
+        {"git-setup", 0, 0, 0},
     };
     if (o.command.empty())
         throw usage_error{"no command"};
+    const struct {
+        bool given;
+        unsigned bit;
+        const char *name;
+    } given[] = {
+        {o.all, opt_all, "--all"},
+        {o.format_given, opt_format, "--format"},
+        {o.output_given, opt_output, "-o"},
+        {o.dry_run, opt_dry_run, "--dry-run"},
+        {o.side == merge_side::ours, opt_side, "--ours"},
+        {o.side == merge_side::theirs, opt_side, "--theirs"},
+        {o.conflicts_given, opt_conflicts, "--conflicts"},
+    };
     for (const auto &c : commands) {
         if (o.command != c.name)
             continue;
@@ -146,17 +190,18 @@ void check(const options &o)
             throw usage_error{cmd + ": too few arguments"};
         if (o.operands.size() > c.max_operands)
             throw usage_error{cmd + ": too many arguments"};
-        if (o.file_given && !c.file)
-            throw usage_error{cmd + " takes its two files as arguments, not -f"};
-        if ((o.all || o.format_given) && !c.listing)
-            throw usage_error{cmd + " takes no " + (o.all ? "--all" : "--format")};
-        if ((o.output_given || o.dry_run) && !c.output)
-            throw usage_error{cmd + " takes no " + (o.dry_run ? "--dry-run" : "-o")};
+        if (o.file_given && !(c.takes & opt_file))
+            throw usage_error{c.max_operands == 0 ? cmd + " takes no -f"
+                                                  : cmd + " takes its " + (c.max_operands == 2 ? "two" : "three") +
+                                                        " files as arguments, not -f"};
+        for (const auto &g : given)
+            if (g.given && !(c.takes & g.bit))
+                throw usage_error{cmd + " takes no " + g.name};
         if (o.file_given && o.file.empty())
             throw usage_error{"empty file name after -f"};
         if (o.output_given && o.output.empty())
             throw usage_error{"empty file name after -o"};
-        if (o.file == "-" && c.output) {
+        if (o.file == "-" && (c.takes & opt_output)) {
             // No directory to put creature.new in, and one standard input.
             if (!o.output_given && !o.dry_run)
                 throw usage_error{cmd + " -f - needs -o OUT"};
@@ -220,6 +265,7 @@ struct runner {
     const options &o;
     std::string &out;
     std::string &err;
+    save_record saved{}; // what this run's saves put in place
 
     int fail(int status, const std::string &message)
     {
@@ -332,17 +378,24 @@ struct runner {
         return write(*f);
     }
 
-    int write(creature_file &f)
+    // OUT, or creature.new in the directory of the input.
+    std::string output_path(const std::string &input) const
     {
-        const output_place out =
-            o.output_given ? output_at(o.output) : output_beside(o.file, "creature.new");
+        return o.output_given ? o.output : output_beside(input, "creature.new").shown;
+    }
+
+    int write_to(const creature_store &store, const std::string &path)
+    {
+        const output_place out = output_at(path);
         const std::string shown = shown_text(out.shown);
         if (out.name.empty() || out.name == "." || out.name == "..")
             return fail(status_output, "Can't write " + shown + ": " + std::strerror(EISDIR));
-        if (std::string why = store_save_file(f.store, f.saved, out.dir, out.name, shown); !why.empty())
+        if (std::string why = store_save_file(store, saved, out.dir, out.name, shown); !why.empty())
             return fail(status_output, why);
         return status_ok;
     }
+
+    int write(const creature_file &f) { return write_to(f.store, output_path(o.file)); }
 
     int diff()
     {
@@ -351,16 +404,142 @@ struct runner {
             return s;
         if (int s = load(b, o.operands[1]))
             return s;
-        const std::string values = diff_text(*a, *b);
-        out += values;
+        const std::vector<value_change> changes = diff_changes(*a, *b, nullptr);
+        std::string lines;
+        for (const value_change &c : changes)
+            lines.append(c.path).append(": ").append(c.old_text).append(" -> ").append(c.new_text).append("\n");
+        if (o.format == list_format::lines) {
+            out += lines;
+        } else {
+            std::vector<std::vector<std::string>> rows;
+            for (const value_change &c : changes)
+                rows.push_back({c.path, c.old_text, c.new_text});
+            out += table_text({"path", "old", "new"}, rows, o.format);
+        }
         const std::string text = text_difference(*a, *b);
         if (!text.empty())
             fail(status_differ, text);
         // Exit 0 says the files hold the same numbers written the same way.
-        const std::vector<std::string> left = diff_leftovers(*a, *b, values);
+        const std::vector<std::string> left = diff_leftovers(*a, *b, lines);
         for (const std::string &line : left)
             fail(status_differ, line);
-        return values.empty() && text.empty() && left.empty() ? status_ok : status_differ;
+        return changes.empty() && text.empty() && left.empty() ? status_ok : status_differ;
+    }
+
+    // A file's store alone, for a merge that needs one tree only.
+    int load_store(std::unique_ptr<creature_file> &f, const std::string &path)
+    {
+        f = std::make_unique<creature_file>();
+        f->shown = path;
+        if (std::string why = store_load_file(f->store, path, path); !why.empty()) {
+            while (!why.empty() && why.back() == '\n')
+                why.pop_back();
+            return fail(status_input, why);
+        }
+        f->count = store_count(f->store);
+        return status_ok;
+    }
+
+    // Text for a file, "-" for standard output; "" or why not written.
+    std::string write_text(const std::string &path, const std::string &text)
+    {
+        if (path == "-") {
+            out += text;
+            return "";
+        }
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        int err = fd < 0 ? errno : 0;
+        for (size_t done = 0; err == 0 && done < text.size();) {
+            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+            if (n >= 0)
+                done += static_cast<size_t>(n);
+            else if (errno != EINTR)
+                err = errno;
+        }
+        if (fd >= 0 && close(fd) != 0 && err == 0)
+            err = errno;
+        return err == 0 ? "" : "Can't write " + path + ": " + std::strerror(err);
+    }
+
+    int merge()
+    {
+        const std::string &base_path = o.operands[0], &ours_path = o.operands[1], &theirs_path = o.operands[2];
+        const std::string out_path = output_path(ours_path);
+        // OURS as it was before it was read: an OUT that is still that very
+        // file is the merge's own input, replaced without a backup (a merge
+        // driver writes its result over OURS, and no OURS~ may be left).
+        struct stat ours_before {};
+        const bool ours_known = stat(ours_path.c_str(), &ours_before) == 0;
+        std::unique_ptr<creature_file> base, ours, theirs;
+        if (int s = load_store(base, base_path))
+            return s;
+        if (int s = load(ours, ours_path))
+            return s;
+        if (int s = load_store(theirs, theirs_path))
+            return s;
+        for (const creature_file *other : {ours.get(), theirs.get()})
+            if (!same_template(base->store, other->store))
+                if (std::string where = text_difference(*base, *other); !where.empty())
+                    return fail(status_input, "cannot merge: " + where);
+
+        const merge_report report = merge_values(base->store, ours->store, theirs->store, ours->index, o.side);
+        const bool decided = o.side != merge_side::none;
+        const size_t count = report.conflicts.size();
+
+        // The conflicts: on standard error for a reader, or in the format
+        // asked for on standard output.
+        if (o.format_given && o.format != list_format::lines) {
+            std::vector<std::vector<std::string>> rows;
+            for (const merge_conflict &c : report.conflicts)
+                rows.push_back({c.path, c.base, c.ours, c.theirs});
+            out += table_text({"path", "base", "ours", "theirs"}, rows, o.format);
+        } else {
+            (o.format_given ? out : err) += conflict_lines(report);
+        }
+        const std::string patch = conflict_patch(report, o.side);
+        if (o.conflicts_given) {
+            if (std::string why = write_text(o.conflicts, patch); !why.empty())
+                return fail(status_output, why);
+        } else if (count) {
+            err.append("; the patch that takes ")
+                .append(o.side == merge_side::theirs ? "OURS'" : "THEIRS'")
+                .append(" side:\n")
+                .append(patch);
+        }
+        if (!report.inexact.empty()) {
+            std::string list;
+            for (size_t k = 0; k < report.inexact.size() && k < 5; ++k)
+                list += (k ? ", " : "") + report.inexact[k];
+            fail(status_ok, std::to_string(report.inexact.size()) +
+                                (report.inexact.size() == 1 ? " number takes" : " numbers take") +
+                                " THEIRS' values but keeps OURS' bits that no page shows: " + list +
+                                (report.inexact.size() > 5 ? ", ..." : ""));
+        }
+
+        struct stat now {};
+        if (ours_known && lstat(out_path.c_str(), &now) == 0 && S_ISREG(now.st_mode) &&
+            now.st_dev == ours_before.st_dev && now.st_ino == ours_before.st_ino &&
+            now.st_size == ours_before.st_size && now.st_mtim.tv_sec == ours_before.st_mtim.tv_sec &&
+            now.st_mtim.tv_nsec == ours_before.st_mtim.tv_nsec) {
+            const output_place place = output_at(out_path);
+            save_adopt_file(saved, place.dir, place.name);
+        }
+        if (int s = write_to(ours->store, out_path))
+            return s;
+        if (!count)
+            return status_ok;
+        const std::string values = std::to_string(count) + (count == 1 ? " value" : " values");
+        if (decided)
+            return fail(status_ok, values + " changed on both sides: " +
+                                       (o.side == merge_side::ours ? "OURS' kept" : "THEIRS' taken"));
+        return fail(status_differ, std::to_string(count) + (count == 1 ? " conflict" : " conflicts"));
+    }
+
+    int git_setup()
+    {
+        std::string why;
+        const int s = tool::git_setup(out, why);
+        return s == status_ok ? s : fail(s, why);
     }
 
     int command()
@@ -372,6 +551,10 @@ struct runner {
             return show_or_get(c == "show");
         if (c == "set" || c == "apply")
             return change(c == "apply");
+        if (c == "merge")
+            return merge();
+        if (c == "git-setup")
+            return git_setup();
         return diff();
     }
 };
@@ -384,7 +567,7 @@ std::string usage_text()
            "Reads and changes the values of a creature file by their names.\n"
            "\n"
            "Commands:\n"
-           "  list [PREFIX] [--all] [--format lines|tsv|csv|json]\n"
+           "  list [PREFIX] [--all] [--format FORMAT]\n"
            "                      the values shown by the pages, in page order\n"
            "  show PATH...        everything about values\n"
            "  get PATH...         the values, one a line\n"
@@ -392,17 +575,27 @@ std::string usage_text()
            "                      sets values and writes the file\n"
            "  apply PATCH... [-o OUT] [--dry-run]\n"
            "                      applies patches (\"-\": standard input) and writes the file\n"
-           "  diff A B            the values that differ, as a patch from A to B\n"
+           "  diff A B [--format FORMAT]\n"
+           "                      the values that differ, as a patch from A to B\n"
            "                      (\"-\" for one of them: standard input)\n"
+           "  merge BASE OURS THEIRS [-o OUT] [--ours|--theirs] [--conflicts FILE]\n"
+           "        [--format FORMAT]\n"
+           "                      merges the changes of OURS and THEIRS to BASE value by\n"
+           "                      value into OUT (default: creature.new beside OURS)\n"
+           "  git-setup           makes git merge and diff creature.txt by value\n"
            "\n"
            "Options:\n"
            "  -f, --file FILE     the creature file (default: creature.txt; \"-\": standard\n"
            "                      input, then set and apply need -o)\n"
-           "  -o, --output OUT    where set and apply write (default: creature.new\n"
-           "                      in the directory of FILE)\n"
+           "  -o, --output OUT    where set, apply and merge write (default: creature.new\n"
+           "                      in the directory of FILE or OURS)\n"
            "      --all           list also the numbers no page shows, as #N\n"
-           "      --format FORMAT lines (path = value), tsv, csv or json\n"
+           "      --format FORMAT lines, tsv, csv, json or jsonl\n"
            "      --dry-run       write nothing, print the changes\n"
+           "      --ours, --theirs  merge: a value both sides changed takes that side's,\n"
+           "                      not counted as a conflict\n"
+           "      --conflicts FILE  merge: the patch to THEIRS' side of the conflicts\n"
+           "                      goes to FILE, not to standard error\n"
            "  -h, --help          this text\n"
            "      --version       the version\n"
            "\n"
@@ -414,7 +607,8 @@ std::string usage_text()
            "the value is old), comments starting with ';' or '#', or is a CSV sheet\n"
            "with a path and a value column. Nothing is written unless all of it applies.\n"
            "\n"
-           "Exit status: 0 done or no difference, 1 differences (diff, --dry-run),\n"
+           "Exit status: 0 done or no difference, 1 differences (diff, --dry-run)\n"
+           "or conflicts (merge, their count on the last line),\n"
            "2 usage, 3 unknown path, 4 value refused, 5 condition failed,\n"
            "6 input file unreadable or refused, 7 output not written.\n";
 }

@@ -57,8 +57,11 @@ void emit(std::string &out, const row &r, list_format format, bool first)
     const std::string line = r.place ? std::to_string(r.place->line) : "";
     const std::string column = r.place ? std::to_string(r.place->column) : "";
     const std::string display(r.display);
-    if (format == list_format::json) {
-        out += first ? "[\n  {" : ",\n  {";
+    if (format == list_format::json || format == list_format::jsonl) {
+        if (format == list_format::json)
+            out += first ? "[\n  {" : ",\n  {";
+        else
+            out += "{";
         out.append("\"path\": ").append(json_string(r.path));
         out.append(", \"value\": ").append(json_string(r.value));
         out.append(", \"type\": ").append(json_string(r.kind.type));
@@ -74,7 +77,7 @@ void emit(std::string &out, const row &r, list_format format, bool first)
         out.append(", \"line\": ").append(r.place ? line : "null");
         out.append(", \"column\": ").append(r.place ? column : "null");
         out.append(", \"display\": ").append(r.shown ? json_string(display) : "null");
-        out += "}";
+        out += format == list_format::json ? "}" : "}\n";
         return;
     }
     const bool csv = format == list_format::csv;
@@ -104,7 +107,7 @@ bool parse_format(std::string_view name, list_format &out)
         const char *name;
         list_format format;
     } formats[] = {{"lines", list_format::lines}, {"tsv", list_format::tsv}, {"csv", list_format::csv},
-                   {"json", list_format::json}};
+                   {"json", list_format::json}, {"jsonl", list_format::jsonl}};
     for (const auto &f : formats)
         if (name == f.name) {
             out = f.format;
@@ -213,9 +216,15 @@ std::string show_text(creature_file &f, const target &t)
     return out;
 }
 
-std::string diff_text(const creature_file &a, const creature_file &b)
+std::vector<value_change> diff_changes(const creature_file &a, const creature_file &b, std::string *hidden)
 {
-    std::string out;
+    std::vector<value_change> out;
+    // The numbers a line of the patch names; the others must not differ.
+    std::vector<bool> named(std::max(a.count, b.count));
+    auto name = [&named](long n) {
+        if (n >= 0 && static_cast<size_t>(n) < named.size())
+            named[static_cast<size_t>(n)] = true;
+    };
     for (size_t i = 0; i < a.index.entries.size(); ++i) {
         // The trees are the same whatever the files hold, so the entries
         // correspond one to one; by path, should they ever not.
@@ -230,17 +239,81 @@ std::string diff_text(const creature_file &a, const creature_file &b)
         const menu_item *other = in_b->item;
         const std::string was = e.item->missing ? "--" : menu_value_text(e.item);
         const std::string now = other->missing ? "--" : menu_value_text(other);
-        if (was != now)
-            out.append(e.path).append(": ").append(was).append(" -> ").append(now).append("\n");
+        if (was != now) {
+            out.push_back({std::string(e.path), was, now});
+            name(e.number);
+        }
     }
     for (size_t n = 0; n < std::max(a.count, b.count); ++n) {
         const long k = static_cast<long>(n);
         if (page_shows(a, k))
             continue;
         const std::string was = raw_text(a, k), now = raw_text(b, k);
-        if (was != now)
-            out.append("#").append(std::to_string(n)).append(": ").append(was).append(" -> ").append(now).append("\n");
+        if (was != now) {
+            out.push_back({number_name(k), was, now});
+            name(k);
+        }
     }
+    if (hidden) {
+        // Numbers of both files that differ while every value showing them
+        // reads the same: a yes/no holding 2 and one holding 1, job masks
+        // of several bits. No patch line can carry them.
+        hidden->clear();
+        size_t count = 0;
+        std::string first;
+        for (size_t n = 0; n < std::min(a.count, b.count); ++n) {
+            const int32_t was = store_file_value(a.store, n), now = store_file_value(b.store, n);
+            if (was == now || named[n])
+                continue;
+            if (++count <= 5)
+                first += (count > 1 ? ", #" : "#") + std::to_string(n) + " (" + std::to_string(was) + " and " +
+                         std::to_string(now) + ")";
+        }
+        if (count)
+            *hidden = std::to_string(count) + (count == 1 ? " number differs" : " numbers differ") +
+                      " where the values show the same: " + first + (count > 5 ? ", ..." : "");
+    }
+    return out;
+}
+
+std::string diff_text(const creature_file &a, const creature_file &b)
+{
+    std::string out;
+    for (const value_change &c : diff_changes(a, b, nullptr))
+        out.append(c.path).append(": ").append(c.old_text).append(" -> ").append(c.new_text).append("\n");
+    return out;
+}
+
+std::string table_text(const std::vector<const char *> &columns, const std::vector<std::vector<std::string>> &rows,
+                       list_format format)
+{
+    std::string out;
+    if (format == list_format::json || format == list_format::jsonl) {
+        const bool array = format == list_format::json;
+        if (array)
+            out += rows.empty() ? "[" : "[\n";
+        for (size_t r = 0; r < rows.size(); ++r) {
+            out += array ? "  {" : "{";
+            for (size_t k = 0; k < columns.size(); ++k)
+                out.append(k ? ", " : "").append(json_string(columns[k])).append(": ").append(json_string(rows[r][k]));
+            out += array && r + 1 < rows.size() ? "},\n" : "}\n";
+        }
+        if (array)
+            out += "]\n";
+        return out;
+    }
+    const bool csv = format == list_format::csv;
+    auto row = [&](auto field, size_t n) {
+        for (size_t k = 0; k < n; ++k) {
+            if (k)
+                out += csv ? ',' : '\t';
+            out += csv ? csv_field(field(k)) : tsv_field(field(k));
+        }
+        out += '\n';
+    };
+    row([&](size_t k) { return std::string_view(columns[k]); }, columns.size());
+    for (const std::vector<std::string> &r : rows)
+        row([&](size_t k) { return std::string_view(r[k]); }, columns.size());
     return out;
 }
 

@@ -9,16 +9,17 @@
 
 namespace tool {
 
-enum class list_format { lines, tsv, csv, json };
+enum class list_format { lines, tsv, csv, json, jsonl };
 
-// "lines", "tsv", "csv" or "json".
+// "lines", "tsv", "csv", "json" or "jsonl".
 bool parse_format(std::string_view name, list_format &out);
 
 // Appends the values under prefix (see entries_under; "" for all; "#N" names
 // one number) to out, in page order; with all, and without a prefix, the numbers no page shows
 // after them as #N. lines: "path = value"; tsv and csv: a header row, then
 // path, value, type, min, max, labels, number, line, column, display; json:
-// an array of one object a value. Returns "" or why nothing was listed.
+// an array of one object a value; jsonl: the objects one a line. Returns ""
+// or why nothing was listed.
 std::string list_text(creature_file &f, std::string_view prefix, bool all, list_format format, std::string &out);
 
 // Everything about a value: display form, path, number, place, type, what
@@ -36,6 +37,18 @@ std::string diff_text(const creature_file &a, const creature_file &b);
 // can carry (several bits of a job mask, a yes/no holding 2, a value the
 // value rule refuses), then those written differently ("010" and "10").
 std::vector<std::string> diff_leftovers(const creature_file &a, const creature_file &b, std::string_view lines);
+
+// The same differences as rows: the name, the text in a and in b.
+struct value_change {
+    std::string path, old_text, new_text;
+};
+std::vector<value_change> diff_changes(const creature_file &a, const creature_file &b, std::string *hidden = nullptr);
+
+// Rows of text fields under their column names in a format other than
+// lines: tsv and csv with a header row, json an array of objects, jsonl the
+// objects one a line.
+std::string table_text(const std::vector<const char *> &columns, const std::vector<std::vector<std::string>> &rows,
+                       list_format format);
 
 // "" when a and b have the same text around their numbers and as many of
 // them, else one line saying where they first differ.

@@ -17,72 +17,17 @@
 #include "cfg_save.h"
 #include "cfg_store.h"
 #include "tool/tool_commands.h"
+#include "tool_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A creature file of `count` numbers, one a line after a TAB, each "0"
-// unless given. Number 5 is the Wizard's health, 19 a yes/no, 20 a choice
-// whose labels repeat "None", 50 a choice None/Melee/Ranged, 1 and 3 job
-// fields (a one-bit job mask, a mask of flags); 0 no page shows.
-std::string creature_file(const std::map<long, std::string> &numbers, long count = VALUES_MIN,
-                          const char *eol = "\n")
-{
-    std::string text = "; a creature file\n";
-    for (long n = 0; n < count; ++n) {
-        auto it = numbers.find(n);
-        text += "v\t" + (it == numbers.end() ? std::string("0") : it->second) + eol;
-    }
-    return text;
-}
+using tool_test::BASE;
+using tool_test::creature_file;
+using tool_test::ran;
+using ToolCommands = tool_test::ToolDir;
 
-const std::map<long, std::string> BASE = {{0, "1000"}, {1, "8"},   {3, "6"},  {5, "500"},
-                                          {19, "2"},   {20, "13"}, {50, "2"}};
-
-struct ran {
-    int status;
-    std::string out, err;
-};
-
-// Each test in a fresh directory of its own, the tool's current directory.
-class ToolCommands : public ::testing::Test {
-protected:
-    fs::path old, dir;
-
-    void SetUp() override
-    {
-        old = fs::current_path();
-        std::string templ = (fs::temp_directory_path() / "tool-commands-XXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        dir = templ;
-        fs::current_path(dir);
-    }
-    void TearDown() override
-    {
-        fs::current_path(old);
-        std::error_code ec;
-        fs::permissions(dir / "ro", fs::perms::owner_all, ec);
-        fs::remove_all(dir, ec);
-    }
-
-    static void write(const std::string &name, const std::string &bytes)
-    {
-        std::ofstream out(name, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    static std::string read(const std::string &name)
-    {
-        std::ifstream in(name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    static ran run(const std::vector<std::string> &args)
-    {
-        ran r{0, "", ""};
-        r.status = tool::run(args, r.out, r.err);
-        return r;
-    }
-};
 
 const std::string HEALTH = "creature-variables/basic-stats-for-wizard/health";
 
@@ -140,7 +85,7 @@ TEST_F(ToolCommands, EveryExitStatusAndMessage)
         {"no_command", {}, 2, "", "no command"},
         {"unknown_command", {"frob"}, 2, "", "unknown command 'frob'"},
         {"unknown_option", {"list", "--bogus"}, 2, "", "unknown option '--bogus'"},
-        {"unknown_format", {"list", "--format", "xml"}, 2, "", "unknown format 'xml' (lines, tsv, csv or json)"},
+        {"unknown_format", {"list", "--format", "xml"}, 2, "", "unknown format 'xml' (lines, tsv, csv, json or jsonl)"},
         {"option_without_value", {"list", "-f"}, 2, "", "option -f needs a value"},
         {"flag_with_value", {"list", "--all=yes"}, 2, "", "option --all takes no value"},
         {"set_without_equals", {"set", "health"}, 2, "", "set takes PATH=VALUE, not 'health'"},

@@ -1,0 +1,216 @@
+#include "tool/git_setup.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+extern char **environ;
+
+namespace tool {
+
+namespace {
+
+std::string &program()
+{
+    static std::string name = "creature-tool";
+    return name;
+}
+
+// A word for sh: as it is when it holds only safe characters, else in
+// single quotes.
+std::string shell_word(const std::string &s)
+{
+    const bool safe = !s.empty() && s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                        "0123456789/._-+:,@%") == std::string::npos;
+    if (safe)
+        return s;
+    std::string out = "'";
+    for (char c : s)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+struct git_result {
+    int status = -1;    // git's exit status; -1: it did not run
+    std::string output; // its standard output and error
+};
+
+// Runs git with args (no shell), its standard input closed.
+git_result run_git(const std::vector<std::string> &args)
+{
+    git_result r;
+    int pipe_fds[2];
+    if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
+        r.output = std::strerror(errno);
+        return r;
+    }
+    std::vector<std::string> words{"git"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDERR_FILENO);
+    pid_t pid = -1;
+    const int err = posix_spawnp(&pid, "git", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipe_fds[1]);
+    if (err != 0) {
+        close(pipe_fds[0]);
+        r.output = std::strerror(err);
+        return r;
+    }
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = read(pipe_fds[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        r.output.append(buf, static_cast<size_t>(n));
+    }
+    close(pipe_fds[0]);
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    }
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128;
+    return r;
+}
+
+std::string first_line(const std::string &s)
+{
+    std::string line = s.substr(0, s.find('\n'));
+    return line.empty() ? "failed" : line;
+}
+
+// The file's bytes, none when it is not there; false and why on an error.
+bool read_file(const std::string &path, std::string &bytes, std::string &why)
+{
+    bytes.clear();
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return true;
+        why = "Can't read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            why = "Can't read " + path + ": " + std::strerror(errno);
+            close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buf, static_cast<size_t>(n));
+    }
+    close(fd);
+    return true;
+}
+
+bool append_file(const std::string &path, const std::string &text, std::string &why)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    int err = fd < 0 ? errno : 0;
+    for (size_t done = 0; err == 0 && done < text.size();) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n >= 0)
+            done += static_cast<size_t>(n);
+        else if (errno != EINTR)
+            err = errno;
+    }
+    if (fd >= 0 && close(fd) != 0 && err == 0)
+        err = errno;
+    if (err != 0)
+        why = "Can't write " + path + ": " + std::strerror(err);
+    return err == 0;
+}
+
+} // namespace
+
+void set_program_name(const char *argv0)
+{
+    if (!argv0 || !std::strchr(argv0, '/'))
+        return;
+    char resolved[PATH_MAX];
+    program() = shell_word(realpath(argv0, resolved) ? resolved : argv0);
+}
+
+const std::string &program_name() { return program(); }
+
+std::vector<git_setting> git_settings()
+{
+    const std::string driver = GIT_DRIVER;
+    return {
+        {"merge." + driver + ".name", "creature files merged value by value"},
+        // The result stays in %A, as git reads it; a conflict exits 1.
+        {"merge." + driver + ".driver", program() + " merge %O %A %B -o %A"},
+        // git adds the file's name after the command.
+        {"diff." + driver + ".textconv", program() + " list --all -f"},
+    };
+}
+
+int git_setup(std::string &out, std::string &why)
+{
+    const git_result top = run_git({"rev-parse", "--show-toplevel"});
+    if (top.status != 0) {
+        why = top.status < 0 ? "Can't run git: " + top.output : "git-setup: " + first_line(top.output);
+        return 7;
+    }
+    const std::string dir = top.output.substr(0, top.output.find('\n'));
+
+    for (const git_setting &s : git_settings()) {
+        const git_result now = run_git({"-C", dir, "config", "--local", "--get", s.key});
+        std::string was = now.status == 0 ? now.output : "";
+        if (!was.empty() && was.back() == '\n')
+            was.pop_back();
+        if (now.status == 0 && was == s.value) {
+            out += s.key + " = " + s.value + " (already set)\n";
+            continue;
+        }
+        // Several values of the key: replaced by this one.
+        const git_result set = run_git({"-C", dir, "config", "--local", "--replace-all", s.key, s.value});
+        if (set.status != 0) {
+            why = "git-setup: " + s.key + ": " + first_line(set.output);
+            return 7;
+        }
+        out += s.key + " = " + s.value + (now.status == 0 ? " (was " + was + ")" : "") + "\n";
+    }
+
+    const std::string driver = GIT_DRIVER, pattern = GIT_PATTERN;
+    const std::string line = pattern + " merge=" + driver + " diff=" + driver;
+    const git_result attrs = run_git({"-C", dir, "check-attr", "merge", "diff", "--", pattern});
+    if (attrs.status != 0) {
+        why = "git-setup: " + first_line(attrs.output);
+        return 7;
+    }
+    if (attrs.output == pattern + ": merge: " + driver + "\n" + pattern + ": diff: " + driver + "\n") {
+        out += ".gitattributes: " + line + " (already set)\n";
+        return 0;
+    }
+    const std::string path = dir + "/.gitattributes";
+    std::string bytes;
+    if (!read_file(path, bytes, why))
+        return 7;
+    // A later line wins over an earlier one for the same file.
+    if (!append_file(path, (bytes.empty() || bytes.back() == '\n' ? "" : "\n") + line + "\n", why))
+        return 7;
+    out += ".gitattributes: " + line + "\n";
+    return 0;
+}
+
+} // namespace tool

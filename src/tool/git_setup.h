@@ -1,0 +1,36 @@
+// `creature-tool git-setup`: the settings that make git merge creature
+// files by value and show their diffs by name.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tool {
+
+// The name of the merge and diff drivers, and the file they are for.
+constexpr const char *GIT_DRIVER = "creature";
+constexpr const char *GIT_PATTERN = "creature.txt";
+
+// How the settings call this program, as main got it in argv[0]: a name
+// found through PATH stays "creature-tool"; a program started by its path
+// (build/creature-tool) is named by its absolute path, so that git finds it
+// from any directory. Quoted for the shell git runs the drivers with.
+void set_program_name(const char *argv0);
+const std::string &program_name();
+
+// One setting of the repository's configuration.
+struct git_setting {
+    std::string key, value;
+};
+// The configuration git-setup writes: the merge driver's name and command,
+// and the diff's text conversion.
+std::vector<git_setting> git_settings();
+
+// Writes git_settings() into the configuration of the repository of the
+// current directory and names the file in the .gitattributes at its top,
+// each only where it is not set so already. Appends a line for each to out,
+// "KEY = VALUE" and "(already set)" or "(was OLD)" after it; returns 0, or
+// 7 with the reason in why (no git, no repository, a file not written).
+int git_setup(std::string &out, std::string &why);
+
+} // namespace tool

@@ -1,0 +1,221 @@
+"""creature-tool with real git in a scratch repository: git-setup, the merge
+driver in `git merge`, and named values in `git diff` and `git log -p`."""
+
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+TIMEOUT = 120  # generous: a loaded machine with two cores
+HEALTH = "creature-variables/basic-stats-for-wizard/health"
+STRENGTH = "creature-variables/basic-stats-for-wizard/strength"
+HEAL = "creature-variables/basic-stats-for-wizard/heal-requirment"  # on the line after the health
+ATTACK = "creature-variables/basic-stats-for-wizard/usual-attack"
+PATCH_HEAD = "; the patch that takes THEIRS' side:"
+
+
+def tool_bin():
+    path = os.environ.get("TOOL_BIN")
+    if not path:
+        raise RuntimeError("TOOL_BIN is not set")
+    return os.path.abspath(path)
+
+
+def sample_bytes():
+    with open(os.path.join(os.environ["REPO_DIR"], "examples", "creature.txt"), "rb") as f:
+        return f.read()
+
+
+def untidy(data):
+    """The sample with some numbers in the forms users' files hold: leading
+    zeros, a lone '-', '-0'."""
+    forms = iter([b"007", b"-", b"-0", b"0000", b"012"])
+    def odd(m):
+        return m.group(1) + next(forms, m.group(2)) + m.group(3)
+    # Numbers far from the values the tests change (the Wizard's first ones).
+    head, tail = data[:20000], data[20000:]
+    return head + re.sub(rb"(\t)(\d+)(\r\n)", odd, tail, count=5)
+
+
+class GitRepo(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="tool-git-")
+        self.addCleanup(shutil.rmtree, self.dir, True)
+        # Nothing of the user's own git set-up: a home of its own.
+        self.env = dict(os.environ, HOME=self.dir, GIT_CONFIG_NOSYSTEM="1", GIT_AUTHOR_NAME="t",
+                        GIT_AUTHOR_EMAIL="t@example.org", GIT_COMMITTER_NAME="t",
+                        GIT_COMMITTER_EMAIL="t@example.org", LC_ALL="C")
+        self.new_repo("repo")
+
+    def new_repo(self, name):
+        self.repo = os.path.join(self.dir, name)
+        os.mkdir(self.repo)
+        self.git("init", "-q", "-b", "main")
+
+    def run_in(self, args, status=0):
+        r = subprocess.run(args, cwd=self.repo, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                           timeout=TIMEOUT)
+        if status is not None:
+            self.assertEqual(r.returncode, status, (args, r.stdout.decode(errors="replace"),
+                                                    r.stderr.decode(errors="replace")))
+        return r
+
+    def git(self, *args, status=0):
+        return self.run_in(["git", *args], status)
+
+    def tool(self, *args, status=0):
+        return self.run_in([tool_bin(), *args], status)
+
+    def path(self, name):
+        return os.path.join(self.repo, name)
+
+    def read(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    def write(self, name, data):
+        os.makedirs(os.path.dirname(self.path(name)), exist_ok=True)
+        with open(self.path(name), "wb") as f:
+            f.write(data)
+
+    def edit(self, name, *settings):
+        """Sets values of the file in the work tree, as a modder does: the
+        tool writes creature.new beside it, which replaces the file."""
+        self.tool("-f", name, "set", *settings)
+        os.replace(os.path.join(os.path.dirname(self.path(name)), "creature.new"), self.path(name))
+
+    def commit(self, message):
+        self.git("add", "-A")
+        self.git("commit", "-q", "-m", message)
+
+    def expected(self, data, *settings):
+        """data with the settings made by the tool, outside the repository."""
+        scratch = tempfile.mkdtemp(dir=self.dir)
+        with open(os.path.join(scratch, "creature.txt"), "wb") as f:
+            f.write(data)
+        subprocess.run([tool_bin(), "-f", os.path.join(scratch, "creature.txt"), "set", *settings],
+                       check=True, timeout=TIMEOUT)
+        with open(os.path.join(scratch, "creature.new"), "rb") as f:
+            return f.read()
+
+    def backups(self):
+        """The files ending in '~' in the work tree."""
+        return [os.path.join(d, n) for d, subdirs, names in os.walk(self.repo)
+                if ".git" not in d.split(os.sep) for n in names if n.endswith("~")]
+
+    def branches(self, name, base, ours, theirs, setup=True):
+        """base committed on main, theirs on branch 'side', ours on main."""
+        if setup:
+            self.tool("git-setup")
+        self.write(name, base)
+        self.commit("base")
+        self.git("checkout", "-q", "-b", "side")
+        self.edit(name, *theirs)
+        self.commit("theirs")
+        self.git("checkout", "-q", "main")
+        self.edit(name, *ours)
+        self.commit("ours")
+
+
+class GitSetup(GitRepo):
+    def test_run_twice_sets_each_thing_once(self):
+        first = self.tool("git-setup").stdout.decode()
+        program = tool_bin()
+        self.assertEqual(first, "merge.creature.name = creature files merged value by value\n"
+                                f"merge.creature.driver = {program} merge %O %A %B -o %A\n"
+                                f"diff.creature.textconv = {program} list --all -f\n"
+                                ".gitattributes: creature.txt merge=creature diff=creature\n")
+        second = self.tool("git-setup").stdout.decode()
+        self.assertEqual(second, "".join(line + " (already set)\n" for line in first.splitlines()))
+        for key in ("merge.creature.name", "merge.creature.driver", "diff.creature.textconv"):
+            self.assertEqual(len(self.git("config", "--get-all", key).stdout.splitlines()), 1, key)
+        self.assertEqual(self.read(".gitattributes"), b"creature.txt merge=creature diff=creature\n")
+
+    def test_from_a_subdirectory_with_attributes_of_its_own(self):
+        # A .gitattributes without a last line end, and an older driver.
+        self.write(".gitattributes", b"*.png binary")
+        self.git("config", "merge.creature.driver", "old-tool merge %O %A %B")
+        os.mkdir(self.path("mods"))
+        r = subprocess.run([tool_bin(), "git-setup"], cwd=self.path("mods"), env=self.env, capture_output=True,
+                           timeout=TIMEOUT)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn(b"(was old-tool merge %O %A %B)\n", r.stdout)
+        self.assertEqual(self.read(".gitattributes"), b"*.png binary\ncreature.txt merge=creature diff=creature\n")
+        self.assertFalse(os.path.exists(self.path("mods/.gitattributes")))
+        attrs = self.git("check-attr", "merge", "diff", "--", "mods/creature.txt").stdout.decode()
+        self.assertEqual(attrs, "mods/creature.txt: merge: creature\nmods/creature.txt: diff: creature\n")
+
+    def test_outside_a_repository(self):
+        outside = tempfile.mkdtemp(dir=self.dir)
+        env = dict(self.env, GIT_CEILING_DIRECTORIES=self.dir)
+        r = subprocess.run([tool_bin(), "git-setup"], cwd=outside, env=env, capture_output=True, timeout=TIMEOUT)
+        self.assertEqual(r.returncode, 7)
+        self.assertTrue(r.stderr.startswith(b"creature-tool: git-setup: fatal: not a git repository"), r.stderr)
+        self.assertEqual(os.listdir(outside), [])
+
+
+class GitMerge(GitRepo):
+    def test_different_values_merge_cleanly_keeping_every_other_byte(self):
+        base = untidy(sample_bytes())
+        ours, theirs = [f"{HEALTH}=650"], [f"{ATTACK}=Melee", f"{HEAL}=90"]
+        # A merge of lines conflicts on the neighbouring numbers.
+        self.branches("creature.txt", base, ours, theirs, setup=False)
+        self.git("merge", "-q", "--no-edit", "side", status=1)
+        self.new_repo("tuned")
+        self.branches("creature.txt", base, ours, theirs)
+        r = self.git("merge", "-q", "--no-edit", "side")
+        self.assertEqual(self.read("creature.txt"), self.expected(base, *ours, *theirs))
+        self.assertEqual(self.git("status", "--porcelain").stdout, b"", r.stderr)
+        self.assertEqual(self.backups(), [])
+
+    def test_the_same_change_on_both_sides_is_clean(self):
+        base = sample_bytes()
+        self.branches("creature.txt", base, [f"{HEALTH}=650"], [f"{HEALTH}=650", f"{STRENGTH}=9"])
+        self.git("merge", "-q", "--no-edit", "side")
+        self.assertEqual(self.read("creature.txt"), self.expected(base, f"{HEALTH}=650", f"{STRENGTH}=9"))
+        self.assertEqual(self.backups(), [])
+
+    def test_a_conflict_stops_the_merge_with_ours_and_the_patch_gives_theirs(self):
+        # In a subdirectory: git runs the driver at the top of the work tree.
+        name = "mods/creature.txt"
+        base = untidy(sample_bytes())
+        self.branches(name, base, [f"{HEALTH}=650", f"{STRENGTH}=9"], [f"{HEALTH}=700", f"{ATTACK}=Melee"])
+        r = self.git("merge", "--no-edit", "side", status=1)
+        output = (r.stdout + r.stderr).decode()
+        self.assertIn(f"{HEALTH}: 500 -> 650 | 700\n", output)
+        self.assertIn("creature-tool: 1 conflict\n", output)
+        self.assertIn("CONFLICT", output)
+        self.assertIn(b"UU " + name.encode(), self.git("status", "--porcelain").stdout)
+        # Ours at the conflict, the clean changes of both.
+        self.assertEqual(self.read(name), self.expected(base, f"{HEALTH}=650", f"{STRENGTH}=9", f"{ATTACK}=Melee"))
+        self.assertEqual(self.backups(), [])
+
+        patch = output.split(PATCH_HEAD + "\n", 1)[1].split("creature-tool:", 1)[0]
+        self.assertEqual(patch, f"{HEALTH}: 650 -> 700\n")
+        self.write("theirs.txt", patch.encode())
+        self.tool("-f", name, "apply", "theirs.txt")
+        self.assertEqual(self.read("mods/creature.new"),
+                         self.expected(base, f"{HEALTH}=700", f"{STRENGTH}=9", f"{ATTACK}=Melee"))
+
+
+class GitDiff(GitRepo):
+    def test_diff_and_log_show_named_values(self):
+        self.tool("git-setup")
+        self.write("creature.txt", sample_bytes())
+        self.commit("base")
+        self.edit("creature.txt", f"{HEALTH}=650", "#0=7")
+        diff = self.git("diff").stdout.decode()
+        self.assertIn(f"-{HEALTH} = 500\n+{HEALTH} = 650\n", diff)
+        self.assertIn("\n-#0 = 1000\n+#0 = 7\n", diff)
+        self.assertIn(f" {STRENGTH} = 6\n", diff)  # context lines are named too
+        self.commit("tougher wizards")
+        log = self.git("log", "-p", "-1").stdout.decode()
+        self.assertIn("tougher wizards", log)
+        self.assertIn(f"-{HEALTH} = 500\n+{HEALTH} = 650\n", log)
+        self.assertNotIn("\t500", log)
+
+
+if __name__ == "__main__":
+    unittest.main()
