@@ -1,0 +1,89 @@
+"""Saves that race: two editors, or an editor and creature-tool, saving into
+one directory at the same moment, round after round. Saves take turns, so
+after every round creature.new holds the later save and creature.new~ the
+earlier one, and no temporary file is left."""
+
+import os
+import subprocess
+import unittest
+
+from editor import EditorTest, editor_bin
+from harness import wait_until
+
+ROUNDS = 40
+KEPT = ["creature.new", "creature.new~", "creature.txt"]
+HEALTH = "creature-variables/basic-stats-for-wizard/health"
+
+
+def tool_bin():
+    return os.environ.get("TOOL_BIN") or os.path.join(os.path.dirname(editor_bin()), "creature-tool")
+
+
+class SaveRace(EditorTest):
+    def both_files(self):
+        return self.dir.read("creature.new"), self.dir.read("creature.new~")
+
+    def saved_line_gone(self, ed):
+        # Any key but a save clears the save line: Ctrl-L only redraws.
+        ed.key("C-l")
+        ed.wait_screen(lambda s: "Saved creature.new" not in s)
+
+    def wait_saved(self, ed):
+        ed.wait_text("Saved creature.new")
+
+    def test_two_editors_saving_at_once(self):
+        first, second = self.editor(), self.editor()
+        first.open_creature(0)
+        second.open_creature(0)
+        first.append_digit(2, "1")
+        second.key("Down")
+        second.append_digit(3, "2")
+        # Each editor's own file, as it writes it whatever the other did.
+        own = []
+        for ed in (first, second):
+            ed.key("s")
+            self.wait_saved(ed)
+            own.append(self.dir.read("creature.new"))
+            self.saved_line_gone(ed)
+        for r in range(ROUNDS):
+            first.key("s")
+            second.key("s")
+            self.wait_saved(first)
+            self.wait_saved(second)
+            new, kept = self.both_files()
+            self.assertEqual(sorted([new, kept]), sorted(own), "round %d: a save was lost" % r)
+            self.assertEqual(self.dir.listing(), KEPT, "round %d" % r)
+            self.saved_line_gone(first)
+            self.saved_line_gone(second)
+        self.assertEqual(first.quit(), 0)
+        self.assertEqual(second.quit(), 0)
+
+    def test_an_editor_and_the_tool_saving_at_once(self):
+        ed = self.editor()
+        ed.open_creature(0)
+        ed.key("Down")
+        ed.append_digit(3, "7")
+        ed.key("s")
+        self.wait_saved(ed)
+        mine = self.dir.read("creature.new")
+        self.saved_line_gone(ed)
+        for r in range(ROUNDS):
+            value = 1000 + r
+            tool = subprocess.Popen([tool_bin(), "set", "-f", "creature.txt", "%s=%d" % (HEALTH, value)],
+                                    cwd=self.dir.path, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            ed.key("s")
+            _, err = tool.communicate(timeout=60)
+            self.assertEqual(tool.returncode, 0, err)
+            self.wait_saved(ed)
+            new, kept = self.both_files()
+            got = subprocess.run([tool_bin(), "get", "-f", "creature.new" if new != mine else "creature.new~", HEALTH],
+                                 cwd=self.dir.path, capture_output=True, timeout=60)
+            self.assertIn(mine, (new, kept), "round %d: the editor's save was lost" % r)
+            self.assertEqual(got.stdout.strip(), str(value).encode(), "round %d: the tool's save was lost" % r)
+            self.assertEqual(self.dir.listing(), KEPT, "round %d" % r)
+            self.saved_line_gone(ed)
+        self.assertEqual(ed.quit(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
