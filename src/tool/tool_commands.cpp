@@ -10,6 +10,8 @@
 #include <memory>
 #include <string_view>
 
+#include "tool/complete_command.h"
+#include "tool/input_file.h"
 #include "tool/patch.h"
 #include "tool/tool_edit.h"
 #include "tool/tool_file.h"
@@ -31,7 +33,7 @@ constexpr size_t PATCH_MAX = size_t{256} << 20;
 struct options {
     std::string command;
     std::vector<std::string> operands;
-    std::string file = "creature.txt";
+    std::string file = default_input_file();
     bool file_given = false;
     std::string output;
     bool output_given = false;
@@ -361,6 +363,7 @@ std::string usage_text()
            "  apply PATCH... [-o OUT] [--dry-run]\n"
            "                      applies patches (\"-\": standard input) and writes the file\n"
            "  diff A B            the values that differ, as a patch from A to B\n"
+           "  completion SHELL    the completion script for bash, zsh or fish\n"
            "\n"
            "Options:\n"
            "  -f, --file FILE     the creature file (default: creature.txt)\n"
@@ -387,6 +390,11 @@ std::string usage_text()
 
 int run(const std::vector<std::string> &args, std::string &out, std::string &err)
 {
+    // The shell completion, before the options: its words are a command line.
+    if (!args.empty() && (args[0] == "__complete" || args[0] == "completion")) {
+        const std::vector<std::string> rest(args.begin() + 1, args.end());
+        return args[0] == "completion" ? completion_command(rest, out, err) : complete_command(rest, out, err);
+    }
     options o;
     try {
         o = parse(args);
