@@ -289,8 +289,6 @@ void add_fixed(const candidate (&table)[N], std::string_view head, std::string_v
 
 } // namespace
 
-bool partial_word(std::string_view word) { return word.ends_with('/') || word.ends_with('='); }
-
 completion complete(const std::vector<std::string> &before, std::string_view current, bool describe)
 {
     completion r;
@@ -327,9 +325,13 @@ completion complete(const std::vector<std::string> &before, std::string_view cur
         return r;
     }
     if (s.command.empty()) {
-        for (const command_info &k : COMMANDS)
+        for (const command_info &k : COMMANDS) {
+            // The tool reads `completion` only as its first word.
+            if (k.operands == operand::shells && !before.empty())
+                continue;
             if (std::string_view(k.name).starts_with(current))
                 r.words.push_back({k.name, describe ? k.about : ""});
+        }
         return r;
     }
     if (!c || s.operands.size() >= c->max_operands)

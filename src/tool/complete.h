@@ -21,7 +21,8 @@ struct completion {
     size_t file_from = 0;
     // Otherwise these, each starting with the word typed. A path that goes
     // on ("creature-variables/") and a setting waiting for its value
-    // ("...flying=") are partial: the shell adds no space after them.
+    // ("...flying=") are partial: the scripts add no space after a word
+    // ending in '/' or '='.
     std::vector<candidate> words;
 };
 
@@ -30,8 +31,5 @@ struct completion {
 // (-f FILE among before, else the default); one that cannot be read offers
 // no paths. describe: fill in the descriptions, the values among them.
 completion complete(const std::vector<std::string> &before, std::string_view current, bool describe);
-
-// Whether the shell should add no space after word.
-bool partial_word(std::string_view word);
 
 } // namespace tool

@@ -99,6 +99,7 @@ TEST_F(Complete, CommandsOptionsAndTheirValues)
         {{}, "", {"list", "show", "get", "set", "apply", "diff", "completion"}},
         {{}, "s", {"show", "set"}},
         {{"-f", "x.txt"}, "g", {"get"}},
+        {{"-f", "x.txt"}, "", {"list", "show", "get", "set", "apply", "diff"}}, // completion comes first or not at all
         {{"--", "x"}, "", {}}, // "x" is the command, and no command
         {{}, "-", {"--file", "--help", "--version"}},
         {{}, "--v", {"--version"}},
@@ -164,10 +165,6 @@ TEST_F(Complete, PathsGoOnOneSegmentAtATime)
     // set waits for the value: a value's path ends in "=".
     EXPECT_EQ(offered({"set"}, WIZARD + "healt"), words{WIZARD + "health="});
     EXPECT_EQ(offered({"set", WIZARD + "health=5"}, "creature-var"), words{"creature-variables/"});
-    for (const char *w : {"creature-variables/", "a/b/", "x="})
-        EXPECT_TRUE(tool::partial_word(w)) << w;
-    for (const char *w : {"creature-variables", "x=yes", "health", ""})
-        EXPECT_FALSE(tool::partial_word(w)) << w;
 }
 
 TEST_F(Complete, ATailOfWholeSegmentsWhenNoPathStartsSo)
@@ -177,9 +174,8 @@ TEST_F(Complete, ATailOfWholeSegmentsWhenNoPathStartsSo)
     EXPECT_EQ(offered({"get"}, "basic-stats-for-wizard/heal"),
               (words{"basic-stats-for-wizard/health", "basic-stats-for-wizard/heal-requirment",
                      "basic-stats-for-wizard/heal-threshold"}));
-    // A tail that names 80 values would be refused: not offered.
-    const words health = offered({"get"}, "health");
-    EXPECT_EQ(std::count(health.begin(), health.end(), "health"), 0);
+    // A tail that names a value of every creature would be refused: not offered.
+    EXPECT_EQ(offered({"get"}, "hurt-by-la"), words{});
     EXPECT_EQ(offered({"set"}, "basic-stats-for-wizard/hurt-by-la"), words{"basic-stats-for-wizard/hurt-by-lava="});
 }
 
@@ -307,6 +303,7 @@ TEST(CompleteLine, SplitsAsBashReadsIt)
         {"t set a'b c'd", {"t", "set", "ab cd"}, 4},            // after the closing quote
         {"t \"a\\\"b\\x\"", {"t", "a\"b\\x"}, 5},
         {"t x:y", {"t", "x:y"}, 2},
+        {"t set a=b c", {"t", "set", "a=b", "c"}, 0}, // a break of an earlier word
         {"t ''", {"t", ""}, 0},
     };
     for (const auto &c : cases) {
