@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Puts the two benchmark runs together: tables, targets, bench/RESULTS.md.
 
-Usage: report.py --inproc INPROC.json [--inproc TOOL.json] --pty PTY.json [--pty PTY2.json ...] [--out RESULTS.md]
+Usage: report.py --inproc INPROC.json [--inproc TOOL.json] --pty PTY.json [--pty PTY2.json ...]
+                 [--complete COMPLETE.json] [--out RESULTS.md]
 INPROC.json is editor_bench's --benchmark_out (JSON), TOOL.json tool_bench's, PTY.json is
-pty_bench.py's --json. Given several pty batches, the tables show the first
+pty_bench.py's --json, COMPLETE.json complete_bench.py's --json. Given several pty batches, the tables show the first
 and each whole-program target is judged in every batch, its range shown:
 the machine's load moves a batch's ratios. Prints everything it writes.
 """
@@ -18,6 +19,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import complete_bench  # noqa: E402
 import pty_bench  # noqa: E402
 
 SCALES = (10, 100, 1000)
@@ -36,6 +38,8 @@ LOAD_ROOT_MS_MAX = 0.3
 FIRST_ENTRY_EXTRA_MS = 0.1
 MOVE_BYTES_MAX = 43
 PEAK_KIB_MAX = 5084
+# One completion answer, creature-tool __complete as a whole process.
+COMPLETE_MS_MAX = 10.0
 
 
 def machine():
@@ -254,6 +258,18 @@ def targets(figs, ptys):
     return out
 
 
+def complete_target(result):
+    """(verdict, text): the slowest case's median against the limit."""
+    what = f"a completion answer as a whole process <= {COMPLETE_MS_MAX:g} ms"
+    if not result or not result["cases"]:
+        return ("n/a", f"{what}: not measured")
+    slowest = max(result["cases"], key=lambda c: c["median_ms"])
+    tabs = [c["bash_tab_ms"] for c in result["cases"] if "bash_tab_ms" in c]
+    tab = f"; a whole Tab in bash {spread(tabs, '{:.2f}')} ms" if tabs else ""
+    return ("PASS" if slowest["median_ms"] <= COMPLETE_MS_MAX else "MISS",
+            f"{what}: slowest {slowest['median_ms']:.2f} ms ({slowest['name']}){tab}")
+
+
 def batches_note(n):
     return "" if n == 1 else f" (the first of {n} batches; the targets above are judged in each)"
 
@@ -269,6 +285,7 @@ def main():
     ap.add_argument("--inproc", required=True, action="append",
                     help="a Google Benchmark JSON output; may be given again (editor_bench, tool_bench)")
     ap.add_argument("--pty", required=True, action="append", help="a pty batch; may be given again")
+    ap.add_argument("--complete", help="complete_bench.py's JSON output")
     ap.add_argument("--out")
     args = ap.parse_args()
 
@@ -282,6 +299,11 @@ def main():
     pty = ptys[0]
     m = machine()
     tgt = targets(figs, ptys)
+    complete = None
+    if args.complete:
+        with open(args.complete) as f:
+            complete = json.load(f)
+        tgt.append(complete_target(complete))
     pty_rows = pty_bench.table(pty["medians"])
     in_rows = inproc_table(figs)
 
@@ -296,6 +318,10 @@ def main():
           f"quiet period {pty['quiet_ms']:.0f} ms, median of {pty['runs']} runs"
           f"{batches_note(len(ptys))}:")
     pty_bench.print_table(pty_rows)
+    if complete:
+        print()
+        print(f"Shell completion on the sample, median of {complete['runs']} runs:")
+        pty_bench.print_table(complete_bench.table(complete))
     print()
     print("Targets:")
     for verdict, text in tgt:
@@ -325,6 +351,14 @@ def main():
                     "and the best one; MB/s from the median, MB = 10^6 bytes; page faults per iteration. "
                     "`x:N` is the sample repeated N times.\n\n")
             f.write(md_table(in_rows) + "\n")
+            if complete:
+                f.write("\n## Shell completion\n\n")
+                f.write("`bench/complete_bench.py`: `creature-tool __complete` as a whole process, from "
+                        "the spawn to its exit with its answer read from a pipe, on the sample as "
+                        "`creature.txt`; and a whole Tab in bash, the function of "
+                        "`completion/creature-tool.bash` with its process substitution; medians of "
+                        f"{complete['runs']} runs.\n\n")
+                f.write(md_table(complete_bench.table(complete)) + "\n")
         print(f"\nwrote {args.out}")
     return 0
 

@@ -1,5 +1,5 @@
-# Installing and packaging: both programs, their manual pages, the README
-# and the sample, where a Debian system keeps them. Included last, once every
+# Installing and packaging: both programs, their manual pages, their shell
+# completion, the README and the sample, where a Debian system keeps them. Included last, once every
 # program's target exists.
 include(GNUInstallDirs)
 set(CREATURE_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/creature-editor)
@@ -8,6 +8,17 @@ install(TARGETS creature-editor creature-tool RUNTIME DESTINATION ${CMAKE_INSTAL
 install(FILES ${CMAKE_SOURCE_DIR}/doc/creature-editor.1 ${CMAKE_SOURCE_DIR}/doc/creature-tool.1
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CREATURE_DOC_DIR})
+
+# The shell completion, where each shell looks on Debian: bash-completion
+# loads the file named for a command when it is first completed; zsh and
+# fish read their vendors' directories.
+set(COMPLETION_SOURCE ${CMAKE_SOURCE_DIR}/completion)
+foreach(program creature-tool creature-editor)
+  install(FILES ${COMPLETION_SOURCE}/${program}.bash RENAME ${program}
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
+  install(FILES ${COMPLETION_SOURCE}/_${program} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/zsh/vendor-completions)
+  install(FILES ${COMPLETION_SOURCE}/${program}.fish DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d)
+endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/examples/creature.txt DESTINATION ${CREATURE_DOC_DIR}/examples)
 
 # The Debian package (scripts/package). Its dependencies are computed from

@@ -18,6 +18,8 @@
 #include "shown_text.h"
 #include "tool/git_setup.h"
 #include "tool/merge.h"
+#include "tool/complete_command.h"
+#include "tool/input_file.h"
 #include "tool/patch.h"
 #include "tool/tool_edit.h"
 #include "tool/tool_file.h"
@@ -43,7 +45,7 @@ constexpr const char *STDIN_SHOWN = "stdin";
 struct options {
     std::string command;
     std::vector<std::string> operands;
-    std::string file = "creature.txt";
+    std::string file = default_input_file();
     bool file_given = false;
     std::string output;
     bool output_given = false;
@@ -583,6 +585,7 @@ std::string usage_text()
            "                      merges the changes of OURS and THEIRS to BASE value by\n"
            "                      value into OUT (default: creature.new beside OURS)\n"
            "  git-setup           makes git merge and diff creature.txt by value\n"
+           "  completion SHELL    the completion script for bash, zsh or fish\n"
            "\n"
            "Options:\n"
            "  -f, --file FILE     the creature file (default: creature.txt; \"-\": standard\n"
@@ -615,6 +618,11 @@ std::string usage_text()
 
 int run(const std::vector<std::string> &args, std::string &out, std::string &err)
 {
+    // The shell completion, before the options: its words are a command line.
+    if (!args.empty() && (args[0] == "__complete" || args[0] == "completion")) {
+        const std::vector<std::string> rest(args.begin() + 1, args.end());
+        return args[0] == "completion" ? completion_command(rest, out, err) : complete_command(rest, out, err);
+    }
     options o;
     try {
         o = parse(args);

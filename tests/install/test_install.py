@@ -1,7 +1,8 @@
 """Installing: `cmake --install` into a scratch prefix, and the Debian
 package of scripts/package unpacked into a scratch root. Both hold the
 programs, whose installed copies run; the manual pages, which man reads
-without a warning and which agree with --help; the README and the sample.
+without a warning and which agree with --help; the shell completion
+scripts, each where its shell finds it; the README and the sample.
 
     test_install.py prefix    the install rules of this build
     test_install.py package   scripts/package (a Release build of its own)
@@ -24,6 +25,14 @@ VERSION = os.environ.get("PROJECT_VERSION", "")
 # Installed documents and their sources in the tree.
 DOCS = {"share/doc/creature-editor/README.md": "README.md",
         "share/doc/creature-editor/examples/creature.txt": "examples/creature.txt"}
+# The completion scripts, where each shell looks for them on Debian: bash
+# through bash-completion by the command's name, zsh and fish in their
+# vendors' directories.
+COMPLETIONS = {}
+for _p in ("creature-tool", "creature-editor"):
+    COMPLETIONS["share/bash-completion/completions/" + _p] = "completion/%s.bash" % _p
+    COMPLETIONS["share/zsh/vendor-completions/_" + _p] = "completion/_" + _p
+    COMPLETIONS["share/fish/vendor_completions.d/%s.fish" % _p] = "completion/%s.fish" % _p
 
 
 def programs():
@@ -34,7 +43,7 @@ def expected_files(man_suffix=""):
     files = []
     for p in programs():
         files += ["bin/" + p, "share/man/man1/%s.1%s" % (p, man_suffix)]
-    return sorted(files + list(DOCS))
+    return sorted(files + list(DOCS) + list(COMPLETIONS))
 
 
 def run(argv, **kwargs):
@@ -180,7 +189,7 @@ class Installed:
                 self.assertEqual(r.stdout, "%s %s\n" % (p, VERSION))
 
     def check_docs(self, root):
-        for installed, source in DOCS.items():
+        for installed, source in list(DOCS.items()) + list(COMPLETIONS.items()):
             with open(os.path.join(REPO_DIR, source), "rb") as f:
                 want = f.read()
             with open(os.path.join(root, installed), "rb") as f:
@@ -246,6 +255,8 @@ class Package(unittest.TestCase, Installed):
         files = sorted(p[len("./usr/"):] for p, (mode, _) in entries.items() if not mode.startswith("d"))
         self.assertEqual(files, expected_files(man_suffix=".gz"))
         self.assertTrue(all(owner == "root/root" for _, owner in entries.values()))
+        for path in COMPLETIONS:
+            self.assertEqual(entries["./usr/" + path][0], "-rw-r--r--", path)
         for p in programs():
             self.assertEqual(entries["./usr/bin/" + p][0], "-rwxr-xr-x")
 
