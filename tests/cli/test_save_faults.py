@@ -55,7 +55,15 @@ class SaveFaults(unittest.TestCase):
                 f.write(text)
             os.chown(self.path(name), owner, owner)
             os.chmod(self.path(name), 0o644)
-        r = self.tool("set", "-f", "creature.txt", HEALTH + "=1", user=65534, group=65534)  # nobody
+        # The build tree may be closed to other users: nobody runs a copy.
+        bindir = tempfile.mkdtemp(prefix="tool-bin-")
+        self.addCleanup(shutil.rmtree, bindir, True)
+        os.chmod(bindir, 0o755)
+        tool = os.path.join(bindir, "creature-tool")
+        shutil.copy2(tool_bin(), tool)
+        os.chmod(tool, 0o755)
+        r = subprocess.run([tool, "set", "-f", "creature.txt", HEALTH + "=1"], cwd=self.dir, capture_output=True,
+                           timeout=TIMEOUT, user=65534, group=65534)  # nobody
         self.assertEqual(r.returncode, 7, r.stderr)
         self.assertIn(b"Can't", r.stderr)
         self.assertEqual(read(self.path("creature.new")), b"daemon's tuning\n")
