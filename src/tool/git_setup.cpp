@@ -1,4 +1,5 @@
 #include "tool/git_setup.h"
+#include "tool/write_file.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -124,20 +125,8 @@ bool read_file(const std::string &path, std::string &bytes, std::string &why)
 
 bool append_file(const std::string &path, const std::string &text, std::string &why)
 {
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    int err = fd < 0 ? errno : 0;
-    for (size_t done = 0; err == 0 && done < text.size();) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n >= 0)
-            done += static_cast<size_t>(n);
-        else if (errno != EINTR)
-            err = errno;
-    }
-    if (fd >= 0 && close(fd) != 0 && err == 0)
-        err = errno;
-    if (err != 0)
-        why = "Can't write " + path + ": " + std::strerror(err);
-    return err == 0;
+    why = write_text_file(path, text, O_APPEND);
+    return why.empty();
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "tool/tool_edit.h"
 #include "tool/tool_file.h"
 #include "tool/tool_output.h"
+#include "tool/write_file.h"
 
 #ifndef TOOL_VERSION
 #define TOOL_VERSION "unknown"
@@ -449,18 +450,7 @@ struct runner {
             out += text;
             return "";
         }
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        int err = fd < 0 ? errno : 0;
-        for (size_t done = 0; err == 0 && done < text.size();) {
-            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-            if (n >= 0)
-                done += static_cast<size_t>(n);
-            else if (errno != EINTR)
-                err = errno;
-        }
-        if (fd >= 0 && close(fd) != 0 && err == 0)
-            err = errno;
-        return err == 0 ? "" : "Can't write " + path + ": " + std::strerror(err);
+        return write_text_file(path, text, O_TRUNC);
     }
 
     int merge()
