@@ -37,11 +37,13 @@ constexpr size_t PATCH_MAX = size_t{256} << 20;
 constexpr size_t FILE_MAX = INT32_MAX;
 // The name of standard input in messages, as "-" is given for it.
 constexpr const char *STDIN_SHOWN = "stdin";
+constexpr const char *TUNING = "creature.new";
+constexpr const char *ORIGINAL = "creature.txt";
 
 struct options {
     std::string command;
     std::vector<std::string> operands;
-    std::string file = "creature.txt";
+    std::string file; // default_input() unless -f names one
     bool file_given = false;
     std::string output;
     bool output_given = false;
@@ -134,7 +136,7 @@ void check(const options &o)
     } commands[] = {
         {"list", 0, 1, true, true, false},   {"show", 1, SIZE_MAX, true, false, false},
         {"get", 1, SIZE_MAX, true, false, false}, {"set", 1, SIZE_MAX, true, false, true},
-        {"apply", 1, SIZE_MAX, true, false, true}, {"diff", 2, 2, false, false, false},
+        {"apply", 1, SIZE_MAX, true, false, true}, {"diff", 0, 2, false, false, false},
     };
     if (o.command.empty())
         throw usage_error{"no command"};
@@ -163,7 +165,9 @@ void check(const options &o)
             if (cmd == "apply" && std::find(o.operands.begin(), o.operands.end(), "-") != o.operands.end())
                 throw usage_error{"standard input is the file (-f -), so no patch can be read from it"};
         }
-        if (cmd == "diff" && o.operands[0] == "-" && o.operands[1] == "-")
+        if (cmd == "diff" && o.operands.size() == 1)
+            throw usage_error{"diff takes two files, or none for creature.txt and the tuning"};
+        if (cmd == "diff" && !o.operands.empty() && o.operands[0] == "-" && o.operands[1] == "-")
             throw usage_error{"diff reads standard input once: - for one of A and B"};
         return;
     }
@@ -220,6 +224,8 @@ struct runner {
     const options &o;
     std::string &out;
     std::string &err;
+    // No file was named: the files read are the tuning's default.
+    bool defaulted = false;
 
     int fail(int status, const std::string &message)
     {
@@ -230,6 +236,17 @@ struct runner {
     // A creature file, "-" for standard input.
     int load(std::unique_ptr<creature_file> &f, const std::string &path)
     {
+        std::string why = load_why(f, path);
+        if (!why.empty() && path == TUNING && defaulted)
+            // The tuning is never passed over for creature.txt: a set would
+            // then replace it with the original's values.
+            why += "; " + std::string(TUNING) + " is the file read without -f: -f FILE names the file to read "
+                   "(-f creature.txt the original)";
+        return why.empty() ? status_ok : fail(status_input, why);
+    }
+
+    std::string load_why(std::unique_ptr<creature_file> &f, const std::string &path)
+    {
         std::string why;
         if (path == "-") {
             std::string bytes;
@@ -239,7 +256,7 @@ struct runner {
         } else {
             why = load_creature_file(f, path, shown_text(path));
         }
-        return why.empty() ? status_ok : fail(status_input, why);
+        return why;
     }
 
     // Resolves every operand; reports each one that names no value.
@@ -334,22 +351,31 @@ struct runner {
 
     int write(creature_file &f)
     {
-        const output_place out =
-            o.output_given ? output_at(o.output) : output_beside(o.file, "creature.new");
-        const std::string shown = shown_text(out.shown);
-        if (out.name.empty() || out.name == "." || out.name == "..")
+        if (o.output_given && o.output == "-") {
+            // The result on standard output, and no file touched.
+            store_save_buffer(f.store, out);
+            return status_ok;
+        }
+        const output_place place =
+            o.output_given ? output_at(o.output) : output_beside(o.file, TUNING);
+        const std::string shown = shown_text(place.shown);
+        if (place.name.empty() || place.name == "." || place.name == "..")
             return fail(status_output, "Can't write " + shown + ": " + std::strerror(EISDIR));
-        if (std::string why = store_save_file(f.store, f.saved, out.dir, out.name, shown); !why.empty())
+        if (std::string why = store_save_file(f.store, f.saved, place.dir, place.name, shown); !why.empty())
             return fail(status_output, why);
         return status_ok;
     }
 
     int diff()
     {
+        // Without files: the original against the tuning.
+        const std::string from = o.operands.empty() ? ORIGINAL : o.operands[0];
+        const std::string to = o.operands.empty() ? default_input() : o.operands[1];
+        defaulted = o.operands.empty();
         std::unique_ptr<creature_file> a, b;
-        if (int s = load(a, o.operands[0]))
+        if (int s = load(a, from))
             return s;
-        if (int s = load(b, o.operands[1]))
+        if (int s = load(b, to))
             return s;
         const std::string values = diff_text(*a, *b);
         out += values;
@@ -392,14 +418,16 @@ std::string usage_text()
            "                      sets values and writes the file\n"
            "  apply PATCH... [-o OUT] [--dry-run]\n"
            "                      applies patches (\"-\": standard input) and writes the file\n"
-           "  diff A B            the values that differ, as a patch from A to B\n"
-           "                      (\"-\" for one of them: standard input)\n"
+           "  diff [A B]          the values that differ, as a patch from A to B\n"
+           "                      (\"-\" for one of them: standard input; no files:\n"
+           "                      creature.txt and the tuning)\n"
            "\n"
            "Options:\n"
-           "  -f, --file FILE     the creature file (default: creature.txt; \"-\": standard\n"
+           "  -f, --file FILE     the creature file (default: the tuning, creature.new\n"
+           "                      when it exists, else creature.txt; \"-\": standard\n"
            "                      input, then set and apply need -o)\n"
            "  -o, --output OUT    where set and apply write (default: creature.new\n"
-           "                      in the directory of FILE)\n"
+           "                      in the directory of FILE; \"-\": standard output)\n"
            "      --all           list also the numbers no page shows, as #N\n"
            "      --format FORMAT lines (path = value), tsv, csv or json\n"
            "      --dry-run       write nothing, print the changes\n"
@@ -433,11 +461,14 @@ int run(const std::vector<std::string> &args, std::string &out, std::string &err
             return status_ok;
         }
         check(o);
+        if (!o.file_given)
+            o.file = default_input();
     } catch (const usage_error &e) {
         err.append(NAME).append(e.message).append("\n").append(usage_text());
         return status_usage;
     }
     runner r{o, out, err};
+    r.defaulted = !o.file_given;
     return r.command();
 }
 
