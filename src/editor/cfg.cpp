@@ -153,7 +153,7 @@ void look_for_tuning()
 {
     struct stat st {};
     open_file_name(tuning, "creature.new");
-    if (stat(tuning.input.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !open_file_load(tuning).empty() ||
+    if (stat(tuning.input.c_str(), &st) != 0 || !open_file_load(tuning).empty() ||
         !tuning.original_store)
         return;
     open_file_build(tuning);

@@ -137,10 +137,15 @@ class Tuning(EditorTest):
 
     def test_no_question_without_a_tuning_of_other_values(self):
         original = self.dir.original
+        # Other values in another text: a creature.new of another version.
+        self.tool("set", HEALTH + "=777", "-o", "other.txt")
+        other = self.dir.read("other.txt").replace(b"sample tuning data", b"sample data", 1)
+        os.remove(self.dir.file("other.txt"))
+        self.assertNotIn(b"sample tuning data", other)
         cases = {
             "same values": original,
             "not a creature file": b"a\t99999999999\n",
-            "another text": original.replace(b"Health", b"Vigour", 1),
+            "another text": other,
             "a directory": None,
         }
         for what, data in cases.items():
