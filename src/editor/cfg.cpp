@@ -149,17 +149,25 @@ std::string written_at(const struct stat &st)
 // Without FILE: a creature.new beside creature.txt that holds values of
 // its own is a tuning to offer. One that cannot be read, of another text,
 // or holding creature.txt's values changes nothing at start.
+void drop_tuning()
+{
+    tuning.tree.reset();
+    tuning.original_store.reset();
+    tuning.store = creature_store{};
+}
+
 void look_for_tuning()
 {
     struct stat st {};
     open_file_name(tuning, "creature.new");
-    if (stat(tuning.input.c_str(), &st) != 0 || !open_file_load(tuning).empty() ||
-        !tuning.original_store)
+    if (stat(tuning.input.c_str(), &st) != 0 || !open_file_load(tuning).empty() || !tuning.original_store) {
+        drop_tuning();
         return;
+    }
     open_file_build(tuning);
     tuning_changes = list_changes(list_values(tuning.tree->root), tuning.original).size();
     if (tuning_changes == 0) {
-        tuning.tree.reset();
+        drop_tuning();
         return;
     }
     tuning_asked = true;
@@ -184,8 +192,7 @@ void answer_tuning(bool go_on)
         open_file_take(edited, tuning);
         start_editing();
     }
-    tuning.tree.reset();
-    tuning.original_store.reset();
+    drop_tuning();
     short_file_notice();
 }
 

@@ -143,6 +143,24 @@ class Tuning(EditorTest):
         self.assertEqual(self.dir.read("creature.new"), tuning)
         self.assertEqual(self.dir.read("creature.new~"), backup)
 
+    def test_a_short_tuning_is_asked_about_first_then_said_short(self):
+        self.dir.write("creature.txt", b"".join(b"n\t%d\n" % k for k in range(100)))
+        self.tool("set", "#7=12345")
+        ed = self.editor(start=False)
+        ed.start()
+        screen = ed.wait_text(QUESTION)
+        self.assertIn("creature.new changes 1 value of creature.txt", screen)
+        self.assertNotIn("Short file", screen)
+        # A repaint keeps the question.
+        ed.key("C-l")
+        ed.wait_text(QUESTION)
+        ed.key("Enter")
+        ed.wait_screen(lambda s: QUESTION not in s and
+                       "creature.new holds 100 numbers; values past them are not in the file" in s)
+        ed.key("Escape")
+        ed.wait_screen(lambda s: "Short file" not in s and ed.title(s) == ROOT_TITLE)
+        self.assertEqual(ed.quit(), 0)
+
     def test_no_question_without_a_tuning_of_other_values(self):
         original = self.dir.original
         # Other values in another text: a creature.new of another version.
