@@ -2,11 +2,13 @@
 // file and the creature-tool line that sets it.
 #include <algorithm>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "cfg.h"
 #include "cfg_tools.h"
 #include "describe.h"
+#include "shown_text.h"
 
 namespace {
 
@@ -31,6 +33,30 @@ std::string shell_word(const std::string &s)
     return q + "'";
 }
 
+// Whether creature-tool run without -f in this directory reads another file
+// than the one edited (FILE named another, or a creature.new stands beside
+// the creature.txt edited).
+bool tool_reads_another(const std::string &input)
+{
+    const std::string by_default = tuning_input();
+    struct stat a {}, b {};
+    const bool has_a = stat(input.c_str(), &a) == 0, has_b = stat(by_default.c_str(), &b) == 0;
+    if (has_a && has_b)
+        return a.st_dev != b.st_dev || a.st_ino != b.st_ino;
+    return has_a != has_b || (input.starts_with("./") ? input.substr(2) : input) != by_default;
+}
+
+// The -f of the set line, where it is needed: a word the shell takes as
+// it is. A name the box cannot show as typed (a control byte) is shown
+// escaped.
+std::string file_option(const open_file &f)
+{
+    if (!tool_reads_another(f.input))
+        return "";
+    const bool printable = f.input_shown == f.input;
+    return "-f " + (printable ? shell_word(f.input) : f.input_shown) + " ";
+}
+
 std::string trimmed(const char *label)
 {
     std::string s(label ? label : "");
@@ -52,13 +78,19 @@ std::vector<std::string> about_value(const menu_item *it, const value_entry &e)
 {
     const std::string path(e.path);
     std::vector<std::string> lines{std::string(e.display), "Path: " + path};
-    int32_t was = 0;
-    const bool known = loaded_value(tools.file->loaded, it->value.longptr, was);
+    const open_file &f = *tools.file;
+    int32_t was = 0, original = 0;
+    const bool known = loaded_value(f.loaded, it->value.longptr, was);
+    const bool compared = f.original_store && loaded_value(f.original, it->value.longptr, original);
     if (it->missing) {
-        lines.push_back("Value: --, " + tools.file->input_shown + " holds no number for it");
+        lines.push_back("Value: --, " + f.input_shown + " holds no number for it");
     } else {
         std::string line = "Value: " + value_and_number(it, *it->value.longptr);
-        if (known)
+        // Beside its original a tuning shows that value, and the value as
+        // loaded where it is another.
+        if (compared)
+            line += "    in " + f.original_shown + ": " + value_and_number(it, original);
+        if (known && (!compared || was != original))
             line += "    as loaded: " + value_and_number(it, was);
         lines.push_back(line);
     }
@@ -91,7 +123,7 @@ std::vector<std::string> about_value(const menu_item *it, const value_entry &e)
     if (it->missing)
         lines.push_back("creature-tool cannot set it: not in the file");
     else
-        lines.push_back("creature-tool set " + shell_word(path + "=" + menu_value_text(it)));
+        lines.push_back("creature-tool " + file_option(f) + "set " + shell_word(path + "=" + menu_value_text(it)));
     return lines;
 }
 

@@ -2,10 +2,15 @@
 // keys reach the tools' boxes.
 #include "cfg.h"
 
+#include <algorithm>
+#include <ctime>
+#include <sys/stat.h>
+
 #include "box_draw.h"
 #include "cfg_tools.h"
 #include "codes.h"
 #include "gvcrtmnu.h"
+#include "page_walk.h"
 
 #include "input_kb.h"
 #include "output_scr.h"
@@ -26,18 +31,30 @@ constexpr int KEY_CTRL_L = 12;
 // close it must not quit).
 struct popup_state {
     bool open = false;
+    // The question at start: Enter and Esc answer it, no other key closes it.
+    bool question = false;
     std::string title;
     std::string text;
 };
 popup_state popup;
 
+// Whether the command line named the file.
+bool file_named = false;
+// Without FILE: the creature.new beside creature.txt that holds other
+// values, loaded and built, until the question at start is answered.
+open_file tuning;
+bool tuning_asked = false;
+size_t tuning_changes = 0;
+std::string tuning_written;
+
 // What the last save did, on the last row until the next key.
 std::string save_line;
 
-void open_popup(const char *title, std::string text)
+void open_popup(std::string title, std::string text)
 {
     popup.open = true;
-    popup.title = title;
+    popup.question = false;
+    popup.title = std::move(title);
     popup.text = std::move(text);
 }
 
@@ -58,6 +75,12 @@ std::string saved_message()
     const size_t n = tools_change_count();
     // The file as the command line named its directory: "Saved sub/creature.new".
     std::string line = "Saved " + editor_output() + ": " + std::to_string(n) + (n == 1 ? " change" : " changes");
+    if (edited.last_save.backup_kept) {
+        // Named twice the output may not fit the last row: then once.
+        const std::string kept = "; the earlier " + editor_output() + " kept as " + editor_output() + "~";
+        const std::string short_kept = "; the earlier one kept as " + editor_output() + "~";
+        line += line.size() + kept.size() <= static_cast<size_t>(std::max(get_screen_cols(), 0)) ? kept : short_kept;
+    }
     if (typing_number())
         line += "; the number being typed is not saved yet";
     return line;
@@ -100,16 +123,87 @@ bool is_global_key(int key)
     }
 }
 
-void set_editor_file(const std::string &path) { open_file_name(edited, path); }
+void set_editor_file(const std::string &path)
+{
+    open_file_name(edited, path);
+    file_named = true;
+}
 
 const std::string &editor_file() { return edited.input_shown; }
 
 const std::string &editor_output() { return edited.output.shown; }
 
+namespace {
+
+// The time a file was last written, as the question shows it.
+std::string written_at(const struct stat &st)
+{
+    const time_t when = st.st_mtim.tv_sec;
+    struct tm local {};
+    char text[32] = "";
+    if (localtime_r(&when, &local))
+        strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return text;
+}
+
+// Without FILE: a creature.new beside creature.txt that holds values of
+// its own is a tuning to offer. One that cannot be read, of another text,
+// or holding creature.txt's values changes nothing at start.
+void drop_tuning()
+{
+    tuning.tree.reset();
+    tuning.original_store.reset();
+    tuning.store = creature_store{};
+}
+
+void look_for_tuning()
+{
+    struct stat st {};
+    open_file_name(tuning, "creature.new");
+    if (stat(tuning.input.c_str(), &st) != 0 || !open_file_load(tuning).empty() || !tuning.original_store) {
+        drop_tuning();
+        return;
+    }
+    open_file_build(tuning);
+    tuning_changes = list_changes(list_values(tuning.tree->root), tuning.original).size();
+    if (tuning_changes == 0) {
+        drop_tuning();
+        return;
+    }
+    tuning_asked = true;
+    tuning_written = written_at(st);
+}
+
+void short_file_notice()
+{
+    const size_t n = store_count(edited.store);
+    if (n < PAGE_NUMBERS)
+        open_popup("Short file", editor_file() + " holds " + std::to_string(n) + (n == 1 ? " number" : " numbers") +
+                                     "; values past them are not in the file");
+}
+
+// The answer to the question at start: go on from creature.new, or start
+// from creature.txt as loaded.
+void answer_tuning(bool go_on)
+{
+    popup.open = popup.question = false;
+    tuning_asked = false;
+    if (go_on) {
+        open_file_take(edited, tuning);
+        start_editing();
+    }
+    drop_tuning();
+    short_file_notice();
+}
+
+} // namespace
+
 void load()
 {
     if (const std::string why = open_file_load(edited); !why.empty())
         die("%s", why.c_str());
+    if (!file_named)
+        look_for_tuning();
 }
 
 void start_editing()
@@ -128,10 +222,16 @@ std::string save() { return open_file_save(edited); }
 
 void show_start_notices()
 {
-    const size_t n = store_count(edited.store);
-    if (n < PAGE_NUMBERS)
-        open_popup("Short file", editor_file() + " holds " + std::to_string(n) + (n == 1 ? " number" : " numbers") +
-                                     "; values past them are not in the file");
+    if (!tuning_asked) {
+        short_file_notice();
+        return;
+    }
+    open_popup("Go on from " + tuning.input_shown + "?",
+               tuning.input_shown + " changes " + std::to_string(tuning_changes) +
+                   (tuning_changes == 1 ? " value of " : " values of ") + editor_file() + "; written " +
+                   tuning_written + ".\nEnter: go on from " + tuning.input_shown + "    Esc: start from " +
+                   editor_file());
+    popup.question = true;
 }
 
 void draw_scr()
@@ -165,8 +265,14 @@ void proc_key()
             return;
         if (key == KEY_CTRL_L)
             action_key(key);
-        else
+        else if (!popup.question)
             popup.open = false;
+        else if (key == key::ENTER || key == key::ESC)
+            answer_tuning(key == key::ENTER);
+        else if (key == key::CTRL_Q || key == 'q' || key == 'Q')
+            finished = 1; // nothing is edited yet
+        else
+            speaker_beep();
         return;
     }
     if (event && (tools_open_box() != tool_box::none || !save_line.empty()))

@@ -52,8 +52,11 @@ constexpr struct {
 };
 
 constexpr const char *FILES = "Files:\n"
-                              "  creature.txt   the file edited when no FILE is given, read once at start\n"
-                              "  creature.new   written on every save, in the directory of FILE\n"
+                              "  creature.txt   the original: the file edited when no FILE is given,\n"
+                              "                 read once at start\n"
+                              "  creature.new   the tuning: written on every save, in the directory of\n"
+                              "                 FILE; without FILE, when it holds other values than\n"
+                              "                 creature.txt, a question at start offers to go on from it\n"
                               "  creature.new~  the creature.new a save replaced when this run had not\n"
                               "                 written it (another session's or another program's)\n";
 

@@ -1,4 +1,5 @@
-// The list of changes: every value that differs from the file as loaded.
+// The list of changes: every value that differs from the file as loaded, or
+// from the original beside a creature.new.
 #include <algorithm>
 
 #include "cfg_tools.h"
@@ -9,16 +10,16 @@ namespace {
 void list_changes_again()
 {
     tools_catalogue();
-    tools.changes = list_changes(tools.values, tools.file->loaded);
+    tools.changes = list_changes(tools.values, open_file_baseline(*tools.file));
     const int last = tools.changes.empty() ? 0 : static_cast<int>(tools.changes.size()) - 1;
     tools.list.selected = std::clamp(tools.list.selected, 0, last);
 }
 
-// Puts the loaded value back: an edit like any other, so 'u' takes it back.
+// Puts the value compared with back: an edit like any other, so 'u' takes it back.
 void revert(const value_location &e)
 {
     int32_t was = 0;
-    if (loaded_value(tools.file->loaded, e.item->value.longptr, was))
+    if (loaded_value(open_file_baseline(*tools.file), e.item->value.longptr, was))
         menu_set_value(e.item, was);
 }
 
@@ -69,7 +70,7 @@ void changes_draw(int rows, int cols)
             const size_t v = tools.changes[k];
             const menu_item *it = tools.values[v].item;
             return box_row{search_display(tools.finder, tools.row_of_value[v]),
-                           loaded_value_text(tools.file->loaded, it) + " -> " + tools_value_text(it)};
+                           loaded_value_text(open_file_baseline(*tools.file), it) + " -> " + tools_value_text(it)};
         },
         rows, cols);
 }

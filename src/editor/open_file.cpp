@@ -6,6 +6,29 @@
 namespace {
 
 constexpr const char *OUTPUT_NAME = "creature.new";
+constexpr const char *ORIGINAL_NAME = "creature.txt";
+
+// The last part of a path.
+std::string base_name(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// creature.txt beside f's creature.new, when it reads and has f's text.
+void load_original(open_file &f)
+{
+    f.original_store.reset();
+    f.original_shown.clear();
+    if (base_name(f.input) != OUTPUT_NAME)
+        return;
+    const std::string path = output_beside(f.input, ORIGINAL_NAME).shown; // the path, as given
+    auto original = std::make_unique<creature_store>();
+    if (!store_load_file(*original, path, shown_text(path)).empty() || !store_same_text(*original, f.store))
+        return;
+    f.original_store = std::move(original);
+    f.original_shown = shown_text(path);
+}
 
 void record_change(void *context, menuitem it, int32_t before, int32_t after)
 {
@@ -29,7 +52,28 @@ void open_file_name(open_file &f, const std::string &path)
     f.output.shown = shown_text(f.output.shown);
 }
 
-std::string open_file_load(open_file &f) { return store_load_file(f.store, f.input, f.input_shown); }
+std::string open_file_load(open_file &f)
+{
+    std::string why = store_load_file(f.store, f.input, f.input_shown);
+    if (why.empty())
+        load_original(f);
+    return why;
+}
+
+const loaded_values &open_file_baseline(const open_file &f) { return f.original_store ? f.original : f.loaded; }
+
+void open_file_take(open_file &f, open_file &from)
+{
+    f.tree.reset();
+    from.tree.reset();
+    f.input = std::move(from.input);
+    f.input_shown = std::move(from.input_shown);
+    f.output = std::move(from.output);
+    std::swap(f.store, from.store);
+    f.original_store = std::move(from.original_store);
+    f.original_shown = std::move(from.original_shown);
+    f.original = {};
+}
 
 std::string open_file_load_text(open_file &f, const std::string &text)
 {
@@ -43,6 +87,11 @@ void open_file_build(open_file &f)
 {
     f.tree = init_menus(&f.store.data);
     f.loaded = snapshot_loaded(f.store.data);
+    if (f.original_store) {
+        // The original's values, read through this file's slots.
+        f.original = snapshot_loaded(f.original_store->data);
+        f.original.arrays = f.store.data;
+    }
     history_clear(f.history);
     f.tree->hooks.context = &f;
     f.tree->hooks.changed = record_change;
@@ -50,5 +99,5 @@ void open_file_build(open_file &f)
 
 std::string open_file_save(open_file &f, save_method how)
 {
-    return store_save_file(f.store, f.saved, f.output.dir, f.output.name, f.output.shown, how);
+    return store_save_file(f.store, f.saved, f.output.dir, f.output.name, f.output.shown, f.last_save, how);
 }

@@ -22,8 +22,16 @@ struct open_file {
     creature_store store;
     save_record saved;
     std::unique_ptr<menu_tree> tree; // over store.data; freed before it
-    loaded_values loaded;            // the values as loaded, for the list of changes
+    loaded_values loaded;            // the values as loaded, this sitting's
+    // When the file is a creature.new with a creature.txt of the same text
+    // beside it: that original, whose values the list of changes, the save
+    // line and the about box compare with (the whole tuning, not this
+    // sitting); its name as messages show it. Else null and "".
+    std::unique_ptr<creature_store> original_store;
+    std::string original_shown;
+    loaded_values original; // over this file's arrays, once built
     edit_history history;
+    save_outcome last_save;  // what the last save did besides writing
 
     open_file() = default;
     open_file(const open_file &) = delete;
@@ -34,8 +42,15 @@ struct open_file {
 // Names path as the file to edit: saves go to creature.new beside it.
 void open_file_name(open_file &f, const std::string &path);
 // Reads f's file into its store. "" or the reason; f's store is as it was
-// on failure.
+// on failure. A creature.new also brings in the creature.txt beside it as
+// its original, where that file reads and has the same text.
 std::string open_file_load(open_file &f);
+// The values the list of changes compares with: the original's where f
+// has one, else f's as loaded.
+const loaded_values &open_file_baseline(const open_file &f);
+// Moves the file from into f (both unbuilt or built; f is to be built
+// again): its names, store and original.
+void open_file_take(open_file &f, open_file &from);
 // Splits text into f's store, as if the file held it (for tests and the
 // benchmarks). "" or the reason.
 std::string open_file_load_text(open_file &f, const std::string &text);

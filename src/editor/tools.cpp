@@ -152,7 +152,7 @@ size_t tools_change_count()
     if (!tools.file)
         return 0;
     tools_catalogue();
-    return list_changes(tools.values, tools.file->loaded).size();
+    return list_changes(tools.values, open_file_baseline(*tools.file)).size();
 }
 
 void tools_draw(int rows, int cols)

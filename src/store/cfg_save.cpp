@@ -52,6 +52,11 @@ size_t temp_prefix_len = 0;
 std::string backup_name;
 // Set when a save failed because the file it would replace could not be kept.
 bool backup_failed = false;
+// Set when the replaced file went to its backup name.
+bool backup_kept = false;
+// The kind of file found at the output when it is none a save may replace
+// ("a FIFO"), or nullptr.
+const char *refused_kind = nullptr;
 
 // The saver of the save in progress, and how it saves.
 save_record *own_record = nullptr;
@@ -361,6 +366,24 @@ int backup_replaceable()
     return 0;
 }
 
+// What a save may not replace: nullptr for a regular file, a symbolic link
+// and a directory (whose rename fails on its own, "Is a directory"), else
+// what the file is.
+const char *kind_refused(mode_t mode)
+{
+    if (S_ISREG(mode) || S_ISLNK(mode) || S_ISDIR(mode))
+        return nullptr;
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a file";
+}
+
 // Links (or copies) the file a save is about to replace under a temporary
 // name when it is not the file this saver last put there. Returns 0 or the
 // error; nothing named name~ is touched yet.
@@ -370,7 +393,12 @@ int take_backup()
     if (fstatat(out_dir, out_name, &cur, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? 0 : errno;
     // Replacing a symbolic link loses no file; a directory refuses the
-    // rename that follows.
+    // rename that follows. Checked again here, under the lock, in case
+    // something else was put there since the save began.
+    if (const char *kind = kind_refused(cur.st_mode)) {
+        refused_kind = kind;
+        return EINVAL;
+    }
     if (!S_ISREG(cur.st_mode) || is_own(cur))
         return 0;
     if (int err = backup_replaceable())
@@ -399,11 +427,14 @@ int settle_backup()
         fstatat(out_dir, backup_name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && kept.st_dev == old.st_dev &&
         kept.st_ino == old.st_ino) {
         drop_temp_name(backup_temp);
+        backup_kept = true;
         return 0;
     }
     int err = rename_temp(backup_temp, backup_name.c_str());
     if (err != 0)
         drop_temp_name(backup_temp);
+    else
+        backup_kept = true;
     return err;
 }
 
@@ -423,7 +454,7 @@ int put_in_place(const struct stat &written)
     remove_stale_temps();
     int err = take_backup();
     if (err != 0) {
-        backup_failed = true;
+        backup_failed = refused_kind == nullptr;
         return err;
     }
     err = rename_temp(new_temp, out_name);
@@ -550,6 +581,8 @@ std::string write_output(const std::string &text, const std::string &dir, const 
     // NAME~, or for a name at the limit its first bytes and "~".
     backup_name = name.substr(0, TEMP_NAME_MAX - (sizeof BACKUP_SUFFIX - 1)) + BACKUP_SUFFIX;
     backup_failed = false;
+    backup_kept = false;
+    refused_kind = nullptr;
     lock_timed_out = false;
     const cleanup_handlers handlers;
     // Over a file size limit the default action of SIGXFSZ kills the editor
@@ -560,9 +593,12 @@ std::string write_output(const std::string &text, const std::string &dir, const 
     sigaction(SIGXFSZ, &ignore, &old);
 
     struct stat st {};
-    const struct stat *replaced =
-        fstatat(out_dir, out_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) ? &st : nullptr;
-    int err = method.unnamed_temp ? write_unnamed(text, replaced) : -1;
+    const bool found = fstatat(out_dir, out_name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    const struct stat *replaced = found && S_ISREG(st.st_mode) ? &st : nullptr;
+    // A device or a FIFO is refused before any file is written beside it.
+    if (found)
+        refused_kind = kind_refused(st.st_mode);
+    int err = refused_kind ? EINVAL : method.unnamed_temp ? write_unnamed(text, replaced) : -1;
     if (err == -1)
         err = write_named(text, replaced);
     if (err == 0) {
@@ -578,6 +614,8 @@ std::string write_output(const std::string &text, const std::string &dir, const 
     }
     if (err == 0)
         return "";
+    if (refused_kind)
+        return failed + "not a regular file (" + refused_kind + ")";
     if (lock_timed_out)
         return failed + "another save into its directory holds the directory's lock (flock) and did not finish "
                         "in 5 seconds";
@@ -603,18 +641,35 @@ bool save_remove_temp()
 }
 
 std::string save_text(const std::string &text, save_record &own, const std::string &dir, const std::string &name,
-                      const std::string &shown, save_method how)
+                      const std::string &shown, save_outcome &outcome, save_method how)
 {
     own_record = &own;
     method = how;
     std::string why = write_output(text, dir, name, shown);
     own_record = nullptr;
+    outcome.backup_kept = why.empty() && backup_kept;
     return why;
+}
+
+std::string save_text(const std::string &text, save_record &own, const std::string &dir, const std::string &name,
+                      const std::string &shown, save_method how)
+{
+    save_outcome ignored;
+    return save_text(text, own, dir, name, shown, ignored, how);
 }
 
 std::string store_save_file(const creature_store &s, save_record &own, const std::string &dir,
                             const std::string &name, const std::string &shown, save_method how)
 {
+    save_outcome ignored;
+    return store_save_file(s, own, dir, name, shown, ignored, how);
+}
+
+std::string store_save_file(const creature_store &s, save_record &own, const std::string &dir,
+                            const std::string &name, const std::string &shown, save_outcome &outcome,
+                            save_method how)
+{
+    outcome = {};
     // Rendering reads the store and changes nothing in it, so a failed save
     // leaves it exactly as it was.
     std::string text;
@@ -623,7 +678,7 @@ std::string store_save_file(const creature_store &s, save_record &own, const std
     } catch (const std::bad_alloc &) {
         return "Can't write " + shown + ": Out of memory";
     }
-    return save_text(text, own, dir, name, shown, how);
+    return save_text(text, own, dir, name, shown, outcome, how);
 }
 
 output_place output_at(const std::string &path)
@@ -659,4 +714,10 @@ bool save_adopt_file(save_record &own, const std::string &dir, const std::string
         }
     own.files.push_back(adopted);
     return true;
+}
+
+std::string tuning_input()
+{
+    struct stat st {};
+    return lstat("creature.new", &st) == 0 ? "creature.new" : "creature.txt";
 }

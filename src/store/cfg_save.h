@@ -44,6 +44,12 @@ struct save_method {
 // since: device, inode, size or modification time differ) is first kept as
 // name~ (a name of 255 bytes: its first 254 and ~), replacing an older
 // name~; dir/name is never missing meanwhile.
+//
+// Only a regular file, a symbolic link (the link is replaced, its target
+// untouched) or nothing is replaced: a device, a FIFO, a socket or a
+// directory at dir/name is left as it is and refused ("Can't write
+// creature.new: not a regular file (a FIFO)"; a directory: "Is a
+// directory").
 std::string save_text(const std::string &text, save_record &own, const std::string &dir, const std::string &name,
                       const std::string &shown, save_method how = {});
 // The file store s writes, saved as above.
@@ -56,6 +62,16 @@ std::string store_save_file(const creature_store &s, save_record &own, const std
 // read, as a merge driver writes its result over its input. Returns false
 // (and takes nothing) when dir/name is no regular file.
 bool save_adopt_file(save_record &own, const std::string &dir, const std::string &name);
+// What a save that succeeded did besides writing the file.
+struct save_outcome {
+    bool backup_kept = false; // the file it replaced is now name~
+};
+// The same two, telling what they did.
+std::string save_text(const std::string &text, save_record &own, const std::string &dir, const std::string &name,
+                      const std::string &shown, save_outcome &outcome, save_method how = {});
+std::string store_save_file(const creature_store &s, save_record &own, const std::string &dir,
+                            const std::string &name, const std::string &shown, save_outcome &outcome,
+                            save_method how = {});
 
 // Removes the temporary file of a save in progress if it has a name (where
 // the file system cannot keep it unnamed). For handlers of fatal signals:
@@ -77,3 +93,9 @@ output_place output_at(const std::string &path);
 // "sub/creature.txt" it is "sub/creature.new", beside "creature.txt" just
 // "creature.new".
 output_place output_beside(const std::string &input, const std::string &name);
+
+// The file the command line works on when no file is named: the tuning,
+// creature.new in the current directory when anything of that name is
+// there (one that cannot be read is then refused, not passed over), else
+// the original, creature.txt.
+std::string tuning_input();

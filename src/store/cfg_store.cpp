@@ -457,3 +457,10 @@ std::string store_load_file(creature_store &s, const std::string &path, const st
         s = std::move(loaded);
     return why;
 }
+
+bool store_same_text(const creature_store &a, const creature_store &b)
+{
+    if (a.size != b.size || a.marker_at != b.marker_at)
+        return false;
+    return a.size == 0 || std::memcmp(a.template_buf.get(), b.template_buf.get(), static_cast<size_t>(a.size)) == 0;
+}

@@ -76,6 +76,9 @@ bool store_load_buffer(creature_store &s, const unsigned char *data, size_t len,
 // The file s writes: the template with every number the user left as loaded
 // in its bytes from the file, a changed one in "%ld" form.
 void store_save_buffer(const creature_store &s, std::string &out);
+// Whether a and b hold the same text: the same bytes between their numbers
+// and the same count of numbers, whatever the numbers' digits.
+bool store_same_text(const creature_store &a, const creature_store &b);
 // Number k of the file as a save would write it now, and as it was read.
 int32_t store_file_value(const creature_store &s, size_t k);
 int32_t store_loaded_value(const creature_store &s, size_t k);

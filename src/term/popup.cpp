@@ -28,11 +28,22 @@ void popup_show(const char *title, const char *format, ...)
     if (!title)
         title = "";
 
+    // Lines are separated by '\n'; the box grows by a row for each.
     const int rows = get_screen_rows();
     const int cols = get_screen_cols();
     const int title_len = static_cast<int>(strlen(title));
-    const int msg_len = static_cast<int>(strlen(msg));
-    const int w = title_len > msg_len ? title_len : msg_len;
+    int lines = 1, w = title_len, len = 0;
+    for (const char *p = msg;; ++p) {
+        if (*p == '\n' || *p == '\0') {
+            w = len > w ? len : w;
+            len = 0;
+            if (*p == '\0')
+                break;
+            ++lines;
+        } else {
+            ++len;
+        }
+    }
     int sizex = (3 * cols) / 4;
     if (w + 2 > sizex)
         sizex = w + 2;
@@ -41,18 +52,28 @@ void popup_show(const char *title, const char *format, ...)
     if (sizex < 0)
         sizex = 0;
     const int posx = (cols - sizex) / 2;
-    // A screen of fewer than 4 rows would put the box above row 0.
-    const int posy = rows < 4 ? 0 : (rows - 4) / 2;
+    const int height = 3 + lines;
+    // A screen of fewer rows than the box would put it above row 0.
+    const int posy = rows < height ? 0 : (rows - height) / 2;
 
     screen_setcolor(colour::POPUP);
-    screen_draw_window(posy, posx, 4, sizex, 1, bsDouble);
+    screen_draw_window(posy, posx, height, sizex, 1, bsDouble);
     int title_col = (cols - title_len - 2) / 2;
     if (title_col < posx)
         title_col = posx;
     set_cursor_pos(posy, title_col);
     screen_printf(" %s ", title);
-    set_cursor_pos(posy + 2, posx + 1);
-    screen_printf("%s", msg);
+    int row = posy + 2;
+    for (char *line = msg;; ++row) {
+        char *end = strchr(line, '\n');
+        if (end)
+            *end = '\0';
+        set_cursor_pos(row, posx + 1);
+        screen_printf("%s", line);
+        if (!end)
+            break;
+        line = end + 1;
+    }
     screen_refresh();
     free(msg);
 }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <unordered_set>
 
-#include "tool/input_file.h"
+#include "tool/tool_file.h"
 #include "tool/tool_file.h"
 
 namespace tool {
@@ -164,7 +164,7 @@ struct lazy_file {
     {
         if (!tried) {
             tried = true;
-            const std::string path = line.file_given ? line.file : default_input_file();
+            const std::string path = line.file_given ? line.file : default_input();
             if (!load_creature_file(f, path, path).empty())
                 f.reset();
         }

@@ -19,7 +19,6 @@
 #include "tool/git_setup.h"
 #include "tool/merge.h"
 #include "tool/complete_command.h"
-#include "tool/input_file.h"
 #include "tool/patch.h"
 #include "tool/tool_edit.h"
 #include "tool/tool_file.h"
@@ -42,11 +41,13 @@ constexpr size_t PATCH_MAX = size_t{256} << 20;
 constexpr size_t FILE_MAX = INT32_MAX;
 // The name of standard input in messages, as "-" is given for it.
 constexpr const char *STDIN_SHOWN = "stdin";
+constexpr const char *TUNING = "creature.new";
+constexpr const char *ORIGINAL = "creature.txt";
 
 struct options {
     std::string command;
     std::vector<std::string> operands;
-    std::string file = default_input_file();
+    std::string file; // default_input() unless -f names one
     bool file_given = false;
     std::string output;
     bool output_given = false;
@@ -166,7 +167,7 @@ void check(const options &o)
         {"get", 1, SIZE_MAX, opt_file},
         {"set", 1, SIZE_MAX, opt_file | opt_output | opt_dry_run},
         {"apply", 1, SIZE_MAX, opt_file | opt_output | opt_dry_run},
-        {"diff", 2, 2, opt_format},
+        {"diff", 0, 2, opt_format},
         {"merge", 3, 3, opt_format | opt_output | opt_side | opt_conflicts},
         {"git-setup", 0, 0, 0},
     };
@@ -211,7 +212,9 @@ void check(const options &o)
             if (cmd == "apply" && std::find(o.operands.begin(), o.operands.end(), "-") != o.operands.end())
                 throw usage_error{"standard input is the file (-f -), so no patch can be read from it"};
         }
-        if (cmd == "diff" && o.operands[0] == "-" && o.operands[1] == "-")
+        if (cmd == "diff" && o.operands.size() == 1)
+            throw usage_error{"diff takes two files, or none for creature.txt and the tuning"};
+        if (cmd == "diff" && !o.operands.empty() && o.operands[0] == "-" && o.operands[1] == "-")
             throw usage_error{"diff reads standard input once: - for one of A and B"};
         return;
     }
@@ -269,6 +272,8 @@ struct runner {
     std::string &out;
     std::string &err;
     save_record saved{}; // what this run's saves put in place
+    // No file was named: the files read are the tuning's default.
+    bool defaulted = false;
 
     int fail(int status, const std::string &message)
     {
@@ -279,6 +284,17 @@ struct runner {
     // A creature file, "-" for standard input.
     int load(std::unique_ptr<creature_file> &f, const std::string &path)
     {
+        std::string why = load_why(f, path);
+        if (!why.empty() && path == TUNING && defaulted)
+            // The tuning is never passed over for creature.txt: a set would
+            // then replace it with the original's values.
+            why += "; " + std::string(TUNING) + " is the file read without -f: -f FILE names the file to read "
+                   "(-f creature.txt the original)";
+        return why.empty() ? status_ok : fail(status_input, why);
+    }
+
+    std::string load_why(std::unique_ptr<creature_file> &f, const std::string &path)
+    {
         std::string why;
         if (path == "-") {
             std::string bytes;
@@ -288,7 +304,7 @@ struct runner {
         } else {
             why = load_creature_file(f, path, shown_text(path));
         }
-        return why.empty() ? status_ok : fail(status_input, why);
+        return why;
     }
 
     // Resolves every operand; reports each one that names no value.
@@ -384,16 +400,21 @@ struct runner {
     // OUT, or creature.new in the directory of the input.
     std::string output_path(const std::string &input) const
     {
-        return o.output_given ? o.output : output_beside(input, "creature.new").shown;
+        return o.output_given ? o.output : output_beside(input, TUNING).shown;
     }
 
     int write_to(const creature_store &store, const std::string &path)
     {
-        const output_place out = output_at(path);
-        const std::string shown = shown_text(out.shown);
-        if (out.name.empty() || out.name == "." || out.name == "..")
+        if (o.output_given && path == "-") {
+            // The result on standard output, and no file touched.
+            store_save_buffer(store, out);
+            return status_ok;
+        }
+        const output_place place = output_at(path);
+        const std::string shown = shown_text(place.shown);
+        if (place.name.empty() || place.name == "." || place.name == "..")
             return fail(status_output, "Can't write " + shown + ": " + std::strerror(EISDIR));
-        if (std::string why = store_save_file(store, saved, out.dir, out.name, shown); !why.empty())
+        if (std::string why = store_save_file(store, saved, place.dir, place.name, shown); !why.empty())
             return fail(status_output, why);
         return status_ok;
     }
@@ -402,10 +423,14 @@ struct runner {
 
     int diff()
     {
+        // Without files: the original against the tuning.
+        const std::string from = o.operands.empty() ? ORIGINAL : o.operands[0];
+        const std::string to = o.operands.empty() ? default_input() : o.operands[1];
+        defaulted = o.operands.empty();
         std::unique_ptr<creature_file> a, b;
-        if (int s = load(a, o.operands[0]))
+        if (int s = load(a, from))
             return s;
-        if (int s = load(b, o.operands[1]))
+        if (int s = load(b, to))
             return s;
         const std::vector<value_change> changes = diff_changes(*a, *b, nullptr);
         std::string lines;
@@ -567,9 +592,10 @@ std::string usage_text()
            "                      sets values and writes the file\n"
            "  apply PATCH... [-o OUT] [--dry-run]\n"
            "                      applies patches (\"-\": standard input) and writes the file\n"
-           "  diff A B [--format FORMAT]\n"
+           "  diff [A B] [--format FORMAT]\n"
            "                      the values that differ, as a patch from A to B\n"
-           "                      (\"-\" for one of them: standard input)\n"
+           "                      (\"-\" for one of them: standard input; with no files,\n"
+           "                      creature.txt against the tuning)\n"
            "  merge BASE OURS THEIRS [-o OUT] [--ours|--theirs] [--conflicts FILE]\n"
            "        [--format FORMAT]\n"
            "                      merges the changes of OURS and THEIRS to BASE value by\n"
@@ -578,10 +604,11 @@ std::string usage_text()
            "  completion SHELL    the completion script for bash, zsh or fish\n"
            "\n"
            "Options:\n"
-           "  -f, --file FILE     the creature file (default: creature.txt; \"-\": standard\n"
+           "  -f, --file FILE     the creature file (default: the tuning, creature.new\n"
+           "                      when it exists, else creature.txt; \"-\": standard\n"
            "                      input, then set and apply need -o)\n"
            "  -o, --output OUT    where set, apply and merge write (default: creature.new\n"
-           "                      in the directory of FILE or OURS)\n"
+           "                      in the directory of FILE or OURS; \"-\": standard output)\n"
            "      --all           list also the numbers no page shows, as #N\n"
            "      --format FORMAT lines, tsv, csv, json or jsonl\n"
            "      --dry-run       write nothing, print the changes\n"
@@ -625,11 +652,14 @@ int run(const std::vector<std::string> &args, std::string &out, std::string &err
             return status_ok;
         }
         check(o);
+        if (!o.file_given)
+            o.file = default_input();
     } catch (const usage_error &e) {
         err.append(NAME).append(e.message).append("\n").append(usage_text());
         return status_usage;
     }
     runner r{o, out, err};
+    r.defaulted = !o.file_given;
     return r.command();
 }
 

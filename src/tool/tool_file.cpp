@@ -95,6 +95,8 @@ std::string load_creature_bytes(std::unique_ptr<creature_file> &f, std::string_v
     return "";
 }
 
+std::string default_input() { return tuning_input(); }
+
 std::string load_creature_file(std::unique_ptr<creature_file> &f, const std::string &path, const std::string &shown)
 {
     f = std::make_unique<creature_file>();

@@ -28,6 +28,11 @@ enum status : int {
     status_output = 7,    // output that cannot be written
 };
 
+// The file the tool reads when no -f names one: creature.new in the current
+// directory when it exists (the tuning, so that runs add to it), else
+// creature.txt.
+std::string default_input();
+
 struct creature_file {
     std::string shown; // the name as given, for messages
     creature_store store;

@@ -8,6 +8,8 @@ import json
 import os
 import random
 import shutil
+import socket
+import stat
 import subprocess
 import tempfile
 import unittest
@@ -307,6 +309,72 @@ class HostilePatches(ToolTest):
         ]
         for name, data, values in cases:
             self.check(name, data, 0, None, values)
+
+
+class Tuning(ToolTest):
+    """Without -f the tool works on creature.new when it exists; its output
+    replaces only a regular file or nothing."""
+
+    def test_runs_in_a_row_add_to_the_tuning_and_diff_shows_it(self):
+        self.ok("set", HEALTH + "=777")
+        self.ok("set", ATTACK + "=Melee")
+        self.assertEqual(self.ok("get", HEALTH, ATTACK), "777\nMelee\n")
+        self.assertEqual(self.ok("-f", "creature.new", "get", HEALTH, ATTACK), "777\nMelee\n")
+        self.assertEqual(self.read("creature.txt"), self.sample)
+        self.assertEqual(self.ok("diff", status=1),
+                         HEALTH + ": 500 -> 777\n" + ATTACK + ": Ranged -> Melee\n")
+        # -f still names the input exactly: the original, to start again.
+        self.ok("-f", "creature.txt", "set", HEALTH + "=501")
+        self.assertEqual(self.ok("diff", status=1), HEALTH + ": 500 -> 501\n")
+
+    def test_output_onto_what_is_not_a_file_is_refused_and_left(self):
+        os.mkfifo(self.path("fifo"))
+        os.mkdir(self.path("dir"))
+        sock = socket.socket(socket.AF_UNIX)
+        self.addCleanup(sock.close)
+        sock.bind(self.path("sock"))
+        kinds = {"fifo": ("a FIFO", stat.S_ISFIFO), "sock": ("a socket", stat.S_ISSOCK),
+                 "dir": (None, stat.S_ISDIR)}
+        try:
+            os.mknod(self.path("null"), 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+            kinds["null"] = ("a character device", stat.S_ISCHR)
+        except PermissionError:
+            pass  # only root makes device nodes
+        before = sorted(os.listdir(self.dir))
+        for name, (kind, is_kind) in kinds.items():
+            with self.subTest(name):
+                st = os.lstat(self.path(name))
+                r = self.run_tool("set", HEALTH + "=1", "-o", name)
+                self.assertEqual(r.returncode, 7)
+                why = "not a regular file (%s)" % kind if kind else "Is a directory"
+                self.assertEqual(r.stderr.decode(), "creature-tool: Can't write %s: %s\n" % (name, why))
+                now = os.lstat(self.path(name))
+                self.assertTrue(is_kind(now.st_mode))
+                self.assertEqual((now.st_ino, now.st_rdev), (st.st_ino, st.st_rdev))
+                self.assertEqual(sorted(os.listdir(self.dir)), before)
+
+    def test_a_symbolic_link_is_replaced_and_its_target_kept(self):
+        self.write("target.txt", b"not ours\n")
+        os.symlink("target.txt", self.path("link"))
+        self.ok("set", HEALTH + "=1", "-o", "link")
+        self.assertFalse(os.path.islink(self.path("link")))
+        self.assertEqual(self.read("target.txt"), b"not ours\n")
+        self.assertEqual(self.ok("-f", "link", "get", HEALTH), "1\n")
+
+    def test_dash_writes_the_result_to_standard_output_only(self):
+        self.ok("set", HEALTH + "=777", "-o", "out.txt")
+        before = sorted(os.listdir(self.dir))
+        r = self.run_tool("set", HEALTH + "=777", "-o", "-")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stdout, self.read("out.txt"))
+        self.assertEqual(r.stderr, b"")
+        self.assertEqual(sorted(os.listdir(self.dir)), before)
+        # From standard input to standard output: a filter.
+        r = self.run_tool("-f", "-", "set", HEALTH + "=777", "-o", "-", stdin=self.sample)
+        self.assertEqual(r.stdout, self.read("out.txt"))
+        # ./- still names a file called -.
+        self.ok("set", HEALTH + "=777", "-o", "./-")
+        self.assertEqual(self.read("-"), self.read("out.txt"))
 
 
 if __name__ == "__main__":

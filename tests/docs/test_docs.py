@@ -3,8 +3,8 @@ copy of the repository (the files git tracks), in the order a reader meets
 them: README.md first, whose install puts the programs into a scratch HOME.
 
 A block fenced as `sh` is one `bash -e` script run from the top of the copy.
-A block fenced as `console` is a transcript: every "$ " line runs in a
-scratch directory holding our sample as creature.txt, and prints (standard
+A block fenced as `console` is a transcript: its "$ " lines run in a
+scratch directory of its own holding our sample as creature.txt, and prints (standard
 output and error together) the lines below it; "$ cat FILE" of a FILE that
 is not there writes it from those lines. A comment on the line before a
 fence says what cannot run:
@@ -123,10 +123,13 @@ class Documents(unittest.TestCase):
     def run_blocks(self, name):
         with open(os.path.join(self.clone, name)) as f:
             found = blocks(f.read())
-        work = os.path.join(self.scratch, "work-" + name)
-        os.makedirs(work)
-        shutil.copy(os.path.join(self.clone, "examples", "creature.txt"), work)
         for line, kind, body, mark in found:
+            # Each transcript starts from the sample alone: a tuning written
+            # by an earlier one would be read by the tool without -f.
+            work = os.path.join(self.scratch, "work-%s-%d" % (name, line))
+            if kind != "sh":
+                os.makedirs(work)
+                shutil.copy(os.path.join(self.clone, "examples", "creature.txt"), work)
             with self.subTest(document=name, line=line):
                 commands = body if kind == "sh" else "".join(c + "\n" for c, _ in transcript(body))
                 syntax = subprocess.run(["bash", "-n"], input=commands, capture_output=True, text=True)

@@ -147,3 +147,33 @@ TEST(StoreObject, ThreeFilesSavingIntoOneDirectoryKeepEachOthersWork)
     EXPECT_EQ(entries, 2u) << "creature.new and creature.new~, no temporary file";
     fs::remove_all(dir);
 }
+
+// A tuning is compared with its original only where both have one text:
+// the bytes between the numbers and their count, whatever the digits.
+TEST(StoreObject, SameTextIsTheBytesBetweenTheNumbersAndTheirCount)
+{
+    const struct {
+        const char *what;
+        std::string a, b;
+        bool same;
+    } cases[] = {
+        {"other values", file_of(1000, 5144), file_of(2000, 5144), true},
+        {"leading zeros", "a\t007\nb\t-\n", "a\t7\nb\t0\n", true},
+        {"a sign alone and minus zero", "a\t-\n", "a\t-0\n", true},
+        {"a byte 255 in the text", "\xff" "a\t1\n", "\xff" "a\t2\n", true},
+        {"no numbers", "text only\n", "text only\n", true},
+        {"one letter", "a\t1\n", "b\t1\n", false},
+        {"one more number", "a\t1\n", "a\t1\t2\n", false},
+        {"a number one shorter file lacks", file_of(1000, 5144), file_of(1000, 5143), false},
+        {"a line end more", "a\t1\n", "a\t1\n\n", false},
+        {"a number where text was", "a\t1 x\n", "a\t1\tx\n", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        creature_store a, b;
+        ASSERT_TRUE(load(a, c.a));
+        ASSERT_TRUE(load(b, c.b));
+        EXPECT_EQ(store_same_text(a, b), c.same);
+        EXPECT_EQ(store_same_text(b, a), c.same);
+    }
+}

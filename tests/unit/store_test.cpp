@@ -2,6 +2,7 @@
 // the record conversions, and writing creature.new back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -16,6 +17,8 @@
 #include <string>
 #include <tuple>
 #include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -702,15 +705,67 @@ TEST_P(StoreBackups, OnlyOurUnchangedFileGoesWithoutBackup)
         fs::remove("creature.new~");
         ASSERT_EQ(store_test::save_now(), "");
         ASSERT_FALSE(fs::exists("creature.new~")) << "nothing was there to keep";
+        EXPECT_FALSE(edited.last_save.backup_kept);
         c.change();
         ASSERT_EQ(store_test::save_now(), "");
         EXPECT_EQ(read_file("creature.new"), "a\t1\n");
         EXPECT_EQ(fs::exists("creature.new~"), c.kept);
+        EXPECT_EQ(edited.last_save.backup_kept, c.kept) << "the save says what it kept";
         if (c.kept) {
             EXPECT_EQ(read_file("creature.new~"), c.backup);
         }
         EXPECT_TRUE(leftovers().empty()) << "left behind: " << leftovers().front();
     }
+}
+
+// A save replaces only a regular file, a symbolic link (not its target) or
+// nothing: a FIFO, a socket or a directory in the output's place is refused
+// with its name and left as it was, and nothing is written beside it.
+TEST_P(StoreBackups, OnlyARegularFileALinkOrNothingIsReplaced)
+{
+    ASSERT_EQ(mkfifo("fifo", 0644), 0);
+    fs::create_directory("dir");
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    strcpy(addr.sun_path, "sock");
+    ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr *>(&addr), sizeof addr), 0);
+    close(sock);
+    auto names = [] {
+        std::vector<std::string> out;
+        for (const auto &entry : fs::directory_iterator("."))
+            out.push_back(entry.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const std::vector<std::string> before = names();
+    const struct {
+        const char *name;
+        std::string why;
+        fs::file_type type;
+    } refused[] = {
+        {"fifo", "Can't write fifo: not a regular file (a FIFO)", fs::file_type::fifo},
+        {"sock", "Can't write sock: not a regular file (a socket)", fs::file_type::socket},
+        {"dir", "Can't write dir: Is a directory", fs::file_type::directory},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(store_save_file(store_test::store(), edited.saved, ".", c.name, c.name, edited.last_save,
+                                  store_test::method()),
+                  c.why);
+        EXPECT_EQ(fs::symlink_status(c.name).type(), c.type);
+        EXPECT_EQ(names(), before) << "nothing written beside it";
+    }
+    write_file("target", "not ours\n");
+    fs::create_symlink("target", "link");
+    ASSERT_EQ(store_save_file(store_test::store(), edited.saved, ".", "link", "link", edited.last_save,
+                              store_test::method()),
+              "");
+    EXPECT_EQ(fs::symlink_status("link").type(), fs::file_type::regular);
+    EXPECT_EQ(read_file("link"), "a\t1\n");
+    EXPECT_EQ(read_file("target"), "not ours\n");
+    EXPECT_FALSE(edited.last_save.backup_kept) << "a link is replaced without a backup";
 }
 
 // Ours is the file last saved at that place, however the directory is

@@ -18,6 +18,7 @@
 #include "cfg_store.h"
 #include "tool/tool_commands.h"
 #include "tool_fixture.h"
+#include "tool/tool_file.h"
 
 namespace fs = std::filesystem;
 
@@ -62,6 +63,9 @@ TEST_F(ToolCommands, EveryExitStatusAndMessage)
     write("odd.txt", creature_file(odd));
     write("unheld_old.txt", "basic-stats-for-wizard/usual-attack: 58 -> Melee\n");
     write("label_old.txt", "basic-stats-for-wizard/usual-attack: Magic -> Melee\n");
+    ASSERT_EQ(mkfifo("fifo", 0644), 0);
+    std::map<long, std::string> seven = BASE;
+    seven[0] = "7";
 
     const std::string none_repeated = "'none' names several entries; give the index";
     const StatusCase cases[] = {
@@ -74,6 +78,9 @@ TEST_F(ToolCommands, EveryExitStatusAndMessage)
           "basic-stats-for-wizard/hurt-by-lava", "daily-life-for-wizard/primary-job"},
          0, "500\n500\n500\n1000\nRanged\nWater\nyes\nTrain\n", ""},
         {"diff_same", {"diff", "creature.txt", "copy.txt"}, 0, "", ""},
+        // No creature.new: the tuning is creature.txt itself.
+        {"diff_no_tuning", {"diff"}, 0, "", ""},
+        {"output_to_standard_output", {"set", "#0=7", "-o", "-"}, 0, creature_file(seven), ""},
         {"dry_run_no_change", {"set", HEALTH + "=500", "--dry-run"}, 0, "", ""},
         {"help", {"--help"}, 0, tool::usage_text(), ""},
         // 1: differences
@@ -91,7 +98,7 @@ TEST_F(ToolCommands, EveryExitStatusAndMessage)
         {"set_without_equals", {"set", "health"}, 2, "", "set takes PATH=VALUE, not 'health'"},
         {"set_without_path", {"set", " =5"}, 2, "", "set takes PATH=VALUE, not ' =5'"},
         {"get_nothing", {"get"}, 2, "", "get: too few arguments"},
-        {"diff_one_file", {"diff", "creature.txt"}, 2, "", "diff: too few arguments"},
+        {"diff_one_file", {"diff", "creature.txt"}, 2, "", "diff takes two files, or none for creature.txt and the tuning"},
         {"list_two_prefixes", {"list", "a", "b"}, 2, "", "list: too many arguments"},
         {"diff_with_f", {"-f", "x", "diff", "a", "b"}, 2, "", "diff takes its two files as arguments, not -f"},
         {"get_all", {"get", "--all", "x"}, 2, "", "get takes no --all"},
@@ -167,6 +174,8 @@ TEST_F(ToolCommands, EveryExitStatusAndMessage)
         {"no_directory", {"set", HEALTH + "=1", "-o", "nodir/x.txt"}, 7, "",
          "Can't write nodir/x.txt: No such file or directory"},
         {"output_a_directory", {"set", HEALTH + "=1", "-o", "dir/"}, 7, "", "Can't write dir/: Is a directory"},
+        {"output_a_directory_by_name", {"set", HEALTH + "=1", "-o", "dir"}, 7, "", "Can't write dir: Is a directory"},
+        {"output_a_fifo", {"set", HEALTH + "=1", "-o", "fifo"}, 7, "", "Can't write fifo: not a regular file (a FIFO)"},
     };
     for (const StatusCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -182,7 +191,49 @@ TEST_F(ToolCommands, EveryExitStatusAndMessage)
         // Nothing is written but by a command that succeeds.
         EXPECT_FALSE(fs::exists("creature.new"));
         EXPECT_EQ(read("creature.txt"), base);
+        EXPECT_TRUE(fs::is_fifo("fifo"));
+        EXPECT_FALSE(fs::exists("-"));
     }
+}
+
+// Without -f the tool works on the tuning: creature.new when it exists, so
+// that runs add to it, else creature.txt; diff without files compares the two.
+TEST_F(ToolCommands, WithoutAFileTheToolWorksOnTheTuning)
+{
+    const std::string base = creature_file(BASE);
+    write("creature.txt", base);
+    const std::string DIG = "creature-variables/daily-life-for-wizard/dig";
+    EXPECT_EQ(tool::default_input(), "creature.txt");
+    ASSERT_EQ(run({"set", HEALTH + "=600"}).status, 0);
+    EXPECT_EQ(tool::default_input(), "creature.new");
+    write("p.txt", "basic-stats-for-wizard/usual-attack = Melee\n");
+    ASSERT_EQ(run({"apply", "p.txt"}).status, 0);
+    ASSERT_EQ(run({"set", "#0=7"}).status, 0);
+    EXPECT_EQ(run({"get", HEALTH, "basic-stats-for-wizard/usual-attack", "#0"}).out, "600\nMelee\n7\n");
+    EXPECT_EQ(run({"-f", "creature.txt", "get", HEALTH}).out, "500\n");
+    EXPECT_EQ(read("creature.txt"), base);
+    const ran d = run({"diff"});
+    EXPECT_EQ(d.status, 1);
+    EXPECT_EQ(d.out, HEALTH + ": 500 -> 600\ncreature-variables/basic-stats-for-wizard/usual-attack: Ranged -> Melee\n"
+                     "#0: 1000 -> 7\n");
+    // The file read is the one written: a dry run starts from the tuning.
+    EXPECT_EQ(run({"set", HEALTH + "=600", "--dry-run"}).status, 0);
+
+    // A tuning that cannot be read is refused, never passed over.
+    write("creature.new", creature_file({{7, "99999999999"}}));
+    const std::string hint = "; creature.new is the file read without -f: -f FILE names the file to read "
+                             "(-f creature.txt the original)\n";
+    for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
+             {"get", HEALTH}, {"set", HEALTH + "=1"}, {"list"}, {"diff"}}) {
+        SCOPED_TRACE(args[0]);
+        const ran r = run(args);
+        EXPECT_EQ(r.status, 6);
+        EXPECT_EQ(r.err, "creature-tool: creature.new:9: number out of range" + hint);
+    }
+    // Named, it is refused as any other file; -f creature.txt starts again.
+    EXPECT_EQ(run({"-f", "creature.new", "get", HEALTH}).err, "creature-tool: creature.new:9: number out of range\n");
+    ASSERT_EQ(run({"-f", "creature.txt", "set", DIG + "=no"}).status, 0);
+    EXPECT_EQ(run({"get", HEALTH, DIG}).out, "500\nno\n");
 }
 
 TEST_F(ToolCommands, ARefusalAnywhereWritesNothingAndTheFirstTwentyAreNamed)
