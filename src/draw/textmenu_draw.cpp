@@ -16,6 +16,7 @@ constexpr int COLOUR_PLAIN = colour::PLAIN;
 constexpr int COLOUR_HIGHLIGHT = colour::HIGHLIGHT;
 constexpr int COLOUR_TITLE = colour::TITLE;
 constexpr int COLOUR_LIST = colour::LIST;
+constexpr int COLOUR_DIFFERS = colour::DIFFERS;
 
 constexpr int LIST_COLUMN_ROWS = MENU_LIST_ROWS;
 
@@ -79,6 +80,24 @@ span item_span(const workmenu *w, const menu_item *it, bool current)
     return {it->x, to};
 }
 
+// The label of item it's row: the nearest label left of it on its row (a
+// table's row name, or a value's own label where the page draws labels
+// apart from their values), or null.
+const menu_item *row_label(const menu page, const menu_item *it)
+{
+    const menu_item *found = nullptr;
+    for (int i = 0; i < page->nitems; ++i) {
+        const menu_item *o = page->items[i];
+        if (o->y == it->y && o->x < it->x && o->type == itLabel && o->label && *o->label &&
+            (!found || o->x > found->x))
+            found = o;
+    }
+    return found;
+}
+
+// Columns the pinned row label takes at the left edge while scrolled.
+int pinned_width(const menu_item *label) { return label ? static_cast<int>(strlen(label->label)) + 1 : 0; }
+
 // Moves the view of a window smaller than the page just far enough that
 // the current item is in it, and no farther than the page reaches.
 void update_view(const workmenu *w, menu_view &v, int rows, int cols)
@@ -126,6 +145,14 @@ void update_view(const workmenu *w, menu_view &v, int rows, int cols)
             }
         }
         v.col = std::max(std::min(v.col, right - cols), 0);
+        // Scrolled, the row's label covers the left edge: the current item
+        // stays right of it while it fits beside it.
+        if (const menu_item *label = it && v.col > 0 ? row_label(page, it) : nullptr) {
+            const span s = item_span(w, it, true);
+            const int pin = pinned_width(label);
+            if (label->x < v.col && s.from < v.col + pin && s.to - s.from + pin <= cols)
+                v.col = std::max(s.from - pin, 0);
+        }
     }
 }
 
@@ -173,7 +200,8 @@ void draw_value(const workmenu *w, const menu_item *it, bool current)
     }
 }
 
-void draw_item(const workmenu *w, const menu_view &v, const menu_item *it, bool current)
+void draw_item(const workmenu *w, const menu_view &v, const menu_item *it, bool current, int cols,
+               const item_predicate &differs)
 {
     const int row = it->y - v.row;
     // A scrolled page keeps its title: rows scrolled above it are not drawn.
@@ -184,11 +212,39 @@ void draw_item(const workmenu *w, const menu_view &v, const menu_item *it, bool 
         screen_setcolor(COLOUR_HIGHLIGHT);
     screen_printf("%s", or_empty(it->label));
     screen_printchr(' ');
-    if (current)
-        screen_setcolor(COLOUR_HIGHLIGHT);
+    const int colour = current                                          ? COLOUR_HIGHLIGHT
+                       : differs && is_value(it) && differs(it) ? COLOUR_DIFFERS
+                                                                        : COLOUR_PLAIN;
+    screen_setcolor(colour);
     draw_value(w, it, current);
-    if (current)
-        screen_setcolor(COLOUR_PLAIN);
+    // Cut by the right edge: the last column says so, in the colour of
+    // what it cuts.
+    const span s = item_span(w, it, current);
+    if (it->type != itLabel && s.from - v.col < cols && s.to - v.col > cols && cols > 0) {
+        const bool in_value = s.to - value_width(w, it, current) - v.col <= cols - 1;
+        if (!in_value)
+            screen_setcolor(current && (it->type == itSubmenu || it->type == itSpecial) ? COLOUR_HIGHLIGHT
+                                                                                        : COLOUR_PLAIN);
+        set_cursor_pos(row, cols - 1);
+        screen_printchr(CUT_MARK);
+    }
+    screen_setcolor(COLOUR_PLAIN);
+}
+
+// While the view is scrolled sideways, the label of the current item's row
+// at the left edge.
+void draw_pinned_label(const workmenu *w, const menu_view &v)
+{
+    if (v.col <= 0 || !names_item(w, w->citem))
+        return;
+    const menu_item *it = w->cmenu->items[w->citem];
+    const menu_item *label = row_label(w->cmenu, it);
+    if (!label || label->x >= v.col || (v.row > 0 && it->y - v.row < 1))
+        return;
+    set_cursor_pos(it->y - v.row, 0);
+    screen_setcolor(COLOUR_TITLE);
+    screen_printf("%s ", label->label);
+    screen_setcolor(COLOUR_PLAIN);
 }
 
 void draw_open_list(const workmenu *w, int rows, int cols)
@@ -228,7 +284,7 @@ void draw_open_list(const workmenu *w, int rows, int cols)
 
 } // namespace
 
-void draw_menuscr(const workmenu *currmnu, menu_view &view, unsigned rows, unsigned cols)
+void draw_menuscr(const workmenu *currmnu, menu_view &view, unsigned rows, unsigned cols, const item_predicate &differs)
 {
     if (!currmnu || !currmnu->cmenu)
         return;
@@ -236,7 +292,8 @@ void draw_menuscr(const workmenu *currmnu, menu_view &view, unsigned rows, unsig
     update_view(currmnu, view, static_cast<int>(rows), static_cast<int>(cols));
     draw_title(or_empty(page->title), static_cast<int>(cols));
     for (int i = 0; i < page->nitems; ++i)
-        draw_item(currmnu, view, page->items[i], i == currmnu->citem);
+        draw_item(currmnu, view, page->items[i], i == currmnu->citem, static_cast<int>(cols), differs);
+    draw_pinned_label(currmnu, view);
     if (list_is_open(currmnu))
         draw_open_list(currmnu, static_cast<int>(rows), static_cast<int>(cols));
 }
@@ -258,4 +315,10 @@ void draw_menu_cursor(const workmenu *currmnu, menu_view &view, unsigned rows, u
     }
     set_cursor_pos(at_least(static_cast<int>(rows) - 1, 0), at_least(static_cast<int>(cols) - 1, 0));
     set_cursor_visibility(0);
+}
+
+void draw_choice_list(const workmenu *w, unsigned rows, unsigned cols)
+{
+    if (w && w->cmenu && list_is_open(w))
+        draw_open_list(w, static_cast<int>(rows), static_cast<int>(cols));
 }

@@ -102,6 +102,8 @@ bool is_global_key(int key)
 
 void set_editor_file(const std::string &path) { open_file_name(edited, path); }
 
+void set_compare_file(const std::string &path) { compare_name(path); }
+
 const std::string &editor_file() { return edited.input_shown; }
 
 const std::string &editor_output() { return edited.output.shown; }
@@ -110,6 +112,7 @@ void load()
 {
     if (const std::string why = open_file_load(edited); !why.empty())
         die("%s", why.c_str());
+    compare_load(edited);
 }
 
 void start_editing()
@@ -140,10 +143,11 @@ void draw_scr()
     unsigned cols = static_cast<unsigned>(get_screen_cols());
     screen_setcolor(0);
     screen_clear();
-    draw_menuscr(&currmnu, view, rows, cols);
+    draw_menuscr(&currmnu, view, rows, cols, compare_on() ? item_predicate(compare_differs) : item_predicate());
     tools_draw(static_cast<int>(rows), static_cast<int>(cols));
-    if (!save_line.empty())
-        draw_bottom_line(save_line, static_cast<int>(rows), static_cast<int>(cols), colour::TITLE);
+    const std::string &bottom = save_line.empty() ? compare_bottom_line() : save_line;
+    if (!bottom.empty())
+        draw_bottom_line(bottom, static_cast<int>(rows), static_cast<int>(cols), colour::TITLE);
     draw_menu_cursor(&currmnu, view, rows, cols);
     if (save_line.empty())
         tools_place_cursor(static_cast<int>(rows), static_cast<int>(cols));
@@ -177,6 +181,7 @@ void proc_key()
 int16_t action_key(int key)
 {
     save_line.clear();
+    compare_key_seen();
     if (key == KEY_CTRL_L) {
         screen_repaint();
         return 1;
