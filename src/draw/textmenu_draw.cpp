@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "codes.h"
 #include "output_scr.h"
@@ -200,7 +201,18 @@ void draw_value(const workmenu *w, const menu_item *it, bool current)
     }
 }
 
-void draw_item(const workmenu *w, const menu_view &v, const menu_item *it, bool current, int cols,
+bool is_link(const menu_item *it) { return it->type == itSubmenu || it->type == itSpecial; }
+
+int label_colour(const menu_item *it, bool current) { return current && is_link(it) ? COLOUR_HIGHLIGHT : COLOUR_PLAIN; }
+
+int value_colour(const menu_item *it, bool current, const item_predicate &differs)
+{
+    if (current)
+        return COLOUR_HIGHLIGHT;
+    return differs && is_value(it) && differs(it) ? COLOUR_DIFFERS : COLOUR_PLAIN;
+}
+
+void draw_item(const workmenu *w, const menu_view &v, const menu_item *it, bool current,
                const item_predicate &differs)
 {
     const int row = it->y - v.row;
@@ -208,24 +220,45 @@ void draw_item(const workmenu *w, const menu_view &v, const menu_item *it, bool 
     if (v.row > 0 && row < 1)
         return;
     set_cursor_pos(row, it->x - v.col);
-    if (current && (it->type == itSubmenu || it->type == itSpecial))
-        screen_setcolor(COLOUR_HIGHLIGHT);
+    screen_setcolor(label_colour(it, current));
     screen_printf("%s", or_empty(it->label));
     screen_printchr(' ');
-    const int colour = current                                          ? COLOUR_HIGHLIGHT
-                       : differs && is_value(it) && differs(it) ? COLOUR_DIFFERS
-                                                                        : COLOUR_PLAIN;
-    screen_setcolor(colour);
+    screen_setcolor(value_colour(it, current, differs));
     draw_value(w, it, current);
-    // Cut by the right edge: the last column says so, in the colour of
-    // what it cuts.
-    const span s = item_span(w, it, current);
-    if (it->type != itLabel && s.from - v.col < cols && s.to - v.col > cols && cols > 0) {
-        const bool in_value = s.to - value_width(w, it, current) - v.col <= cols - 1;
-        if (!in_value)
-            screen_setcolor(current && (it->type == itSubmenu || it->type == itSpecial) ? COLOUR_HIGHLIGHT
-                                                                                        : COLOUR_PLAIN);
+    screen_setcolor(COLOUR_PLAIN);
+}
+
+// A row whose items go on past the right edge ends with the mark, in the
+// colour of what it covers.
+void draw_cut_marks(const workmenu *w, const menu_view &v, int rows, int cols, const item_predicate &differs)
+{
+    if (cols < 1)
+        return;
+    const menu page = w->cmenu;
+    const int edge = v.col + cols; // the first page column not in view
+    std::vector<bool> cut(static_cast<size_t>(std::max(rows, 0)), false);
+    for (int i = 0; i < page->nitems; ++i) {
+        const menu_item *it = page->items[i];
+        const int row = it->y - v.row;
+        if (row < 1 || row >= rows || item_span(w, it, i == w->citem).to <= edge)
+            continue;
+        cut[static_cast<size_t>(row)] = true;
+    }
+    for (int row = 1; row < rows; ++row) {
+        if (!cut[static_cast<size_t>(row)])
+            continue;
+        int colour = COLOUR_PLAIN;
+        for (int i = 0; i < page->nitems; ++i) {
+            const menu_item *it = page->items[i];
+            const bool current = i == w->citem;
+            const span s = item_span(w, it, current);
+            if (it->y - v.row != row || s.from > edge - 1 || s.to <= edge - 1)
+                continue;
+            const int value_from = it->x + static_cast<int>(strlen(or_empty(it->label))) + 1;
+            colour = edge - 1 >= value_from ? value_colour(it, current, differs) : label_colour(it, current);
+        }
         set_cursor_pos(row, cols - 1);
+        screen_setcolor(colour);
         screen_printchr(CUT_MARK);
     }
     screen_setcolor(COLOUR_PLAIN);
@@ -292,7 +325,8 @@ void draw_menuscr(const workmenu *currmnu, menu_view &view, unsigned rows, unsig
     update_view(currmnu, view, static_cast<int>(rows), static_cast<int>(cols));
     draw_title(or_empty(page->title), static_cast<int>(cols));
     for (int i = 0; i < page->nitems; ++i)
-        draw_item(currmnu, view, page->items[i], i == currmnu->citem, static_cast<int>(cols), differs);
+        draw_item(currmnu, view, page->items[i], i == currmnu->citem, differs);
+    draw_cut_marks(currmnu, view, static_cast<int>(rows), static_cast<int>(cols), differs);
     draw_pinned_label(currmnu, view);
     if (list_is_open(currmnu))
         draw_open_list(currmnu, static_cast<int>(rows), static_cast<int>(cols));

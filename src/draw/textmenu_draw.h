@@ -21,8 +21,8 @@ struct menu_view {
 // file held beside it); none: every value as usual.
 using item_predicate = std::function<bool(const menu_item *)>;
 
-// A value or link cut by the window's right edge ends with CUT_MARK in the
-// last column. Scrolled sideways, the label that starts the current item's
+// A row whose items go on past the window's right edge (a value or a label
+// cut, or one wholly beyond it) ends with CUT_MARK in the last column. Scrolled sideways, the label that starts the current item's
 // row stays at the left edge.
 constexpr char CUT_MARK = '>';
 

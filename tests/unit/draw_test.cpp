@@ -595,7 +595,9 @@ TEST(DrawScroll, CutValuesAreMarkedAndTheRowLabelStaysAtTheLeftEdge)
     // The value at 36 has two digits in view and the mark; the one at 48 none.
     EXPECT_EQ(vscreen::text(3, 36, 4), " 12" + std::string(1, CUT_MARK));
     EXPECT_EQ(vscreen::colours(3, 37, 3), "000");
-    EXPECT_EQ(vscreen::text(5, 36, 4), "hhhh");
+    EXPECT_EQ(vscreen::text(5, 36, 4), "hhh" + std::string(1, CUT_MARK));
+    // Only rows that go on past the edge.
+    EXPECT_EQ(vscreen::text(4, 39, 1), " ");
 
     // The last value: the view moves right, the row's label stays at column 0.
     w.citem = cell[4];
