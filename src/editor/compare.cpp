@@ -17,6 +17,7 @@ struct compare_state {
     bool on = false;
     open_file other; // its store only: the open file's items name its slots
     std::unordered_map<menu, size_t> page_rank;
+    const menu_tree *ranked = nullptr; // the tree page_rank is of
     std::vector<size_t> diffs; // positions in tools.values, page order
     std::string note;          // until the next key
 };
@@ -44,7 +45,9 @@ void find_differences()
 
 page_pos position(menu page, int item)
 {
-    if (cmp.page_rank.empty()) {
+    if (cmp.ranked != tools.file->tree.get()) {
+        cmp.page_rank.clear();
+        cmp.ranked = tools.file->tree.get();
         const std::vector<menu> pages = list_pages(tools.file->tree->root);
         for (size_t k = 0; k < pages.size(); ++k)
             cmp.page_rank.emplace(pages[k], k);
