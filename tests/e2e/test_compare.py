@@ -165,6 +165,36 @@ class Compare(EditorTest):
         self.assertEqual(pane.wait_exit(timeout=STEP_TIMEOUT), 0)
 
 
+class Untidy(EditorTest):
+    def test_numbers_written_otherwise_are_no_difference(self):
+        """OTHER writes numbers as users do ("0500", "-" for 0, a job mask of
+        several bits whose highest is the job the page shows): the values
+        the pages show are the same, so only the one real change counts."""
+        template, numbers = split_numbers(self.dir.original)
+        other = list(numbers)
+        forms = {}
+        forms[HEALTH] = "0%d" % numbers[HEALTH]
+        zero = next(k for k, v in enumerate(numbers) if v == 0 and k > RECORD * 31)
+        forms[zero] = "-"
+        job = next(c for c in range(31) if numbers[RECORD * c + 1] > 1)
+        mask = numbers[RECORD * job + 1]
+        other[RECORD * job + 1] = mask | (mask >> 1)
+        other[RECORD * ARCHER + HEALTH] += 1
+        out, it = bytearray(), iter(range(len(numbers)))
+        for byte in template:
+            if byte == 0xFF:
+                k = next(it)
+                out += forms.get(k, str(other[k])).encode()
+            else:
+                out.append(byte)
+        self.dir.write("other.txt", bytes(out))
+        ed = self.editor(argv=[editor_bin(), "--compare", "other.txt"])
+        ed.key("d")
+        wait_box(ed, "Differences from other.txt: 1 value")
+        self.assertEqual([t for t, _ in list_rows(ed)], ["Creature variables > Basic stats for Archer > Health"])
+        self.assertEqual(ed.quit(), 0)
+
+
 class Refused(EditorTest):
     def run_editor(self, args):
         env = {k: v for k, v in os.environ.items() if k != "TERM"}
