@@ -173,7 +173,7 @@ void proc_key()
             popup.open = false;
         return;
     }
-    if (event && (tools_open_box() != tool_box::none || !save_line.empty()))
+    if (event && (tools_open_box() != tool_box::none || !save_line.empty() || !compare_bottom_line().empty()))
         return;
     action_key(key);
 }

@@ -61,6 +61,12 @@ class Compare(EditorTest):
         ed.wait_title("Basic stats for Wizard")
         wait_last_row(ed, "Difference 1 of 3; other.txt: %d" % (self.wizard + 100))
         self.assertEqual(ed.highlight(), (17, 2, str(self.wizard)))
+        # A resize is no key: the line stays.
+        ed.resize(90, 25)
+        ed.wait_screen(lambda s: s.split("\n")[0].startswith(" " * 34 + "Basic stats for Wizard"))
+        self.assertEqual(last_row(ed), "Difference 1 of 3; other.txt: %d" % (self.wizard + 100))
+        ed.resize(80, 25)
+        ed.wait_screen(lambda s: s.split("\n")[0].startswith(" " * 29 + "Basic stats for Wizard"))
         ed.key("]")
         ed.wait_title("Basic stats for Archer")
         wait_last_row(ed, "Difference 2 of 3; other.txt: %d" % (self.archer + 7))
