@@ -49,8 +49,9 @@ bool browsing()
 
 bool typing_number()
 {
-    return currmnu.item_open && currmnu.cmenu && currmnu.citem >= 0 && currmnu.citem < currmnu.cmenu->nitems &&
-           currmnu.cmenu->items[currmnu.citem]->type == itNumeric;
+    return (currmnu.item_open && currmnu.cmenu && currmnu.citem >= 0 && currmnu.citem < currmnu.cmenu->nitems &&
+            currmnu.cmenu->items[currmnu.citem]->type == itNumeric) ||
+           table_typing_number();
 }
 
 std::string saved_message()

@@ -118,3 +118,5 @@ void table_open();
 int16_t table_key(int key);
 void table_draw(int rows, int cols);
 bool table_place_cursor();
+// Whether a number is being typed in it (a save does not hold it yet).
+bool table_typing_number();

@@ -129,3 +129,9 @@ void table_draw(int rows, int cols)
 }
 
 bool table_place_cursor() { return place_box_cursor(table.cursor); }
+
+bool table_typing_number()
+{
+    return tools_open_box() == tool_box::table && typing() &&
+           table.edit.cmenu->items[table.edit.citem]->type == itNumeric;
+}

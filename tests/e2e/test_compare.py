@@ -301,6 +301,9 @@ class Column(EditorTest):
         ed.key(*["BSpace"] * 6)
         ed.type("-5x")
         ed.type(str(largest * 2))
+        # A save while typing says the typed number is not in the file yet.
+        ed.key("s")
+        wait_last_row(ed, "Saved creature.new: 0 changes; the number being typed is not saved yet")
         ed.key("Enter")
         new = -int("5" + str(largest * 2))
         ed.wait_screen(lambda s: column_rows(ed, s)[-1][:2] == ("Floating spirit", str(new)))
