@@ -12,6 +12,8 @@
 #include <slang.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -19,6 +21,9 @@
 
 #include "bench_util.h"
 #include "cfg.h"
+#include "cfg_save.h"
+#include "cfg_tools.h"
+#include "codes.h"
 #include "gvcrtmnu.h"
 #include "output_scr.h"
 #include "search.h"
@@ -384,6 +389,93 @@ void BM_SearchKeystrokeFrame(benchmark::State &state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(2 * text.size()));
 }
 BENCHMARK(BM_SearchKeystrokeFrame)->Apply(timed);
+
+// ---- the compare and column boxes ----
+
+// The sample with three numbers changed on three pages, as OTHER in the
+// current directory, and the editor started on the sample beside it.
+bool start_comparing(benchmark::State &state)
+{
+    if (!load_bytes(sample_bytes(), state))
+        return false;
+    for (size_t k : {size_t{5}, size_t{5 + 3 * CREATURE_RECORD}, size_t{4000}})
+        edited.store.data.values[k] += 1;
+    std::string other;
+    store_save_buffer(edited.store, other);
+    write_file("other.txt", other);
+    if (!load_bytes(sample_bytes(), state))
+        return false;
+    compare_name("other.txt");
+    compare_load(edited);
+    start_editing();
+    open_virtual_screen();
+    draw_scr();
+    return true;
+}
+
+// Each iteration plays keys, each answered and its frame drawn and
+// refreshed; the iteration's time is its slowest keystroke.
+void slowest_keystroke(benchmark::State &state, const std::vector<int> &keys)
+{
+    for (auto _ : state) {
+        double slowest = 0;
+        for (int k : keys) {
+            const auto t0 = std::chrono::steady_clock::now();
+            action_key(k);
+            draw_scr();
+            slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        }
+        state.SetIterationTime(slowest);
+    }
+}
+
+void manual(benchmark::internal::Benchmark *b)
+{
+    b->Unit(benchmark::kMicrosecond)->UseManualTime()->ComputeStatistics(
+        "min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); });
+}
+
+// The list of differences opened, walked, one value taken and taken back,
+// closed; then the walk across pages.
+void BM_CompareSlowestKey(benchmark::State &state)
+{
+    InScratchDir dir("bench-compare");
+    if (!start_comparing(state))
+        return;
+    slowest_keystroke(state, {'d', key::DOWN, key::DOWN, key::UP, key::END, key::HOME, key::NPAGE, '>', key::ESC,
+                              'u', ']', ']', '[', '>', 'u', ']'});
+}
+BENCHMARK(BM_CompareSlowestKey)->Apply(manual);
+
+// The box of the Wizard's health for every creature: moves, both orders,
+// a number typed and dropped, closed.
+void BM_ColumnSlowestKey(benchmark::State &state)
+{
+    InScratchDir dir("bench-column");
+    if (!start_comparing(state))
+        return;
+    action_key(key::ENTER);
+    action_key(key::ENTER);
+    slowest_keystroke(state, {'t', key::DOWN, key::DOWN, key::NPAGE, key::END, key::HOME, 'o', key::DOWN, 'o',
+                              key::ENTER, '7', key::BACKSPACE, '1', key::ESC, key::ESC});
+}
+BENCHMARK(BM_ColumnSlowestKey)->Apply(manual);
+
+// The first ']' of a run: the whole tree filled and catalogued, the
+// differences found, the page entered and drawn.
+void BM_CompareFirstUse(benchmark::State &state)
+{
+    InScratchDir dir("bench-compare-first");
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!start_comparing(state))
+            break;
+        state.ResumeTiming();
+        action_key(']');
+        draw_scr();
+    }
+}
+BENCHMARK(BM_CompareFirstUse)->Iterations(TREE_ITERATIONS)->Apply(timed);
 
 }  // namespace
 

@@ -255,6 +255,11 @@ def targets(figs, ptys):
                     f"a search keystroke <= 1 ms: slowest query {slowest / 1000.0:.3f} ms, "
                     f"key and frame {per_key / 1000.0:.3f} ms"))
     out.append(within_ms(find(figs, "BM_SearchFirstUse"), 2.0, "the first '/' (pages filled, rows built)"))
+    # The boxes of --compare and t: their slowest keystroke within the search's target.
+    for name, what in (("BM_CompareSlowestKey", "the slowest key of --compare (d, ] [ >)"),
+                       ("BM_ColumnSlowestKey", "the slowest key of the t box")):
+        out.append(within_ms(find(figs, name), 1.0, what))
+    out.append(within_ms(find(figs, "BM_CompareFirstUse"), 2.0, "the first ']' (pages filled, differences found)"))
     return out
 
 

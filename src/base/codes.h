@@ -30,4 +30,6 @@ constexpr int HIGHLIGHT = 2;
 constexpr int TITLE = 4;
 constexpr int LIST = 8;
 constexpr int POPUP = 9;
+// A value that differs from the file held beside it.
+constexpr int DIFFERS = 10;
 } // namespace colour

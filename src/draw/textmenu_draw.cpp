@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "codes.h"
 #include "output_scr.h"
@@ -16,6 +17,7 @@ constexpr int COLOUR_PLAIN = colour::PLAIN;
 constexpr int COLOUR_HIGHLIGHT = colour::HIGHLIGHT;
 constexpr int COLOUR_TITLE = colour::TITLE;
 constexpr int COLOUR_LIST = colour::LIST;
+constexpr int COLOUR_DIFFERS = colour::DIFFERS;
 
 constexpr int LIST_COLUMN_ROWS = MENU_LIST_ROWS;
 
@@ -79,6 +81,24 @@ span item_span(const workmenu *w, const menu_item *it, bool current)
     return {it->x, to};
 }
 
+// The label of item it's row: the nearest label left of it on its row (a
+// table's row name, or a value's own label where the page draws labels
+// apart from their values), or null.
+const menu_item *row_label(const menu page, const menu_item *it)
+{
+    const menu_item *found = nullptr;
+    for (int i = 0; i < page->nitems; ++i) {
+        const menu_item *o = page->items[i];
+        if (o->y == it->y && o->x < it->x && o->type == itLabel && o->label && *o->label &&
+            (!found || o->x > found->x))
+            found = o;
+    }
+    return found;
+}
+
+// Columns the pinned row label takes at the left edge while scrolled.
+int pinned_width(const menu_item *label) { return label ? static_cast<int>(strlen(label->label)) + 1 : 0; }
+
 // Moves the view of a window smaller than the page just far enough that
 // the current item is in it, and no farther than the page reaches.
 void update_view(const workmenu *w, menu_view &v, int rows, int cols)
@@ -126,6 +146,14 @@ void update_view(const workmenu *w, menu_view &v, int rows, int cols)
             }
         }
         v.col = std::max(std::min(v.col, right - cols), 0);
+        // Scrolled, the row's label covers the left edge: the current item
+        // stays right of it while it fits beside it.
+        if (const menu_item *label = it && v.col > 0 ? row_label(page, it) : nullptr) {
+            const span s = item_span(w, it, true);
+            const int pin = pinned_width(label);
+            if (label->x < v.col && s.from < v.col + pin && s.to - s.from + pin <= cols)
+                v.col = std::max(s.from - pin, 0);
+        }
     }
 }
 
@@ -173,22 +201,83 @@ void draw_value(const workmenu *w, const menu_item *it, bool current)
     }
 }
 
-void draw_item(const workmenu *w, const menu_view &v, const menu_item *it, bool current)
+bool is_link(const menu_item *it) { return it->type == itSubmenu || it->type == itSpecial; }
+
+int label_colour(const menu_item *it, bool current) { return current && is_link(it) ? COLOUR_HIGHLIGHT : COLOUR_PLAIN; }
+
+int value_colour(const menu_item *it, bool current, const item_predicate &differs)
+{
+    if (current)
+        return COLOUR_HIGHLIGHT;
+    return differs && is_value(it) && differs(it) ? COLOUR_DIFFERS : COLOUR_PLAIN;
+}
+
+void draw_item(const workmenu *w, const menu_view &v, const menu_item *it, bool current,
+               const item_predicate &differs)
 {
     const int row = it->y - v.row;
     // A scrolled page keeps its title: rows scrolled above it are not drawn.
     if (v.row > 0 && row < 1)
         return;
     set_cursor_pos(row, it->x - v.col);
-    if (current && (it->type == itSubmenu || it->type == itSpecial))
-        screen_setcolor(COLOUR_HIGHLIGHT);
+    screen_setcolor(label_colour(it, current));
     screen_printf("%s", or_empty(it->label));
     screen_printchr(' ');
-    if (current)
-        screen_setcolor(COLOUR_HIGHLIGHT);
+    screen_setcolor(value_colour(it, current, differs));
     draw_value(w, it, current);
-    if (current)
-        screen_setcolor(COLOUR_PLAIN);
+    screen_setcolor(COLOUR_PLAIN);
+}
+
+// A row whose items go on past the right edge ends with the mark, in the
+// colour of what it covers.
+void draw_cut_marks(const workmenu *w, const menu_view &v, int rows, int cols, const item_predicate &differs)
+{
+    if (cols < 1)
+        return;
+    const menu page = w->cmenu;
+    const int edge = v.col + cols; // the first page column not in view
+    std::vector<bool> cut(static_cast<size_t>(std::max(rows, 0)), false);
+    for (int i = 0; i < page->nitems; ++i) {
+        const menu_item *it = page->items[i];
+        const int row = it->y - v.row;
+        if (row < 1 || row >= rows || item_span(w, it, i == w->citem).to <= edge)
+            continue;
+        cut[static_cast<size_t>(row)] = true;
+    }
+    for (int row = 1; row < rows; ++row) {
+        if (!cut[static_cast<size_t>(row)])
+            continue;
+        int colour = COLOUR_PLAIN;
+        for (int i = 0; i < page->nitems; ++i) {
+            const menu_item *it = page->items[i];
+            const bool current = i == w->citem;
+            const span s = item_span(w, it, current);
+            if (it->y - v.row != row || s.from > edge - 1 || s.to <= edge - 1)
+                continue;
+            const int value_from = it->x + static_cast<int>(strlen(or_empty(it->label))) + 1;
+            colour = edge - 1 >= value_from ? value_colour(it, current, differs) : label_colour(it, current);
+        }
+        set_cursor_pos(row, cols - 1);
+        screen_setcolor(colour);
+        screen_printchr(CUT_MARK);
+    }
+    screen_setcolor(COLOUR_PLAIN);
+}
+
+// While the view is scrolled sideways, the label of the current item's row
+// at the left edge.
+void draw_pinned_label(const workmenu *w, const menu_view &v)
+{
+    if (v.col <= 0 || !names_item(w, w->citem))
+        return;
+    const menu_item *it = w->cmenu->items[w->citem];
+    const menu_item *label = row_label(w->cmenu, it);
+    if (!label || label->x >= v.col || (v.row > 0 && it->y - v.row < 1))
+        return;
+    set_cursor_pos(it->y - v.row, 0);
+    screen_setcolor(COLOUR_TITLE);
+    screen_printf("%s ", label->label);
+    screen_setcolor(COLOUR_PLAIN);
 }
 
 void draw_open_list(const workmenu *w, int rows, int cols)
@@ -228,7 +317,7 @@ void draw_open_list(const workmenu *w, int rows, int cols)
 
 } // namespace
 
-void draw_menuscr(const workmenu *currmnu, menu_view &view, unsigned rows, unsigned cols)
+void draw_menuscr(const workmenu *currmnu, menu_view &view, unsigned rows, unsigned cols, const item_predicate &differs)
 {
     if (!currmnu || !currmnu->cmenu)
         return;
@@ -236,7 +325,9 @@ void draw_menuscr(const workmenu *currmnu, menu_view &view, unsigned rows, unsig
     update_view(currmnu, view, static_cast<int>(rows), static_cast<int>(cols));
     draw_title(or_empty(page->title), static_cast<int>(cols));
     for (int i = 0; i < page->nitems; ++i)
-        draw_item(currmnu, view, page->items[i], i == currmnu->citem);
+        draw_item(currmnu, view, page->items[i], i == currmnu->citem, differs);
+    draw_cut_marks(currmnu, view, static_cast<int>(rows), static_cast<int>(cols), differs);
+    draw_pinned_label(currmnu, view);
     if (list_is_open(currmnu))
         draw_open_list(currmnu, static_cast<int>(rows), static_cast<int>(cols));
 }
@@ -258,4 +349,10 @@ void draw_menu_cursor(const workmenu *currmnu, menu_view &view, unsigned rows, u
     }
     set_cursor_pos(at_least(static_cast<int>(rows) - 1, 0), at_least(static_cast<int>(cols) - 1, 0));
     set_cursor_visibility(0);
+}
+
+void draw_choice_list(const workmenu *w, unsigned rows, unsigned cols)
+{
+    if (w && w->cmenu && list_is_open(w))
+        draw_open_list(w, static_cast<int>(rows), static_cast<int>(cols));
 }

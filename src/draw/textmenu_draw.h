@@ -2,6 +2,8 @@
 // the open choice list and the terminal cursor.
 #pragma once
 
+#include <functional>
+
 #include "textmenu.h"
 
 // The part of the page in view when the window is smaller than a page: page
@@ -15,5 +17,18 @@ struct menu_view {
     int col = 0;
 };
 
-void draw_menuscr(const workmenu *currmnu, menu_view &view, unsigned rows, unsigned cols);
+// Whether a value is drawn in the colour of a value that differs (from a
+// file held beside it); none: every value as usual.
+using item_predicate = std::function<bool(const menu_item *)>;
+
+// A row whose items go on past the window's right edge (a value or a label
+// cut, or one wholly beyond it) ends with CUT_MARK in the last column. Scrolled sideways, the label that starts the current item's
+// row stays at the left edge.
+constexpr char CUT_MARK = '>';
+
+void draw_menuscr(const workmenu *currmnu, menu_view &view, unsigned rows, unsigned cols,
+                  const item_predicate &differs = {});
 void draw_menu_cursor(const workmenu *currmnu, menu_view &view, unsigned rows, unsigned cols);
+// The open choice list of w (w->item_open on an itChoice item), centred in
+// the window as over its page.
+void draw_choice_list(const workmenu *w, unsigned rows, unsigned cols);

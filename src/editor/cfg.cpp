@@ -66,8 +66,9 @@ bool browsing()
 
 bool typing_number()
 {
-    return currmnu.item_open && currmnu.cmenu && currmnu.citem >= 0 && currmnu.citem < currmnu.cmenu->nitems &&
-           currmnu.cmenu->items[currmnu.citem]->type == itNumeric;
+    return (currmnu.item_open && currmnu.cmenu && currmnu.citem >= 0 && currmnu.citem < currmnu.cmenu->nitems &&
+            currmnu.cmenu->items[currmnu.citem]->type == itNumeric) ||
+           table_typing_number();
 }
 
 std::string saved_message()
@@ -128,6 +129,8 @@ void set_editor_file(const std::string &path)
     open_file_name(edited, path);
     file_named = true;
 }
+
+void set_compare_file(const std::string &path) { compare_name(path); }
 
 const std::string &editor_file() { return edited.input_shown; }
 
@@ -204,6 +207,7 @@ void load()
         die("%s", why.c_str());
     if (!file_named)
         look_for_tuning();
+    compare_load(edited);
 }
 
 void start_editing()
@@ -240,10 +244,11 @@ void draw_scr()
     unsigned cols = static_cast<unsigned>(get_screen_cols());
     screen_setcolor(0);
     screen_clear();
-    draw_menuscr(&currmnu, view, rows, cols);
+    draw_menuscr(&currmnu, view, rows, cols, compare_on() ? item_predicate(compare_differs) : item_predicate());
     tools_draw(static_cast<int>(rows), static_cast<int>(cols));
-    if (!save_line.empty())
-        draw_bottom_line(save_line, static_cast<int>(rows), static_cast<int>(cols), colour::TITLE);
+    const std::string &bottom = save_line.empty() ? compare_bottom_line() : save_line;
+    if (!bottom.empty())
+        draw_bottom_line(bottom, static_cast<int>(rows), static_cast<int>(cols), colour::TITLE);
     draw_menu_cursor(&currmnu, view, rows, cols);
     if (save_line.empty())
         tools_place_cursor(static_cast<int>(rows), static_cast<int>(cols));
@@ -275,7 +280,7 @@ void proc_key()
             speaker_beep();
         return;
     }
-    if (event && (tools_open_box() != tool_box::none || !save_line.empty()))
+    if (event && (tools_open_box() != tool_box::none || !save_line.empty() || !compare_bottom_line().empty()))
         return;
     action_key(key);
 }
@@ -283,6 +288,7 @@ void proc_key()
 int16_t action_key(int key)
 {
     save_line.clear();
+    compare_key_seen();
     if (key == KEY_CTRL_L) {
         screen_repaint();
         return 1;

@@ -18,6 +18,8 @@ extern int finished;
 // The editor's file: creature.txt in the current directory unless set_editor_file
 // names another (before load()); saves go to creature.new beside it.
 void set_editor_file(const std::string &path);
+// --compare: a file held beside the edited one, read-only, read by load().
+void set_compare_file(const std::string &path);
 // Reads the file; a file that cannot be read ends the run through die.
 void load();
 // Builds the tree over the loaded file and puts the cursor on the root

@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char *PROGRAM = "creature-editor";
 
-constexpr const char *USAGE = "Usage: creature-editor [FILE]\n"
+constexpr const char *USAGE = "Usage: creature-editor [--compare OTHER] [FILE]\n"
                               "       creature-editor --help | --version\n";
 
 // The keys as the manual page and the README list them.
@@ -41,6 +41,13 @@ constexpr struct {
     {"?", "a box about the current item; any key closes it"},
     {"c", "the list of changes: Enter goes there, u puts back the\n"
           "loaded value, Esc closes"},
+    {"t", "the value for every creature, or its column of a table,\n"
+          "with bars: Enter sets a row, o orders by value, Esc\n"
+          "closes"},
+    {"] [", "with --compare: the next or previous difference"},
+    {">", "with --compare: take OTHER's value for the current item"},
+    {"d", "with --compare: the list of differences: Enter goes\n"
+          "there, > takes OTHER's value, Esc closes"},
     {"u", "undo the last edit, on whatever page it was"},
     {"Ctrl-R", "redo what u took back"},
     {"s S Ctrl-S", "save creature.new and say so on the last row (a number\n"
@@ -67,9 +74,10 @@ std::string help_text()
             "current directory, or FILE. Saves go to creature.new in the directory of\n"
             "FILE; FILE itself is never written, unless it is that creature.new.\n"
             "\nOptions:\n"
-            "  -h, --help   print this text\n"
-            "  --version    print the version\n"
-            "  --           end of the options: FILE may then start with '-'\n"
+            "  -h, --help       print this text\n"
+            "  --version        print the version\n"
+            "  --compare OTHER  hold the creature file OTHER beside FILE, read-only\n"
+            "  --               end of the options: FILE may then start with '-'\n"
             "\nKeys:\n";
     constexpr size_t width = 24;
     for (const auto &k : KEYS) {
@@ -83,8 +91,9 @@ std::string help_text()
         text += line + "\n";
     }
     text += std::string("\n") + FILES +
-            "\nExit status: 0 after the quit key, 1 when FILE cannot be read or on a\n"
-            "fatal error, 2 for a wrong command line.\n";
+            "\nExit status: 0 after the quit key, 1 when FILE or OTHER cannot be read,\n"
+            "OTHER differs from FILE outside its numbers, or on a fatal error, 2 for\n"
+            "a wrong command line.\n";
     return text;
 }
 
@@ -110,6 +119,7 @@ std::string help_text()
 void parse_command_line(int argc, char **argv)
 {
     const char *file = nullptr;
+    const char *other = nullptr;
     bool options = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -119,6 +129,15 @@ void parse_command_line(int argc, char **argv)
             print_and_exit(help_text());
         } else if (options && arg == "--version") {
             print_and_exit(std::string(PROGRAM) + " " + CREATURE_EDITOR_VERSION + "\n");
+        } else if (options && (arg == "--compare" || arg.starts_with("--compare="))) {
+            const char *name = arg == "--compare" ? (i + 1 < argc ? argv[++i] : nullptr) : argv[i] + 10;
+            if (!name)
+                usage_error("--compare needs a file (OTHER)");
+            if (!*name)
+                usage_error("empty file name after --compare");
+            if (other)
+                usage_error("one --compare at most");
+            other = name;
         } else if (options && arg == "-") {
             // The editor saves beside the file it reads, so it needs a file.
             usage_error("standard input cannot be edited; name a file (./- for one called -)");
@@ -134,6 +153,8 @@ void parse_command_line(int argc, char **argv)
     }
     if (file)
         set_editor_file(file);
+    if (other)
+        set_compare_file(other);
 }
 
 } // namespace

@@ -19,7 +19,7 @@
 #include "tool_draw.h"
 #include "value_index.h"
 
-enum class tool_box { none, search, about, changes };
+enum class tool_box { none, search, about, changes, differences, table };
 
 // What the boxes know of the open file and show of it.
 struct tools_state {
@@ -94,3 +94,29 @@ void changes_draw(int rows, int cols);
 void about_open();
 void about_draw(int rows, int cols);
 bool undo_key(int key);
+
+// The file held beside the open one (compare.cpp): --compare OTHER.
+// Names OTHER; compare_load reads it and ends the run through die when it
+// cannot be read or is no creature file with f's text around its numbers.
+void compare_name(const std::string &path);
+void compare_load(const open_file &f);
+bool compare_on();
+// Whether it shows another value than OTHER (false without OTHER).
+bool compare_differs(const menu_item *it);
+// ']', '[', '>' and 'd' while OTHER is held; false for any other key.
+bool compare_page_key(int key);
+// What the last row says over the page: the walk's "Difference 3 of 17"
+// after ']' or '[' (until the next key), and OTHER's value where the
+// cursor's value differs; "" for nothing.
+std::string compare_bottom_line();
+void compare_key_seen();
+int16_t differences_key(int key);
+void differences_draw(int rows, int cols);
+
+// The box of one value across its kin (table_box.cpp), 't'.
+void table_open();
+int16_t table_key(int key);
+void table_draw(int rows, int cols);
+bool table_place_cursor();
+// Whether a number is being typed in it (a save does not hold it yet).
+bool table_typing_number();

@@ -102,6 +102,8 @@ bool tools_box_passes(int key)
         // Every other key is text of the search, 'q' and 's' too.
         return key == key::CTRL_Q || key == key::CTRL_S;
     case tool_box::changes:
+    case tool_box::differences:
+    case tool_box::table:
         return is_global_key(key);
     case tool_box::about: // any key only closes it
     default:
@@ -116,6 +118,10 @@ int16_t tools_box_key(int key)
         return search_key(key);
     case tool_box::changes:
         return changes_key(key);
+    case tool_box::differences:
+        return differences_key(key);
+    case tool_box::table:
+        return table_key(key);
     case tool_box::about:
         tools.box = tool_box::none;
         return 1;
@@ -142,8 +148,11 @@ bool tools_page_key(int key)
     case 'c':
         changes_open();
         return true;
+    case 't':
+        table_open();
+        return true;
     default:
-        return undo_key(key);
+        return compare_page_key(key) || undo_key(key);
     }
 }
 
@@ -167,6 +176,12 @@ void tools_draw(int rows, int cols)
     case tool_box::about:
         about_draw(rows, cols);
         break;
+    case tool_box::differences:
+        differences_draw(rows, cols);
+        break;
+    case tool_box::table:
+        table_draw(rows, cols);
+        break;
     default:
         break;
     }
@@ -174,6 +189,8 @@ void tools_draw(int rows, int cols)
 
 bool tools_place_cursor(int rows, int cols)
 {
+    if (tools.box == tool_box::table)
+        return table_place_cursor();
     if (tools.box != tool_box::search || rows < 1 || cols < 1)
         return false;
     place_search_cursor(tools.query, rows, cols);

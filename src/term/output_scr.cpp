@@ -36,6 +36,8 @@ const ColourObject COLOUR_OBJECTS[] = {
     {4, "invalid", "yellow", "black", SLTT_BOLD_MASK},
     {8, "y_on_r", "yellow", "red", SLTT_ULINE_MASK},
     {9, "cursor", "red", "white", SLTT_REV_MASK | SLTT_BOLD_MASK},
+    // Apart from plain text, the current item (reverse) and the title (bold).
+    {10, "differs", "black", "cyan", SLTT_ULINE_MASK | SLTT_BOLD_MASK},
 };
 
 enum LinePiece { lpVertical, lpHorizontal, lpTopLeft, lpTopRight, lpBottomLeft, lpBottomRight, LINE_PIECES };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "cfg_text_diff.h"
 #include "tool/patch.h"
 #include "tool/text_out.h"
 #include "tool/tool_edit.h"
@@ -317,77 +318,9 @@ std::string table_text(const std::vector<const char *> &columns, const std::vect
     return out;
 }
 
-namespace {
-
-// The file's bytes as loaded and where each of its numbers starts and ends.
-struct file_text {
-    std::string bytes;
-    std::vector<size_t> start, end;
-};
-
-file_text text_of(const creature_file &f)
-{
-    file_text t;
-    store_save_buffer(f.store, t.bytes);
-    const std::vector<store_place> places = store_places(f.store);
-    std::vector<size_t> line_start{0};
-    for (size_t k = 0; k < t.bytes.size(); ++k)
-        if (t.bytes[k] == '\n')
-            line_start.push_back(k + 1);
-    for (const store_place &p : places) {
-        const size_t line = std::min<size_t>(p.line, line_start.size()) - 1;
-        size_t at = std::min(line_start[line] + p.column - 1, t.bytes.size());
-        t.start.push_back(at);
-        // A number is its sign and its digits; the byte after them is text.
-        if (at < t.bytes.size() && t.bytes[at] == '-')
-            ++at;
-        while (at < t.bytes.size() && t.bytes[at] >= '0' && t.bytes[at] <= '9')
-            ++at;
-        t.end.push_back(at);
-    }
-    return t;
-}
-
-std::string place_in(const std::string &shown, const std::string &bytes, size_t at)
-{
-    size_t line = 1, line_start = 0;
-    for (size_t k = 0; k < at; ++k)
-        if (bytes[k] == '\n') {
-            ++line;
-            line_start = k + 1;
-        }
-    return shown + ":" + std::to_string(line) + ":" + std::to_string(at - line_start + 1);
-}
-
-} // namespace
-
 std::string text_difference(const creature_file &a, const creature_file &b)
 {
-    const file_text ta = text_of(a), tb = text_of(b);
-    // Both texts in step, a number in each counting as one symbol whatever
-    // its digits, up to the first byte or number the other lacks.
-    size_t pa = 0, pb = 0, ka = 0, kb = 0;
-    for (;;) {
-        const bool num_a = ka < ta.start.size() && ta.start[ka] == pa;
-        const bool num_b = kb < tb.start.size() && tb.start[kb] == pb;
-        if (num_a && num_b) {
-            pa = ta.end[ka++];
-            pb = tb.end[kb++];
-            continue;
-        }
-        const bool end_a = pa == ta.bytes.size(), end_b = pb == tb.bytes.size();
-        if (end_a && end_b && !num_a && !num_b)
-            return "";
-        if (num_a || num_b || end_a || end_b || ta.bytes[pa] != tb.bytes[pb])
-            break;
-        ++pa;
-        ++pb;
-    }
-    std::string where = place_in(a.shown, ta.bytes, pa) + " and " + place_in(b.shown, tb.bytes, pb);
-    if (a.count != b.count)
-        return a.shown + " holds " + std::to_string(a.count) + " numbers, " + b.shown + " " + std::to_string(b.count) +
-               "; the text differs first at " + where;
-    return "the text differs first at " + where;
+    return store_text_difference(a.store, a.shown, b.store, b.shown);
 }
 
 std::vector<std::string> diff_leftovers(const creature_file &a, const creature_file &b, std::string_view lines)
@@ -408,7 +341,7 @@ std::vector<std::string> diff_leftovers(const creature_file &a, const creature_f
     store_save_buffer(c->store, bytes);
     if (!load_creature_bytes(c, bytes, a.shown).empty())
         return {};
-    const file_text got = text_of(*c), want = text_of(b);
+    const store_text got = store_text_of(c->store), want = store_text_of(b.store);
     struct kind {
         const char *one, *many;
         size_t count = 0;

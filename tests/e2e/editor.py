@@ -56,6 +56,8 @@ CREATURE_PAGES = [
     ("Annoyance levels", "Annoyance levels for %s"),
 ]
 SIBLING_COLUMNS = (0, 26, 52)
+# The last column of an item cut by the window's right edge.
+CUT_MARK = ">"
 
 
 def repo_dir():

@@ -15,7 +15,7 @@ from editor import (RECORD, ROOT_TITLE, STEP_TIMEOUT, Editor, EditorTest,
                     Workdir, changed_numbers, editor_bin, split_numbers,
                     wait_new_bytes)
 
-USAGE = ("Usage: creature-editor [FILE]\n"
+USAGE = ("Usage: creature-editor [--compare OTHER] [FILE]\n"
          "       creature-editor --help | --version\n")
 
 

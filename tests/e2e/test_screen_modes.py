@@ -11,7 +11,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from editor import (CREATURES, HEIGHT, RECORD, ROOT_TITLE, START_TIMEOUT,  # noqa: E402
+from editor import (CUT_MARK, CREATURES, HEIGHT, RECORD, ROOT_TITLE, START_TIMEOUT,  # noqa: E402
                     STEP_TIMEOUT, WIDTH, Cell, EditorTest, Workdir, editor_bin, parse_screen)
 from harness import Pane, wait_until  # noqa: E402
 
@@ -64,31 +64,60 @@ def label_place(i, top, left, choicew):
     return top + i % LIST_COLUMN_ROWS, left + i // LIST_COLUMN_ROWS * choicew
 
 
-def expected_screen(page, title, labels, choice, cols, rows, view):
-    """The rows of text a cols x rows screen must show: the page as drawn at
-    80 x 25 (page, without its title) seen through view, the page row and
-    column shown at the screen's row 1 and column 0; the title centred for the
-    new width (cut at column 0 when it is wider); and the open list of labels,
-    if any, over it."""
+def expected_screen(page, title, labels, choice, cols, rows, view, item=None):
+    """The rows of text a cols x rows screen may show, each a set: the page
+    as drawn at 80 x 25 (page, without its title) seen through view, the
+    page row and column shown at the screen's row 1 and column 0; the title
+    centred for the new width (cut at column 0 when it is wider); and the
+    open list of labels, if any, over it. A row whose text goes on past the
+    right edge may end with the cut mark (the text alone does not tell
+    whether one item crosses the edge or the next starts beyond it)."""
     vr, vc = view
-    grid = []
+    grid, cut = [], []
     for r in range(rows):
         line = page[vr + r] if 0 < r and vr + r < len(page) else ""
         grid.append(list(line.ljust(vc + cols)[vc:vc + cols]))
+        cut.append(r > 0 and cols > 0 and line[vc + cols:].strip() != "")
     head = " " * max((cols - len(title) - 2) // 2, 0) + " " + title + " "
     grid[0] = list(head.ljust(cols)[:cols])
-    if labels is None:
-        return ["".join(r).rstrip() for r in grid]
-    top, left, h, width, choicew = list_geometry(labels, choice, cols, rows)
-    for y in range(max(top - 1, 0), min(top + h + 1, rows)):
-        for x in range(max(left - 1, 0), min(left + width + 1, cols)):
-            grid[y][x] = " "
-    for i, label in enumerate(labels):
-        y, x = label_place(i, top, left, choicew)
-        for k, ch in enumerate(label):
-            if 0 <= y < rows and 0 <= x + k < cols:
-                grid[y][x + k] = ch
-    return ["".join(r).rstrip() for r in grid]
+    pinned = pinned_label(page, item, view)
+    if pinned:
+        y = item[2] - vr
+        grid[y][:len(pinned)] = list(pinned[:cols])
+        del grid[y][cols:]
+    if labels is not None:
+        top, left, h, width, choicew = list_geometry(labels, choice, cols, rows)
+        for y in range(max(top - 1, 0), min(top + h + 1, rows)):
+            for x in range(max(left - 1, 0), min(left + width + 1, cols)):
+                grid[y][x] = " "
+                if x == cols - 1:
+                    cut[y] = False
+        for i, label in enumerate(labels):
+            y, x = label_place(i, top, left, choicew)
+            for k, ch in enumerate(label):
+                if 0 <= y < rows and 0 <= x + k < cols:
+                    grid[y][x + k] = ch
+    out = []
+    for r, row in enumerate(grid):
+        texts = {"".join(row).rstrip()}
+        if cut[r]:
+            texts.add("".join(row[:-1] + [CUT_MARK]).rstrip())
+        out.append(texts)
+    return out
+
+
+def pinned_label(page, item, view):
+    """What the left edge shows of the current item's label (label column,
+    value column, row, value text) while the view is scrolled past it: the
+    label and a space; "" when it is in view."""
+    if item is None:
+        return ""
+    lx, vx, vy, _ = item
+    return page[vy][lx:vx].rstrip() + " " if lx < view[1] else ""
+
+
+def screen_is(texts, expected):
+    return len(texts) == len(expected) and all(t in e for t, e in zip(texts, expected))
 
 
 def views(page, item, cols, rows):
@@ -108,6 +137,11 @@ def views(page, item, cols, rows):
         for vc in ([0] if cols >= 80 else range(0, 80 - cols + 1)):
             end = vx + len(value)
             start = lx if end - lx <= cols else vx
+            # A label scrolled out is pinned at the left edge; the value
+            # stays clear of it where both fit.
+            pin = len(pinned_label(page, item, (vr, vc)))
+            if pin and vx - 1 < vc + pin and end - vx + 1 + pin <= cols:
+                continue
             if vc <= start and end <= vc + cols:
                 found.append((vr, vc))
     return found
@@ -192,7 +226,7 @@ class ResizeWithOpenList(EditorTest):
             if cells is None or list_colour_faults(cells, labels, choice):
                 return False
             texts = row_texts(cells)
-            return any(texts == expected_screen(page, title, labels, choice, cols, rows, v) for v in candidates)
+            return any(screen_is(texts, expected_screen(page, title, labels, choice, cols, rows, v, item)) for v in candidates)
 
         if wait_until(drawn, STEP_TIMEOUT) is None:
             cells = last[0]

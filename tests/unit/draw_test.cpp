@@ -72,11 +72,11 @@ workmenu on(Page &p, int citem)
 }
 
 // One pass of the driver's loop, without the refresh.
-void pass(workmenu &w, unsigned rows = 25, unsigned cols = 80)
+void pass(workmenu &w, unsigned rows = 25, unsigned cols = 80, const item_predicate &differs = {})
 {
     screen_setcolor(0);
     screen_clear();
-    draw_menuscr(&w, the_view, rows, cols);
+    draw_menuscr(&w, the_view, rows, cols, differs);
     draw_menu_cursor(&w, the_view, rows, cols);
 }
 
@@ -486,8 +486,15 @@ TEST(DrawScroll, ASmallWindowMovesOnlyAsFarAsTheCurrentItemNeeds)
         // The title stays; every other row is the page's, seen through the view.
         EXPECT_EQ(vscreen::text(0, 18, 24), " Basic stats for Wizard ");
         for (int r = 1; r < 20; ++r) {
-            const std::string want = r + st.view_row < 25 ? whole[r + st.view_row].substr(st.view_col, 60) : "";
-            EXPECT_EQ(vscreen::text(r, 0, 60), want.empty() ? std::string(60, ' ') : want) << "row " << r;
+            std::string want = r + st.view_row < 25 ? whole[r + st.view_row].substr(st.view_col, 60) : "";
+            want.resize(60, ' ');
+            // Every item of this page starts left of the right edge: one
+            // that goes on past it ends with the mark there.
+            const std::string page_row = r + st.view_row < 25 ? whole[r + st.view_row] : "";
+            if (page_row.size() > static_cast<size_t>(st.view_col + 60) &&
+                page_row.find_first_not_of(' ', static_cast<size_t>(st.view_col + 60)) != std::string::npos)
+                want[59] = CUT_MARK;
+            EXPECT_EQ(vscreen::text(r, 0, 60), want) << "row " << r;
         }
         const menu_item *it = page.p.m.items[st.item];
         const int row = it->y - the_view.row;
@@ -542,7 +549,7 @@ TEST(DrawScroll, AnItemWiderThanTheWindowKeepsItsValueOrItsLinkLabelInView)
         {"typing, 30 columns", 30, value, "-2147483648", "-2147483648"},
         {"typing, 12 columns: the text and the cursor only", 12, value, "-2147483648", "-2147483648"},
         {"a value shown, 20 columns", 20, value, nullptr, "1481"},
-        {"a link: its label from its start", 20, link, nullptr, "A link with a label "},
+        {"a link: its label from its start, cut with a mark", 20, link, nullptr, "A link with a label>"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -567,6 +574,78 @@ TEST(DrawScroll, AnItemWiderThanTheWindowKeepsItsValueOrItsLinkLabelInView)
             EXPECT_EQ(SLsmg_get_column(), c.cols - 1);
         }
     }
+}
+
+TEST(DrawScroll, CutValuesAreMarkedAndTheRowLabelStaysAtTheLeftEdge)
+{
+    // A table row: its label, then values of label "" every 12 columns
+    // (each covers x .. x + 5: a space and five digits).
+    int32_t v[5] = {12345, 12345, 12345, 12345, 12345};
+    Page p;
+    p.add(itLabel, 0, 3, "Swing sword");
+    int cell[5];
+    for (int k = 0; k < 5; ++k)
+        cell[k] = p.add(itNumeric, 12 + 12 * k, 3, "", &v[k]);
+    p.add(itLabel, 0, 5, std::string(50, 'h')); // a heading: text, not a value
+    Screen s(10, 40);
+
+    workmenu w = on(p, cell[0]);
+    pass(w, 10, 40);
+    EXPECT_EQ(the_view.col, 0);
+    // The value at 36 has two digits in view and the mark; the one at 48 none.
+    EXPECT_EQ(vscreen::text(3, 36, 4), " 12" + std::string(1, CUT_MARK));
+    EXPECT_EQ(vscreen::colours(3, 37, 3), "000");
+    EXPECT_EQ(vscreen::text(5, 36, 4), "hhh" + std::string(1, CUT_MARK));
+    // Only rows that go on past the edge.
+    EXPECT_EQ(vscreen::text(4, 39, 1), " ");
+
+    // The last value: the view moves right, the row's label stays at column 0.
+    w.citem = cell[4];
+    pass(w, 10, 40);
+    EXPECT_EQ(the_view.col, 26);
+    EXPECT_EQ(vscreen::text(3, 0, 12), "Swing sword ");
+    EXPECT_EQ(vscreen::text(3, 35, 5), "12345");
+    EXPECT_EQ(vscreen::colours(3, 35, 5), "22222");
+    EXPECT_EQ(vscreen::text(3, 22, 6), " 12345") << "the value at 48, right of the label";
+
+    // Back left: nothing is pinned at the unscrolled edge.
+    w.citem = cell[0];
+    pass(w, 10, 40);
+    EXPECT_EQ(the_view.col, 0);
+    EXPECT_EQ(vscreen::colours(3, 0, 11), std::string(11, '0'));
+
+    // A value just right of where the pinned label would cover it: the view
+    // keeps it clear of the label.
+    w.citem = cell[4];
+    pass(w, 10, 40);
+    w.citem = cell[1];
+    pass(w, 10, 40);
+    EXPECT_EQ(the_view.col, 12);
+    EXPECT_EQ(vscreen::text(3, 0, 12), "Swing sword ");
+    EXPECT_EQ(vscreen::text(3, 13, 5), "12345");
+}
+
+TEST(Draw, ValuesThatDifferHaveAColourOfTheirOwn)
+{
+    int32_t v[3] = {1, 0, 7};
+    Page p;
+    const int a = p.add(itNumeric, 0, 2, "A", &v[0]);
+    p.add(itYesNo, 0, 3, "B", &v[1]);
+    p.add(itNumeric, 0, 4, "C", &v[2]);
+    p.add(itSubmenu, 0, 5, "Link");
+    Screen s(25, 80);
+    workmenu w = on(p, a);
+    // Everything "differs": only values take the colour, the current one keeps the highlight.
+    pass(w, 25, 80, [](const menu_item *) { return true; });
+    EXPECT_EQ(vscreen::colours(2, 2, 1), "2");
+    EXPECT_EQ(vscreen::colours(3, 2, 2), "aa");
+    EXPECT_EQ(vscreen::colours(4, 2, 1), "a");
+    EXPECT_EQ(vscreen::colours(3, 0, 2), "00") << "the label stays plain";
+    EXPECT_EQ(vscreen::colours(5, 0, 5), "00000");
+    // No predicate: as ever.
+    pass(w);
+    EXPECT_EQ(vscreen::colours(3, 2, 2), "00");
+    EXPECT_EQ(vscreen::colours(4, 2, 1), "0");
 }
 
 TEST(DrawScroll, AnOpenListLargerThanTheWindowKeepsItsHighlightedLabelInView)

@@ -4,7 +4,7 @@
 //   vscreen::Screen s(25, 80);      // screen_init at 25 x 80, UTF-8 mode
 //   ... draw ...
 //   EXPECT_EQ(vscreen::text(0, 30, 5), " Tit");
-//   EXPECT_EQ(vscreen::colours(0, 30, 5), "44440");
+//   EXPECT_EQ(vscreen::colours(0, 30, 5), "44440");   // object 10 reads 'a'
 //
 // The set-up it does, and why:
 // - TERM is pinned to xterm and its description loaded once per process:
@@ -180,7 +180,7 @@ inline std::string colours(int row, int col, int n)
     std::string out;
     for (int i = 0; i < n; ++i) {
         const int c = colour_at(row, col + i);
-        out += c < 0 ? '-' : c > 9 ? '?' : static_cast<char>('0' + c);
+        out += c < 0 ? '-' : c > 35 ? '?' : c > 9 ? static_cast<char>('a' + c - 10) : static_cast<char>('0' + c);
     }
     return out;
 }
