@@ -34,24 +34,29 @@ void append_lowered(std::string &to, std::string_view s)
         to += lower_ascii(c);
 }
 
-// Appends one row: the trail of titles (already in lower case), then its own
-// name and heading.
-void add_row(search_index &index, menu page, menuitem item, std::string_view trail, const char *name,
-             const char *heading)
+// Appends one row: the labels of the links that lead to its page and the
+// trail of titles (both already in lower case), then its own name: a
+// page's title, or a value's name parts.
+void add_row(search_index &index, menu page, menuitem item, std::string_view links, std::string_view above,
+             const char *const *parts, int count)
 {
     const size_t start = index.text.size();
     index.start.push_back(static_cast<uint32_t>(start));
-    index.text += trail;
-    if (!trail.empty())
+    index.text += links;
+    if (!links.empty())
         index.text += " > ";
-    const size_t name_at = index.text.size() - start;
-    append_lowered(index.text, name);
-    if (heading) {
+    const size_t display_at = index.text.size() - start;
+    index.text += above;
+    if (!above.empty())
         index.text += " > ";
-        append_lowered(index.text, heading);
+    const size_t name_at = index.text.size() - start - display_at;
+    for (int k = 0; k < count; ++k) {
+        if (k)
+            index.text += " > ";
+        append_lowered(index.text, parts[k]);
     }
     index.text += '\n';
-    index.rows.push_back({page, item, static_cast<uint32_t>(name_at)});
+    index.rows.push_back({page, item, static_cast<uint32_t>(name_at), static_cast<uint32_t>(display_at)});
 }
 
 void append_joined(std::string &to, const char *part)
@@ -66,15 +71,25 @@ void append_joined(std::string &to, const char *part)
 search_index build_search_index(menu root)
 {
     search_index index;
-    const std::vector<menu> pages = list_pages(root);
+    const std::vector<page_arrival> pages = list_arrivals(root);
     size_t items = 0;
-    for (menu page : pages)
-        items += static_cast<size_t>(page->nitems);
+    for (const page_arrival &p : pages)
+        items += static_cast<size_t>(p.page->nitems);
     index.rows.reserve(items + pages.size());
     index.start.reserve(items + pages.size() + 1);
-    index.text.reserve((items + pages.size()) * 64);
+    index.text.reserve((items + pages.size()) * 80);
+    // The labels of the links that led to each page, from the root down.
+    std::vector<std::string> links(pages.size());
     std::string above, trail;
-    for (menu page : pages) {
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const page_arrival &arrival = pages[i];
+        menu page = arrival.page;
+        if (arrival.via) {
+            links[i] = links[arrival.from];
+            if (!links[i].empty())
+                links[i] += " > ";
+            append_lowered(links[i], arrival.via->label ? arrival.via->label : "");
+        }
         const std::vector<const char *> titles = page_trail(page);
         above.clear();
         for (size_t k = 0; k + 1 < titles.size(); ++k) {
@@ -84,15 +99,17 @@ search_index build_search_index(menu root)
         }
         trail = above;
         if (!titles.empty()) {
-            add_row(index, page, nullptr, above, titles.back(), nullptr);
+            add_row(index, page, nullptr, links[i], above, &titles.back(), 1);
             if (!trail.empty())
                 trail += " > ";
             append_lowered(trail, titles.back());
         }
         for (int k = 0; k < page->nitems; ++k) {
             menuitem it = page->items[k];
-            if (is_value(it))
-                add_row(index, page, it, trail, it->name ? it->name : "", it->heading);
+            if (is_value(it)) {
+                const name_parts parts = value_name_parts(it);
+                add_row(index, page, it, links[i], trail, parts.part, parts.count);
+            }
         }
     }
     index.start.push_back(static_cast<uint32_t>(index.text.size()));
@@ -106,9 +123,9 @@ std::string search_display(const search_index &index, size_t row)
     for (const char *title : page_trail(r.page))
         append_joined(out, title);
     if (r.item) {
-        append_joined(out, r.item->name);
-        if (r.item->heading)
-            append_joined(out, r.item->heading);
+        const name_parts parts = value_name_parts(r.item);
+        for (int k = 0; k < parts.count; ++k)
+            append_joined(out, parts.part[k]);
     }
     return out;
 }
@@ -131,7 +148,7 @@ std::vector<size_t> search_matches(const search_index &index, std::string_view q
                 ++row;
             if (anywhere[row] == need)
                 anywhere[row] = need + 1;
-            if (in_name[row] == need && at >= index.start[row] + index.rows[row].name_at)
+            if (in_name[row] == need && at >= index.start[row] + index.rows[row].display_at + index.rows[row].name_at)
                 in_name[row] = need + 1;
         }
     }

@@ -16,6 +16,9 @@ struct search_row {
     menu page;        // the page of the value, or the page the row stands for
     menuitem item;    // the value; null for a page row
     uint32_t name_at; // where the row's own name starts in its display form (a page: its title)
+    // Where the display form starts in the row's text: before it stand the
+    // labels of the links that lead to its page.
+    uint32_t display_at;
 };
 
 struct search_index {
@@ -27,15 +30,19 @@ struct search_index {
     std::vector<uint32_t> start;
 };
 
-// Fills the whole tree. A value's display form is that of the value index:
-// the page titles from below the root, its name and its heading, joined by
-// " > ".
+// Fills the whole tree. A row is found by the words of its display form
+// (that of the value index: the page titles from below the root, then a
+// value's section heading, name and heading, joined by " > ") and by the
+// labels of the links the page walk followed to its page ("Keeper powers",
+// "Page 2").
 search_index build_search_index(menu root);
 // The display form of a row as shown, made anew: only the rows on screen
 // need it, so the index keeps no second copy of the text.
 std::string search_display(const search_index &index, size_t row);
 
 // The rows in which every word of query (split at spaces, case ignored)
-// occurs: first those whose own name holds every word, then those that
-// need the page titles, each group in page order. No word, no row.
+// occurs: first those whose own name (a value's section heading, name and
+// heading; a page's title) holds every word, then those that need the page
+// titles or link labels, each group in page order. No word, no row. The
+// one search of both programs: the editor's '/' and creature-tool find.
 std::vector<size_t> search_matches(const search_index &index, std::string_view query);

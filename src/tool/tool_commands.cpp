@@ -47,6 +47,7 @@ struct options {
     bool output_given = false;
     bool all = false;
     bool dry_run = false;
+    bool reverse = false;
     bool format_given = false;
     list_format format = list_format::lines;
     bool help = false;
@@ -107,12 +108,14 @@ options parse(const std::vector<std::string> &args)
         } else if (name == "--format") {
             const std::string f = take();
             if (!parse_format(f, o.format))
-                throw usage_error{"unknown format " + quoted(f) + " (lines, tsv, csv or json)"};
+                throw usage_error{"unknown format " + quoted(f) + " (lines, tsv, csv, json or jsonl)"};
             o.format_given = true;
         } else if (name == "--all") {
             flag(o.all);
         } else if (name == "--dry-run") {
             flag(o.dry_run);
+        } else if (name == "-R" || name == "--reverse") {
+            flag(o.reverse);
         } else if (name == "-h" || name == "--help") {
             flag(o.help);
         } else if (name == "--version") {
@@ -130,11 +133,15 @@ void check(const options &o)
     static const struct {
         const char *name;
         size_t min_operands, max_operands;
-        bool file, listing, output;
+        bool file, all, format, output, reverse;
     } commands[] = {
-        {"list", 0, 1, true, true, false},   {"show", 1, SIZE_MAX, true, false, false},
-        {"get", 1, SIZE_MAX, true, false, false}, {"set", 1, SIZE_MAX, true, false, true},
-        {"apply", 1, SIZE_MAX, true, false, true}, {"diff", 2, 2, false, false, false},
+        {"list", 0, 1, true, true, true, false, false},
+        {"find", 1, SIZE_MAX, true, false, true, false, false},
+        {"show", 1, SIZE_MAX, true, false, true, false, false},
+        {"get", 1, SIZE_MAX, true, false, true, false, false},
+        {"set", 1, SIZE_MAX, true, false, false, true, false},
+        {"apply", 1, SIZE_MAX, true, false, false, true, true},
+        {"diff", 2, 2, false, false, true, false, false},
     };
     if (o.command.empty())
         throw usage_error{"no command"};
@@ -148,8 +155,12 @@ void check(const options &o)
             throw usage_error{cmd + ": too many arguments"};
         if (o.file_given && !c.file)
             throw usage_error{cmd + " takes its two files as arguments, not -f"};
-        if ((o.all || o.format_given) && !c.listing)
-            throw usage_error{cmd + " takes no " + (o.all ? "--all" : "--format")};
+        if (o.all && !c.all)
+            throw usage_error{cmd + " takes no --all"};
+        if (o.format_given && !c.format)
+            throw usage_error{cmd + " takes no --format"};
+        if (o.reverse && !c.reverse)
+            throw usage_error{cmd + " takes no --reverse"};
         if ((o.output_given || o.dry_run) && !c.output)
             throw usage_error{cmd + " takes no " + (o.dry_run ? "--dry-run" : "-o")};
         if (o.file_given && o.file.empty())
@@ -242,16 +253,17 @@ struct runner {
         return why.empty() ? status_ok : fail(status_input, why);
     }
 
-    // Resolves every operand; reports each one that names no value.
-    int resolve_all(creature_file &f, std::vector<target> &targets)
+    // Resolves every operand, a pattern to each value it matches; reports
+    // each one that names no value. many: a pattern named more than one.
+    int resolve_all(creature_file &f, std::vector<target> &targets, bool &many)
     {
         int status = status_ok;
+        many = false;
         for (const std::string &name : o.operands) {
-            target t;
-            if (std::string why = resolve(f, name, t); !why.empty())
+            const size_t before = targets.size();
+            if (std::string why = resolve_each(f, name, targets); !why.empty())
                 status = fail(status_unknown, why);
-            else
-                targets.push_back(t);
+            many |= targets.size() - before > 1;
         }
         return status;
     }
@@ -273,14 +285,34 @@ struct runner {
         if (int s = load(f, o.file))
             return s;
         std::vector<target> targets;
-        if (int s = resolve_all(*f, targets))
+        bool many = false;
+        if (int s = resolve_all(*f, targets, many))
             return s;
+        if (o.format != list_format::lines) {
+            targets_text(*f, targets, o.format, out);
+            return status_ok;
+        }
         for (size_t k = 0; k < targets.size(); ++k) {
             if (show)
                 out.append(k ? "\n" : "").append(show_text(*f, targets[k]));
+            else if (many) // which value each line is, as a patch line
+                out.append(target_name(*f, targets[k])).append(" = ").append(target_text(*f, targets[k])).append("\n");
             else
                 out.append(target_text(*f, targets[k])).append("\n");
         }
+        return status_ok;
+    }
+
+    int find()
+    {
+        std::unique_ptr<creature_file> f;
+        if (int s = load(f, o.file))
+            return s;
+        std::string query;
+        for (const std::string &word : o.operands)
+            query.append(query.empty() ? "" : " ").append(word);
+        if (std::string why = find_text(*f, query, o.format, out); !why.empty())
+            return fail(status_unknown, why);
         return status_ok;
     }
 
@@ -296,7 +328,13 @@ struct runner {
                     return fail(status_input, why);
                 if (std::string why = read_patch(bytes, shown, read.emplace_back()); !why.empty())
                     return fail(status_input, why);
+                if (o.reverse)
+                    if (std::string why = reverse_patch(read.back()); !why.empty())
+                        return fail(status_input, why);
             }
+            // Backwards, the last patch is undone first.
+            if (o.reverse)
+                std::reverse(read.begin(), read.end());
         } else {
             // The settings of the command line: a patch without a file name.
             patch &p = read.emplace_back();
@@ -352,7 +390,7 @@ struct runner {
         if (int s = load(b, o.operands[1]))
             return s;
         const std::string values = diff_text(*a, *b);
-        out += values;
+        out += o.format == list_format::lines ? values : diff_records(*a, *b, o.format);
         const std::string text = text_difference(*a, *b);
         if (!text.empty())
             fail(status_differ, text);
@@ -368,6 +406,8 @@ struct runner {
         const std::string &c = o.command;
         if (c == "list")
             return list();
+        if (c == "find")
+            return find();
         if (c == "show" || c == "get")
             return show_or_get(c == "show");
         if (c == "set" || c == "apply")
@@ -384,13 +424,13 @@ std::string usage_text()
            "Reads and changes the values of a creature file by their names.\n"
            "\n"
            "Commands:\n"
-           "  list [PREFIX] [--all] [--format lines|tsv|csv|json]\n"
-           "                      the values shown by the pages, in page order\n"
+           "  list [PREFIX] [--all]  the values shown by the pages, in page order\n"
+           "  find WORD...        the values and pages the editor's search lists for WORDs\n"
            "  show PATH...        everything about values\n"
            "  get PATH...         the values, one a line\n"
            "  set PATH=VALUE... [-o OUT] [--dry-run]\n"
            "                      sets values and writes the file\n"
-           "  apply PATCH... [-o OUT] [--dry-run]\n"
+           "  apply PATCH... [-R] [-o OUT] [--dry-run]\n"
            "                      applies patches (\"-\": standard input) and writes the file\n"
            "  diff A B            the values that differ, as a patch from A to B\n"
            "                      (\"-\" for one of them: standard input)\n"
@@ -401,21 +441,25 @@ std::string usage_text()
            "  -o, --output OUT    where set and apply write (default: creature.new\n"
            "                      in the directory of FILE)\n"
            "      --all           list also the numbers no page shows, as #N\n"
-           "      --format FORMAT lines (path = value), tsv, csv or json\n"
+           "      --format FORMAT of list, find, show, get and diff: lines (path = value),\n"
+           "                      tsv, csv, json or jsonl (one JSON object a line)\n"
+           "  -R, --reverse       apply `path: old -> new` lines backwards\n"
            "      --dry-run       write nothing, print the changes\n"
            "  -h, --help          this text\n"
            "      --version       the version\n"
            "\n"
            "A PATH is a value's path (creature-variables/basic-stats-for-wizard/health),\n"
            "its display form (\"Creature variables > Basic stats for Wizard > Health\"),\n"
-           "a unique tail of whole segments (basic-stats-for-wizard/health), or #N,\n"
-           "the index of the number in the file from 0.\n"
+           "a unique tail of whole segments of either (basic-stats-for-wizard/health),\n"
+           "or #N, the index of the number in the file from 0. A '*' matches within\n"
+           "one segment: basic-stats-for-*/health names every creature's health.\n"
            "A patch holds lines `path = value` and `path: old -> new` (set only while\n"
-           "the value is old), comments starting with ';' or '#', or is a CSV sheet\n"
-           "with a path and a value column. Nothing is written unless all of it applies.\n"
+           "the value is old), comments starting with ';' or '#' (but #N names a\n"
+           "number), or is a CSV sheet with a path and a value column. Nothing is\n"
+           "written unless all of it applies.\n"
            "\n"
            "Exit status: 0 done or no difference, 1 differences (diff, --dry-run),\n"
-           "2 usage, 3 unknown path, 4 value refused, 5 condition failed,\n"
+           "2 usage, 3 unknown path or nothing found, 4 value refused, 5 condition failed,\n"
            "6 input file unreadable or refused, 7 output not written.\n";
 }
 

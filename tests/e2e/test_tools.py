@@ -141,20 +141,22 @@ class Search(EditorTest):
         found = [(t[len(prefix):], v) for t, v in rows if t.startswith(prefix)]
         self.assertEqual(len(found), len(cells))
         for name, value in found:
-            # A flag is listed as the tool writes it: "yes" for "Yes".
-            self.assertTrue(any(re.fullmatch(re.escape(name) + r" +" + re.escape(value), c, re.I) for c in cells),
+            # A flag is listed as the page shows it: "Yes".
+            self.assertTrue(any(re.fullmatch(re.escape(name) + r" +" + re.escape(value), c) for c in cells),
                             "%s %s is not on the page" % (name, value))
         # Rows named for the Imp come before rows found by a page title only.
-        pages = [t for t, v in rows if v == "(page)"]
-        by_title = [i for i, t in enumerate(texts)
-                    if any(t.startswith(p + " > ") and "imp" not in t[len(p):].lower() for p in pages)]
+        # (A long row is cut at its start, so its page is known by the end
+        # of the Imp's titles, " for Imp > ".)
+        by_title = [i for i, (t, v) in enumerate(rows)
+                    if v != "(page)" and " for imp > " in t.lower()
+                    and "imp" not in t.lower().rsplit(" for imp > ", 1)[1]]
         named = [i for i in range(len(texts)) if i not in by_title]
         self.assertTrue(named and by_title)
         self.assertLess(max(named), min(by_title))
 
         # Enter on a grid cell of the spells: its page, the cursor on it.
         ed.key("Home")
-        target = next(i for i, t in enumerate(texts) if t.startswith("Keeper spells (page 1) > Create imp > 3"))
+        target = next(i for i, t in enumerate(texts) if t.startswith("Keeper spells (page 1) > Create imp > Cost 3"))
         ed.key(*["Down"] * target)
         ed.wait_screen(lambda s: highlighted_row(ed) is not None and highlighted_row(ed).startswith(texts[target]))
         ed.key("Enter")

@@ -134,13 +134,13 @@ TEST_F(ToolCommands, EveryExitStatusAndMessage)
         // 1: differences
         {"diff", {"diff", "creature.txt", "other.txt"}, 1, HEALTH + ": 500 -> 600\n", ""},
         {"dry_run_changes",
-         {"set", HEALTH + "=600", "#0=7", "daily-life-for-wizard/tunnel=yes", "--dry-run"},
-         1, HEALTH + ": 500 -> 600\ncreature-variables/daily-life-for-wizard/tunnel: no -> yes\n#0: 1000 -> 7\n", ""},
+         {"set", HEALTH + "=600", "#0=7", "daily-life-for-wizard/not-do-jobs/tunnel=yes", "--dry-run"},
+         1, HEALTH + ": 500 -> 600\ncreature-variables/daily-life-for-wizard/not-do-jobs/tunnel: no -> yes\n#0: 1000 -> 7\n", ""},
         // 2: usage
         {"no_command", {}, 2, "", "no command"},
         {"unknown_command", {"frob"}, 2, "", "unknown command 'frob'"},
         {"unknown_option", {"list", "--bogus"}, 2, "", "unknown option '--bogus'"},
-        {"unknown_format", {"list", "--format", "xml"}, 2, "", "unknown format 'xml' (lines, tsv, csv or json)"},
+        {"unknown_format", {"list", "--format", "xml"}, 2, "", "unknown format 'xml' (lines, tsv, csv, json or jsonl)"},
         {"option_without_value", {"list", "-f"}, 2, "", "option -f needs a value"},
         {"flag_with_value", {"list", "--all=yes"}, 2, "", "option --all takes no value"},
         {"set_without_equals", {"set", "health"}, 2, "", "set takes PATH=VALUE, not 'health'"},
@@ -167,14 +167,14 @@ TEST_F(ToolCommands, EveryExitStatusAndMessage)
          "#1 is a job field, shown only through its job: creature-variables/daily-life-for-wizard/primary-job"},
         {"anger_mask", {"set", "#4=1"}, 3, "",
          "#4 is a job field, shown only through its flags: "
-         "creature-variables/annoyance-levels-for-wizard/kill-creatures, "
-         "creature-variables/annoyance-levels-for-wizard/destroy-rooms, "
-         "creature-variables/annoyance-levels-for-wizard/leave-dungeon, "
-         "creature-variables/annoyance-levels-for-wizard/steal-gold, "
-         "creature-variables/annoyance-levels-for-wizard/damage-walls, "
-         "creature-variables/annoyance-levels-for-wizard/mad-psycho, "
-         "creature-variables/annoyance-levels-for-wizard/persuade, "
-         "creature-variables/annoyance-levels-for-wizard/join-enemy"},
+         "creature-variables/annoyance-levels-for-wizard/behaviour-when-angry/kill-creatures, "
+         "creature-variables/annoyance-levels-for-wizard/behaviour-when-angry/destroy-rooms, "
+         "creature-variables/annoyance-levels-for-wizard/behaviour-when-angry/leave-dungeon, "
+         "creature-variables/annoyance-levels-for-wizard/behaviour-when-angry/steal-gold, "
+         "creature-variables/annoyance-levels-for-wizard/behaviour-when-angry/damage-walls, "
+         "creature-variables/annoyance-levels-for-wizard/behaviour-when-angry/mad-psycho, "
+         "creature-variables/annoyance-levels-for-wizard/behaviour-when-angry/persuade, "
+         "creature-variables/annoyance-levels-for-wizard/behaviour-when-angry/join-enemy"},
         {"no_such_number", {"get", "#99999"}, 3, "", "no number #99999 (the file holds 5144)"},
         // A whole file's numbers are #0..#5143; a short file names those too.
         {"one_past_the_last_number", {"get", "#5144"}, 3, "", "no number #5144 (the file holds 5144)"},
@@ -360,7 +360,7 @@ TEST_F(ToolCommands, OnlyTheChangedNumbersBytesDiffer)
     odd[7] = "-0";
     const std::string base = creature_file(odd, VALUES_MIN, "\r\n");
     write("creature.txt", base);
-    ASSERT_EQ(run({"set", HEALTH + " = 61", "daily-life-for-wizard/primary-job=Dig", "daily-life-for-wizard/tunnel=yes",
+    ASSERT_EQ(run({"set", HEALTH + " = 61", "daily-life-for-wizard/primary-job=Dig", "daily-life-for-wizard/not-do-jobs/tunnel=yes",
                    "#0=-3"})
                   .status,
               0);
@@ -548,9 +548,9 @@ TEST_F(ToolCommands, ShowTellsEverythingAboutAValue)
 {
     write("creature.txt", creature_file(BASE));
     write("short.txt", creature_file(BASE, 40));
-    EXPECT_EQ(run({"show", "daily-life-for-wizard/dig", "#0"}).out,
-              "Creature variables > Daily life for Wizard > Dig\n"
-              "  path:     creature-variables/daily-life-for-wizard/dig\n"
+    EXPECT_EQ(run({"show", "daily-life-for-wizard/not-do-jobs/dig", "#0"}).out,
+              "Creature variables > Daily life for Wizard > \"Not do\" jobs > Dig\n"
+              "  path:     creature-variables/daily-life-for-wizard/not-do-jobs/dig\n"
               "  number:   #3 (bit 1 of a mask of flags), line 5, column 3\n"
               "  type:     yes/no\n"
               "  value:    yes\n"
