@@ -36,6 +36,8 @@ LOAD_ROOT_MS_MAX = 0.3
 FIRST_ENTRY_EXTRA_MS = 0.1
 MOVE_BYTES_MAX = 43
 PEAK_KIB_MAX = 5084
+# A find printing more rows than this is a listing (held to the list target).
+FIND_ROWS_MAX = 1000
 
 
 def machine():
@@ -240,6 +242,24 @@ def targets(figs, ptys):
                     f"a search keystroke <= 1 ms: slowest query {slowest / 1000.0:.3f} ms, "
                     f"key and frame {per_key / 1000.0:.3f} ms"))
     out.append(within_ms(find(figs, "BM_SearchFirstUse"), 2.0, "the first '/' (pages filled, rows built)"))
+
+    # creature-tool find on the sample, the search rows built, matched and
+    # printed: within the editor's slowest search keystroke. A query that
+    # prints most of the values is a listing, held to the list target above.
+    finds = [(name, f) for name, f in figs.items() if name.startswith("BM_ToolFind/") and f["us"] is not None]
+    what = "creature-tool find <= the editor's slowest search keystroke"
+    if not finds or not queries or frame is None or frame["us"] is None:
+        out.append(("n/a", what + ": not measured"))
+    else:
+        def printed(f):
+            words = f["label"].split(", ")[-1].split()
+            return int(words[0]) if words and words[0].isdigit() else 0
+        judged = [(n, f) for n, f in finds if printed(f) <= FIND_ROWS_MAX]
+        keystroke = max(max(f["us"] for f in queries), frame["us"] / SEARCH_KEYS_PER_ITERATION)
+        slowest = max(f["us"] for _, f in judged)
+        out.append(("PASS" if slowest <= keystroke else "MISS",
+                    f"{what}: slowest find {slowest / 1000.0:.3f} ms ({len(judged)} queries of up to "
+                    f"{FIND_ROWS_MAX} rows), slowest keystroke {keystroke / 1000.0:.3f} ms"))
     return out
 
 

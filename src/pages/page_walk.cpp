@@ -3,6 +3,7 @@
 #include "page_walk.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 void fill_all_pages(menu root)
@@ -20,9 +21,9 @@ std::vector<page_arrival> list_arrivals(menu root)
     menu_fill(root);
     std::vector<std::pair<size_t, int>> stack{{0, 0}};
     order.push_back({root, nullptr, 0});
-    auto visited = [&order](menu m) {
-        return std::any_of(order.begin(), order.end(), [m](const page_arrival &a) { return a.page == m; });
-    };
+    // The pages seen, by address: a tree has a few hundred pages and links.
+    std::unordered_set<menu> seen{root};
+    auto visited = [&seen](menu m) { return !seen.insert(m).second; };
     while (!stack.empty()) {
         auto &[at, next] = stack.back();
         menu page = order[at].page;

@@ -1,6 +1,7 @@
 #include "search.h"
 #include "ascii.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "gvcrtmnu.h"
@@ -30,33 +31,36 @@ bool is_value(const menu_item *it) { return menu_is_value(it); }
 
 void append_lowered(std::string &to, std::string_view s)
 {
-    for (char c : s)
-        to += lower_ascii(c);
+    const size_t at = to.size();
+    to.append(s);
+    // Through a plain pointer, so that the loop is vectorised.
+    char *p = to.data() + at;
+    for (size_t k = 0; k < s.size(); ++k)
+        p[k] = lower_ascii(p[k]);
 }
 
-// Appends one row: the labels of the links that lead to its page and the
-// trail of titles (both already in lower case), then its own name: a
-// page's title, or a value's name parts.
-void add_row(search_index &index, menu page, menuitem item, std::string_view links, std::string_view above,
+// Appends one row: its own name (a page's title, or a value's name parts)
+// and the context that finds it too.
+void add_row(search_index &index, menu page, menuitem item, uint32_t name_at, uint32_t context,
              const char *const *parts, int count)
 {
-    const size_t start = index.text.size();
-    index.start.push_back(static_cast<uint32_t>(start));
-    index.text += links;
-    if (!links.empty())
-        index.text += " > ";
-    const size_t display_at = index.text.size() - start;
-    index.text += above;
-    if (!above.empty())
-        index.text += " > ";
-    const size_t name_at = index.text.size() - start - display_at;
+    index.start.push_back(static_cast<uint32_t>(index.text.size()));
     for (int k = 0; k < count; ++k) {
         if (k)
             index.text += " > ";
         append_lowered(index.text, parts[k]);
     }
     index.text += '\n';
-    index.rows.push_back({page, item, static_cast<uint32_t>(name_at), static_cast<uint32_t>(display_at)});
+    index.rows.push_back({page, item, name_at, context});
+}
+
+// Starts a context: the number it has.
+uint32_t add_context(search_index &index, std::string_view text)
+{
+    index.context_start.push_back(static_cast<uint32_t>(index.contexts.size()));
+    index.contexts += text;
+    index.contexts += '\n';
+    return static_cast<uint32_t>(index.context_start.size() - 1);
 }
 
 void append_joined(std::string &to, const char *part)
@@ -77,42 +81,46 @@ search_index build_search_index(menu root)
         items += static_cast<size_t>(p.page->nitems);
     index.rows.reserve(items + pages.size());
     index.start.reserve(items + pages.size() + 1);
-    index.text.reserve((items + pages.size()) * 80);
-    // The labels of the links that led to each page, from the root down.
+    index.text.reserve((items + pages.size()) * 24);
+    index.context_start.reserve(2 * pages.size() + 1);
+    index.contexts.reserve(pages.size() * 160);
+    // The labels of the links that led to each page, from the root down,
+    // each followed by " > ".
     std::vector<std::string> links(pages.size());
-    std::string above, trail;
+    std::string context;
     for (size_t i = 0; i < pages.size(); ++i) {
         const page_arrival &arrival = pages[i];
         menu page = arrival.page;
         if (arrival.via) {
             links[i] = links[arrival.from];
-            if (!links[i].empty())
-                links[i] += " > ";
             append_lowered(links[i], arrival.via->label ? arrival.via->label : "");
+            links[i] += " > ";
         }
         const std::vector<const char *> titles = page_trail(page);
-        above.clear();
+        if (titles.empty())
+            continue; // the root: no row, and no value of its own
+        context = links[i];
+        uint32_t name_at = 0; // in the display form: past the titles above
         for (size_t k = 0; k + 1 < titles.size(); ++k) {
-            if (!above.empty())
-                above += " > ";
-            append_lowered(above, titles[k]);
+            append_lowered(context, titles[k]);
+            context += " > ";
+            name_at += static_cast<uint32_t>(std::strlen(titles[k]) + 3);
         }
-        trail = above;
-        if (!titles.empty()) {
-            add_row(index, page, nullptr, links[i], above, &titles.back(), 1);
-            if (!trail.empty())
-                trail += " > ";
-            append_lowered(trail, titles.back());
-        }
+        add_row(index, page, nullptr, name_at, add_context(index, context), &titles.back(), 1);
+        append_lowered(context, titles.back());
+        context += " > ";
+        name_at += static_cast<uint32_t>(std::strlen(titles.back()) + 3);
+        const uint32_t of_values = add_context(index, context);
         for (int k = 0; k < page->nitems; ++k) {
             menuitem it = page->items[k];
             if (is_value(it)) {
                 const name_parts parts = value_name_parts(it);
-                add_row(index, page, it, links[i], trail, parts.part, parts.count);
+                add_row(index, page, it, name_at, of_values, parts.part, parts.count);
             }
         }
     }
     index.start.push_back(static_cast<uint32_t>(index.text.size()));
+    index.context_start.push_back(static_cast<uint32_t>(index.contexts.size()));
     return index;
 }
 
@@ -130,26 +138,56 @@ std::string search_display(const search_index &index, size_t row)
     return out;
 }
 
+std::string_view search_context(const search_index &index, size_t row)
+{
+    const uint32_t c = index.rows[row].context;
+    return std::string_view(index.contexts)
+        .substr(index.context_start[c], index.context_start[c + 1] - index.context_start[c] - 1);
+}
+
+namespace {
+
+// Marks in hit the parts of text (each ended by '\n', starting at start[k])
+// that hold word.
+void mark(std::string_view text, const std::vector<uint32_t> &start, std::string_view word, std::vector<uint8_t> &hit)
+{
+    size_t part = 0;
+    for (size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+        while (start[part + 1] <= at)
+            ++part;
+        hit[part] = 1;
+        // The rest of this part can add nothing.
+        at = start[part + 1] - 1;
+    }
+}
+
+} // namespace
+
 std::vector<size_t> search_matches(const search_index &index, std::string_view query)
 {
     const std::vector<std::string> words = query_words(query);
     std::vector<size_t> out;
     if (words.empty() || index.rows.empty())
         return out;
+    // No name holds a line break: a word with one finds nothing.
+    for (const std::string &w : words)
+        if (w.find('\n') != std::string::npos)
+            return out;
     const size_t n = index.rows.size();
     // Per row: how many words were seen anywhere, and in its own name.
     std::vector<uint16_t> anywhere(n, 0), in_name(n, 0);
-    const std::string_view text(index.text);
+    std::vector<uint8_t> own(n), context(index.context_start.size());
     for (size_t w = 0; w < words.size(); ++w) {
         const uint16_t need = static_cast<uint16_t>(w); // rows that hold every earlier word
-        size_t row = 0;
-        for (size_t at = text.find(words[w]); at != std::string_view::npos; at = text.find(words[w], at + 1)) {
-            while (index.start[row + 1] <= at)
-                ++row;
-            if (anywhere[row] == need)
-                anywhere[row] = need + 1;
-            if (in_name[row] == need && at >= index.start[row] + index.rows[row].display_at + index.rows[row].name_at)
-                in_name[row] = need + 1;
+        std::fill(own.begin(), own.end(), 0);
+        std::fill(context.begin(), context.end(), 0);
+        mark(index.text, index.start, words[w], own);
+        mark(index.contexts, index.context_start, words[w], context);
+        for (size_t r = 0; r < n; ++r) {
+            if (in_name[r] == need && own[r])
+                in_name[r] = need + 1;
+            if (anywhere[r] == need && (own[r] || context[index.rows[r].context]))
+                anywhere[r] = need + 1;
         }
     }
     const uint16_t all = static_cast<uint16_t>(words.size());

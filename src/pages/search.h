@@ -16,18 +16,23 @@ struct search_row {
     menu page;        // the page of the value, or the page the row stands for
     menuitem item;    // the value; null for a page row
     uint32_t name_at; // where the row's own name starts in its display form (a page: its title)
-    // Where the display form starts in the row's text: before it stand the
-    // labels of the links that lead to its page.
-    uint32_t display_at;
+    uint32_t context; // what else finds it: an entry of search_index::context_start
 };
 
 struct search_index {
     // Page order: every page but the root, each just before its values.
     std::vector<search_row> rows;
-    // The display forms in lower case, each followed by '\n', and where each
-    // row starts in it (one entry more: the end).
+    // Each row's own name in lower case (a value's section heading, name
+    // and heading; a page's title), each followed by '\n', and where each
+    // row's starts (one entry more: the end).
     std::string text;
     std::vector<uint32_t> start;
+    // Two contexts a page, shared by its rows so that they are scanned once:
+    // the labels of the links that lead to it and the titles above it (its
+    // own row's), then the same with its title (its values'). Lower case,
+    // joined and ended by " > ", each followed by '\n'; and where each starts.
+    std::string contexts;
+    std::vector<uint32_t> context_start;
 };
 
 // Fills the whole tree. A row is found by the words of its display form
@@ -39,6 +44,8 @@ search_index build_search_index(menu root);
 // The display form of a row as shown, made anew: only the rows on screen
 // need it, so the index keeps no second copy of the text.
 std::string search_display(const search_index &index, size_t row);
+// The context of a row as its search reads it (lower case, without its '\n').
+std::string_view search_context(const search_index &index, size_t row);
 
 // The rows in which every word of query (split at spaces, case ignored)
 // occurs: first those whose own name (a value's section heading, name and

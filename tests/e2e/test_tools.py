@@ -4,12 +4,13 @@ pages, and the line that says what a save wrote."""
 
 import os
 import re
+import subprocess
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from editor import (CREATURES, RECORD, ROOT_TITLE, STEP_TIMEOUT,  # noqa: E402
-                    EditorTest, changed_numbers, split_numbers)
+                    EditorTest, changed_numbers, editor_bin, split_numbers)
 from harness import wait_until  # noqa: E402
 
 IMP = CREATURES.index("Imp")
@@ -195,6 +196,46 @@ class Search(EditorTest):
         self.assertEqual(ed.status(), None, "the editor ended")
         self.assertFalse(os.path.exists(self.dir.file("creature.new")))
         self.assertEqual(ed.quit(), 0)
+
+    def test_the_search_lists_what_creature_tool_find_lists(self):
+        """'/' and `creature-tool find` are one search: the same rows in the
+        same order, values as the page shows them in the box."""
+        tool = os.environ.get("TOOL_BIN") or os.path.join(os.path.dirname(editor_bin()), "creature-tool")
+        ed = self.editor()
+        for query in ("keeper powers slap cost", "dragon", "not do dig", "lightning cost"):
+            with self.subTest(query=query):
+                r = subprocess.run([tool, "-f", self.dir.file("creature.txt"), "find", *query.split(),
+                                    "--format", "tsv"], capture_output=True, text=True, timeout=STEP_TIMEOUT)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                want = [line.split("\t") for line in r.stdout.splitlines()[1:]]
+                open_search(ed, query)
+                rows = self.all_rows(ed)
+                ed.key("Escape")
+                wait_no_box(ed)
+                self.assertEqual(len(rows), len(want))
+                for (text, value), row in zip(rows, want):
+                    display, shown, kind = row[9], row[1], row[2]
+                    if kind == "page":
+                        shown = "(page)"
+                    elif kind == "yes/no":
+                        shown = shown.capitalize()  # "Yes", as the page shows it
+                    elif kind == "choice" and shown.isdigit():
+                        # A label its list holds twice: the tool writes the
+                        # index, the page and the box the label.
+                        shown = value
+                    # A long row is cut at its start and may leave one space
+                    # before its value, so the two are compared joined.
+                    got = re.sub(" +", " ", text + " " + value).strip()
+                    got = got[3:] if got.startswith("...") else got
+                    self.assertTrue(re.sub(" +", " ", display + " " + shown).endswith(got), (got, display, shown))
+        # The powers' costs come first for "lightning cost": named for both words.
+        self.assertEqual(self.ok_rows(tool, "lightning cost")[0], "keeper-spells-page-1/lightning/cost-0")
+        self.assertEqual(ed.quit(), 0)
+
+    def ok_rows(self, tool, query):
+        r = subprocess.run([tool, "-f", self.dir.file("creature.txt"), "find", query], capture_output=True,
+                           text=True, timeout=STEP_TIMEOUT)
+        return [line.split(" = ")[0] for line in r.stdout.splitlines()]
 
 
 class SaveFailedOverABox(EditorTest):

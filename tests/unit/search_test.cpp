@@ -55,7 +55,7 @@ std::vector<size_t> reference(const search_index &index, const std::string &quer
         const std::string display(search_display(index, r));
         if (holds_all(display.substr(index.rows[r].name_at), words))
             names.push_back(r);
-        else if (holds_all(index.text.substr(index.start[r], index.rows[r].display_at) + display, words))
+        else if (holds_all(std::string(search_context(index, r)) + display, words))
             titles.push_back(r);
     }
     names.insert(names.end(), titles.begin(), titles.end());
