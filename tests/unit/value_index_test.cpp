@@ -102,6 +102,11 @@ TEST(ValuePaths, AValueIsFoundByPathDisplayFormTailOrNumber)
         {"#5", lookup_result::number, "creature-variables/basic-stats-for-wizard/health"},
         {"health", lookup_result::ambiguous, nullptr},
         {"cost-3", lookup_result::ambiguous, nullptr},    // every power's
+        // A display form's tail reads as a path's, any case.
+        {"Basic stats for Wizard > Health", lookup_result::found, "creature-variables/basic-stats-for-wizard/health"},
+        {"slap > COST 3", lookup_result::found, "keeper-spells-page-1/slap/cost-3"},
+        {"\"Not do\" jobs > Dig", lookup_result::ambiguous, nullptr},
+        {"Basic stats for Wizard > Helth", lookup_result::unknown, nullptr},
         {"slap/cost-3", lookup_result::found, "keeper-spells-page-1/slap/cost-3"},
         {"not-do-jobs/dig", lookup_result::ambiguous, nullptr}, // every creature's
         {"wizard/health", lookup_result::unknown, nullptr}, // not a tail of whole segments
