@@ -33,10 +33,11 @@ void append_lowered(std::string &to, std::string_view s)
 {
     const size_t at = to.size();
     to.append(s);
-    // Through a plain pointer, so that the loop is vectorised.
-    char *p = to.data() + at;
+    // Without a branch, through a plain pointer, so that the loop is
+    // vectorised: the rows are most of what a first search builds.
+    auto *p = reinterpret_cast<unsigned char *>(to.data() + at);
     for (size_t k = 0; k < s.size(); ++k)
-        p[k] = lower_ascii(p[k]);
+        p[k] = static_cast<unsigned char>(p[k] | (static_cast<unsigned char>(p[k] - 'A') < 26 ? 0x20 : 0));
 }
 
 // Appends one row: its own name (a page's title, or a value's name parts)
