@@ -1,6 +1,7 @@
 // In-process costs of creature-tool's commands on the sample: loading the
 // file and building the page tree (what every command does first), listing
-// every value, applying a patch that sets every value, resolving names.
+// every value, applying a patch that sets every value, resolving names,
+// finding values by words as the editor's search does.
 //
 // The sample is examples/creature.txt of the repo, or the file named by the
 // environment variable CREATURE_SAMPLE; larger files repeat its bytes.
