@@ -40,6 +40,8 @@ MOVE_BYTES_MAX = 43
 PEAK_KIB_MAX = 5084
 # One completion answer, creature-tool __complete as a whole process.
 COMPLETE_MS_MAX = 10.0
+# A find printing more rows than this is a listing (held to the list target).
+FIND_ROWS_MAX = 1000
 
 
 def machine():
@@ -260,6 +262,31 @@ def targets(figs, ptys):
                        ("BM_ColumnSlowestKey", "the slowest key of the t box")):
         out.append(within_ms(find(figs, name), 1.0, what))
     out.append(within_ms(find(figs, "BM_CompareFirstUse"), 2.0, "the first ']' (pages filled, differences found)"))
+
+    # creature-tool find on the sample, the search rows built, matched and
+    # printed: within the editor's slowest search keystroke, the greatest of
+    # the '/' that builds the rows, a query and a key with its frame (a find
+    # builds the rows as that '/' does). A query that prints most of the
+    # values is a listing, held to the list target above.
+    finds = [(name, f) for name, f in figs.items() if name.startswith("BM_ToolFind/") and f["us"] is not None]
+    first = find(figs, "BM_SearchFirstUse")
+    what = "creature-tool find <= the editor's slowest search keystroke"
+    if not finds or not queries or frame is None or frame["us"] is None or first is None or first["us"] is None:
+        out.append(("n/a", what + ": not measured"))
+    else:
+        def printed(f):
+            words = f["label"].split(", ")[-1].split()
+            return int(words[0]) if words and words[0].isdigit() else 0
+        judged = [f for _, f in finds if printed(f) <= FIND_ROWS_MAX]
+        per_key = frame["us"] / SEARCH_KEYS_PER_ITERATION
+        slowest_query = max(f["us"] for f in queries)
+        keystroke = max(first["us"], slowest_query, per_key)
+        slowest = max(f["us"] for f in judged)
+        out.append(("PASS" if slowest <= keystroke else "MISS",
+                    f"{what}: slowest find {slowest / 1000.0:.3f} ms ({len(judged)} queries of up to "
+                    f"{FIND_ROWS_MAX} rows printed) vs {keystroke / 1000.0:.3f} ms (the first '/' "
+                    f"{first['us'] / 1000.0:.3f}, a query {slowest_query / 1000.0:.3f}, a key and frame "
+                    f"{per_key / 1000.0:.3f} ms)"))
     return out
 
 

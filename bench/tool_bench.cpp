@@ -1,7 +1,8 @@
 // In-process costs of creature-tool's commands on the sample: loading the
 // file and building the page tree (what every command does first), listing
 // every value, applying a patch that sets every value, resolving names,
-// merging two copies that each change every value of one section.
+// merging two copies that each change every value of one section, and
+// finding values by words as the editor's search does.
 //
 // The sample is examples/creature.txt of the repo, or the file named by the
 // environment variable CREATURE_SAMPLE; larger files repeat its bytes.
@@ -314,6 +315,31 @@ void BM_ToolMerge(benchmark::State &state)
 }
 BENCHMARK(BM_ToolMerge)->Apply(timed);
 
+// `find`: what it does past loading the file and building the tree (every
+// command's start): the search rows built, matched and printed. A whole
+// find is held to the editor's slowest search keystroke.
+const char *const FIND_QUERIES[] = {"e", "imp health", "dragon", "not do dig", "keeper powers slap cost", "zzz"};
+
+void BM_ToolFind(benchmark::State &state)
+{
+    static tool::creature_file *f = nullptr;
+    if (!f) {
+        f = new tool::creature_file;
+        if (!tool_load(*f, 1, state))
+            return;
+        f->index = build_value_index(f->root);
+    }
+    const char *query = FIND_QUERIES[state.range(0)];
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        tool::find_text(*f, query, tool::list_format::lines, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetLabel(std::string("'") + query + "', " + std::to_string(std::count(out.begin(), out.end(), '\n')) +
+                   " rows");
+}
+BENCHMARK(BM_ToolFind)->DenseRange(0, std::size(FIND_QUERIES) - 1)->Apply(timed);
 
 } // namespace
 

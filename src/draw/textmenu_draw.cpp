@@ -169,36 +169,13 @@ void draw_title(const char *title, int cols)
 
 void draw_value(const workmenu *w, const menu_item *it, bool current)
 {
-    const int32_t *v = it->value.longptr;
-    if (it->missing && menu_is_value(it)) {
-        screen_printf("--");
+    if (it->type == itNumeric && current && w->item_open && !it->missing) {
+        screen_printf("%.*s", static_cast<int>(edit_len(w)), w->edit_value);
         return;
     }
-    switch (it->type) {
-    case itNumeric:
-        if (current && w->item_open)
-            screen_printf("%.*s", static_cast<int>(edit_len(w)), w->edit_value);
-        else if (v)
-            screen_printf("%" PRId32, *v);
-        break;
-    case itYesNo:
-        if (v)
-            screen_printf("%s", *v ? "Yes" : "No");
-        break;
-    case itChoice:
-        if (v) {
-            // A loaded file may hold a value that names no label: show the
-            // number itself so the user sees it and can pick a valid one.
-            const char *label = menu_choice_label(it->list, *v);
-            if (label)
-                screen_printf("%s", label);
-            else
-                screen_printf("?%" PRId32, *v);
-        }
-        break;
-    default:
-        break;
-    }
+    // The one text of a value as shown, which the search box lists too.
+    if (menu_is_value(it))
+        screen_printf("%s", menu_shown_text(it).c_str());
 }
 
 bool is_link(const menu_item *it) { return it->type == itSubmenu || it->type == itSpecial; }

@@ -88,7 +88,8 @@ void search_draw(int rows, int cols)
         [](size_t k) {
             const size_t row = tools.matches[k];
             const search_row &r = tools.finder.rows[row];
-            return box_row{search_display(tools.finder, row), r.item ? tools_value_text(r.item) : "(page)"};
+            // The value as its page shows it ("Yes", a choice's label).
+            return box_row{search_display(tools.finder, row), r.item ? menu_shown_text(r.item) : "(page)"};
         },
         tools.query, rows, cols);
 }

@@ -108,6 +108,7 @@ menuitem menu_new_item(menu_tree &tree, int x, int y, const char *label, int typ
     item->missing = false;
     item->name = nullptr;
     item->heading = nullptr;
+    item->section = nullptr;
     item->num = -1;
     item->number = -1;
     item->tree = &tree;
@@ -127,6 +128,8 @@ void menu_item_name(menuitem dest, const char *name, const char *heading)
     dest->name = name;
     dest->heading = heading;
 }
+
+void menu_item_section(menuitem dest, const char *section) { dest->section = section; }
 
 menu new_menu(menu_tree &tree, const char *title)
 {

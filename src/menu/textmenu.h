@@ -67,9 +67,12 @@ struct menu_item {
     bool missing;
     // The value's name, from the labels the user sees: the one beside it
     // and, where its row holds several values, the heading above it (null
-    // for none). Labels and links have no name.
+    // for none). Labels and links have no name. section is the heading
+    // standing above the value's group on its page ("\"Not do\" jobs"),
+    // null for none; a name reads section, name, heading.
     const char *name;
     const char *heading;
+    const char *section;
     // The index of the file's number the value shows (a flag: its mask's),
     // -1 for none; set by whoever builds the item over a store.
     long number;
@@ -186,6 +189,7 @@ menuitem menu_new_item(menu_tree &tree, int x, int y, const char *label, int typ
                        const void *param);
 void menu_item_limits(menuitem dest, int32_t min, int32_t max);
 void menu_item_name(menuitem dest, const char *name, const char *heading);
+void menu_item_section(menuitem dest, const char *section);
 // A new page of tree; the title is not copied.
 menu new_menu(menu_tree &tree, const char *title);
 void add_item_to_menu(menu dest, menuitem src);
@@ -220,6 +224,9 @@ std::string menu_quoted(std::string_view text, size_t max);
 // stays 2). Returns whether the value changed, and then tells the changed
 // hook of the item's tree.
 bool menu_set_value(menuitem it, int32_t v);
+// The value as the page shows it: a number, "Yes" or "No", a choice's label
+// ("?7" for a number that names none), "--" for a value the file lacks.
+std::string menu_shown_text(const menu_item *it);
 // The value as text: a number, "yes" or "no", a choice's label without its
 // padding, or its index where it names no label or one that is not unique.
 std::string menu_value_text(const menu_item *it);

@@ -189,3 +189,26 @@ std::string menu_value_text(const menu_item *it)
         return std::to_string(*slot);
     }
 }
+
+std::string menu_shown_text(const menu_item *it)
+{
+    if (it->missing && menu_is_value(it))
+        return "--";
+    const int32_t *slot = it->value.longptr;
+    if (!slot)
+        return "";
+    switch (it->type) {
+    case itYesNo:
+        return *slot ? "Yes" : "No";
+    case itChoice:
+        // A loaded file may hold a value that names no label: the number
+        // itself, marked, so the user sees it and can pick a valid one.
+        if (const char *label = menu_choice_label(it->list, *slot))
+            return label;
+        return std::string("?").append(std::to_string(*slot)); // not "?" + ...: GCC 12 -Wrestrict
+    case itNumeric:
+        return std::to_string(*slot);
+    default:
+        return "";
+    }
+}

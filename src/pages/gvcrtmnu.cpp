@@ -64,13 +64,17 @@ const char *trimmed(menu page, const char *label)
     return menu_tree_text(*page->tree, std::string_view(label, n));
 }
 
-// A value item with its name: the label beside it and, where its row holds
-// several values, the column's heading.
+// A value item with its name: the label beside it, under the headings it
+// stands under on its page: the section heading above its group, if any,
+// and, where its row holds several values, the column's heading (with a
+// table's corner heading where the corner names what the columns hold).
 void add_value(menu page, int x, int y, const char *label, int type, int32_t *slot, const void *param,
-               const char *name, const char *heading = nullptr)
+               const char *name, const char *heading = nullptr, const char *section = nullptr)
 {
     menuitem it = add(page, x, y, label, type, slot, param);
     menu_item_name(it, trimmed(page, name), heading ? trimmed(page, heading) : nullptr);
+    if (section)
+        menu_item_section(it, trimmed(page, section));
     it->number = store_slot_number(*store_of(page), slot);
 }
 
@@ -79,9 +83,10 @@ void add_label(menu page, int x, int y, const char *label)
     add(page, x, y, label, itLabel, nullptr, nullptr);
 }
 
-void add_number(menu page, int x, int y, int32_t *slot, const char *name, const char *heading = nullptr)
+void add_number(menu page, int x, int y, int32_t *slot, const char *name, const char *heading = nullptr,
+                const char *section = nullptr)
 {
-    add_value(page, x, y, "", itNumeric, slot, nullptr, name, heading);
+    add_value(page, x, y, "", itNumeric, slot, nullptr, name, heading, section);
 }
 
 void add_link(menu page, int x, int y, const char *label, menu target)
@@ -268,11 +273,12 @@ void fill_creature(menu any)
         add_label(annoy, x, y, ANNOY[j]);
         add_number(annoy, x + 30, y, rec + ANNOY_OFF[j], ANNOY[j]);
     }
-    add_label(annoy, 0, 15, "Behaviour when angry");
+    static const char *const angry = "Behaviour when angry";
+    add_label(annoy, 0, 15, angry);
     for (int j = 0; j < JOBANGER_FLAGS; j++) {
         int x = 40 * (j / 4), y = (j % 4) + 17;
         add_label(annoy, x, y, ANGER_JOBS[j]);
-        add_value(annoy, x + 30, y, "", itYesNo, anger + j, nullptr, ANGER_JOBS[j]);
+        add_value(annoy, x + 30, y, "", itYesNo, anger + j, nullptr, ANGER_JOBS[j], nullptr, angry);
     }
 
     menu daily = page[DAILY];
@@ -281,10 +287,13 @@ void fill_creature(menu any)
         add_label(daily, x, y, LIVING[j]);
         add_value(daily, x + 22, y, "", LIVING_TYPE[j], rec + LIVING_OFF[j], LIVING_PARAM[j], LIVING[j]);
     }
-    add_label(daily, 0, 14, "\"Not do\" jobs");
+    // The flags say which jobs the creature refuses: their heading is part
+    // of their names, or "dig = yes" would read as the opposite.
+    static const char *const not_do = "\"Not do\" jobs";
+    add_label(daily, 0, 14, not_do);
     for (int j = 0; j < JOBNOTDO_FLAGS; j++)
         add_value(daily, 26 * (j / 5), (j % 5) + 16, ALIGN_JOBS[j + 1], itYesNo, notdo + j, nullptr,
-                  ALIGN_JOBS[j + 1]);
+                  ALIGN_JOBS[j + 1], nullptr, not_do);
 
     // The same for every creature, so not formatted at each fill.
     static const char *const level_row[] = {"2", "3", "4", "5", "6", "7", "8", "9", "10", "Grow"};
@@ -364,14 +373,23 @@ void fill_rooms(menu page)
 // leave room at the right edge, the time.
 void fill_powers(menu page)
 {
+    // The corner heading names both the rows and what the level columns
+    // hold; the latter goes with each level into the values' headings, so
+    // that a cost and a power of one level are told apart by name.
+    static const struct {
+        const char *corner;
+        const char *columns;
+    } corners[] = {{"Spell: Cost:", "Cost"}, {"Spell: Power:", "Power"}};
     topic *t = topic_of(page);
     const int n = page_number(page);
     int32_t *v = t->crdata->values;
     const int step = n == 0 ? 7 : 6;
     const char *level[9];
-    add_label(page, 0, 2, n == 0 ? "Spell: Cost:" : "Spell: Power:");
+    add_label(page, 0, 2, corners[n].corner);
     for (int k = 0; k <= 8; k++)
-        add_label(page, step * k + 15, 2, level[k] = format_copy(page, "%d", k));
+        add_label(page, step * k + 15, 2, format_copy(page, "%d", k));
+    for (int k = 0; k <= 8; k++)
+        level[k] = format_copy(page, "%s %d", corners[n].columns, k);
     if (n == 1)
         add_label(page, 69, 2, "Time");
     for (int p = 0; POWERS[p]; p++) {
@@ -611,11 +629,12 @@ void fill_health(menu page)
         {2, 18, "Braced door "}, {2, 19, "Steel door  "}, {2, 20, "Magic door  "},
     };
 
+    static const char *const rules_heading = "Health crdata->values";
     gv_creature_data *crdata = topic_of(page)->crdata;
-    add_label(page, 2, 2, "Health crdata->values");
+    add_label(page, 2, 2, rules_heading);
     int32_t *slot = crdata->values + 4661;
     for (const place &p : rules) {
-        add_value(page, p.x, p.y, p.label, itNumeric, slot, nullptr, p.label);
+        add_value(page, p.x, p.y, p.label, itNumeric, slot, nullptr, p.label, nullptr, rules_heading);
         slot += 2;
     }
     add_labels(page, headings);

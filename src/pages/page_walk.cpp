@@ -3,6 +3,7 @@
 #include "page_walk.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 void fill_all_pages(menu root)
@@ -10,30 +11,44 @@ void fill_all_pages(menu root)
     list_pages(root);
 }
 
-std::vector<menu> list_pages(menu root)
+std::vector<page_arrival> list_arrivals(menu root)
 {
-    std::vector<menu> order;
+    std::vector<page_arrival> order;
     if (!root)
         return order;
-    // An explicit stack of (page, next item) keeps deep trees off the call stack.
+    // An explicit stack of (page's index in order, next item) keeps deep
+    // trees off the call stack.
     menu_fill(root);
-    std::vector<std::pair<menu, int>> stack{{root, 0}};
-    order.push_back(root);
+    std::vector<std::pair<size_t, int>> stack{{0, 0}};
+    order.push_back({root, nullptr, 0});
+    // The pages seen, by address: a tree has a few hundred pages and links.
+    std::unordered_set<menu> seen{root};
+    auto visited = [&seen](menu m) { return !seen.insert(m).second; };
     while (!stack.empty()) {
-        auto &[page, next] = stack.back();
+        auto &[at, next] = stack.back();
+        menu page = order[at].page;
         if (next >= page->nitems) {
             stack.pop_back();
             continue;
         }
         const menu_item *it = page->items[next++];
         menu target = it->target;
-        if (it->type == itSubmenu && target && std::find(order.begin(), order.end(), target) == order.end()) {
+        if (it->type == itSubmenu && target && !visited(target)) {
+            const size_t from = at; // the reference dies when the stack grows
             menu_fill(target);
-            order.push_back(target);
-            stack.emplace_back(target, 0);
+            order.push_back({target, it, from});
+            stack.emplace_back(order.size() - 1, 0);
         }
     }
     return order;
+}
+
+std::vector<menu> list_pages(menu root)
+{
+    std::vector<menu> pages;
+    for (const page_arrival &a : list_arrivals(root))
+        pages.push_back(a.page);
+    return pages;
 }
 
 std::vector<value_location> list_values(menu root)
@@ -55,4 +70,15 @@ std::vector<const char *> page_trail(menu page)
         titles.push_back(m->title ? m->title : "");
     std::reverse(titles.begin(), titles.end());
     return titles;
+}
+
+name_parts value_name_parts(const menu_item *it)
+{
+    name_parts n{{}, 0};
+    if (it->section)
+        n.part[n.count++] = it->section;
+    n.part[n.count++] = it->name ? it->name : "";
+    if (it->heading)
+        n.part[n.count++] = it->heading;
+    return n;
 }

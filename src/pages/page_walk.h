@@ -14,6 +14,16 @@ void fill_all_pages(menu root);
 // where its first link stands.
 std::vector<menu> list_pages(menu root);
 
+// A page of list_pages and how the walk first came to it: the link it
+// followed (null for the root) on the page at index `from` of the walk.
+struct page_arrival {
+    menu page;
+    const menu_item *via;
+    size_t from;
+};
+// The same walk as list_pages, with each page's arrival.
+std::vector<page_arrival> list_arrivals(menu root);
+
 // A value item and the page that holds it. Its location is the titles of
 // the pages from below the root down to that page (following `back`), then
 // its name and heading.
@@ -21,6 +31,15 @@ struct value_location {
     menu page;
     menuitem item;
 };
+// The parts of a value's name in the order they read: the section heading
+// above its group (if any), its own name, its column heading (if any). A
+// path and a display form are the page trail, then these.
+struct name_parts {
+    const char *part[3];
+    int count;
+};
+name_parts value_name_parts(const menu_item *it);
+
 // Every value item of the tree, in page order.
 std::vector<value_location> list_values(menu root);
 // The titles of the pages from below the root down to page.

@@ -10,53 +10,6 @@ namespace {
 
 char lower_ascii(char c) { return ascii_lower(c); }
 
-// A byte's bit in the mask of the bytes a text holds: a word can occur in a
-// text only where each of its bytes' bits is in the text's mask. Lower-case
-// letters and digits get a bit each, the rest share the others.
-int byte_class(unsigned char c)
-{
-    if (c >= 'a' && c <= 'z')
-        return c - 'a';
-    if (c >= '0' && c <= '9')
-        return 26 + (c - '0');
-    return 36 + c % 28;
-}
-
-uint64_t bytes_of(std::string_view s)
-{
-    uint64_t mask = 0;
-    for (char c : s)
-        mask |= uint64_t{1} << byte_class(static_cast<unsigned char>(c));
-    return mask;
-}
-
-// Splits every row into its two parts. The values of a page follow one
-// another and share its trail: one part for them all.
-void find_parts(search_index &index)
-{
-    const std::string_view text(index.text);
-    auto add = [&](size_t at, size_t size) {
-        index.parts.push_back({static_cast<uint32_t>(at), static_cast<uint32_t>(size), bytes_of(text.substr(at, size))});
-        return static_cast<uint32_t>(index.parts.size() - 1);
-    };
-    index.parts.reserve(2 * index.rows.size());
-    index.trail_part.reserve(index.rows.size());
-    index.own_part.reserve(index.rows.size());
-    uint32_t trail = 0;
-    std::string_view last_trail;
-    for (size_t r = 0; r < index.rows.size(); ++r) {
-        const size_t at = index.start[r], name_at = index.rows[r].name_at;
-        const size_t end = index.start[r + 1] - 1; // before its '\n'
-        const std::string_view t = text.substr(at, name_at);
-        if (r == 0 || t != last_trail) {
-            trail = add(at, name_at);
-            last_trail = t;
-        }
-        index.trail_part.push_back(trail);
-        index.own_part.push_back(add(at + name_at, end - at - name_at));
-    }
-}
-
 std::vector<std::string> query_words(std::string_view query)
 {
     std::vector<std::string> words;
@@ -78,28 +31,37 @@ bool is_value(const menu_item *it) { return menu_is_value(it); }
 
 void append_lowered(std::string &to, std::string_view s)
 {
-    for (char c : s)
-        to += lower_ascii(c);
+    const size_t at = to.size();
+    to.append(s);
+    // Without a branch, through a plain pointer, so that the loop is
+    // vectorised: the rows are most of what a first search builds.
+    auto *p = reinterpret_cast<unsigned char *>(to.data() + at);
+    for (size_t k = 0; k < s.size(); ++k)
+        p[k] = static_cast<unsigned char>(p[k] | (static_cast<unsigned char>(p[k] - 'A') < 26 ? 0x20 : 0));
 }
 
-// Appends one row: the trail of titles (already in lower case), then its own
-// name and heading.
-void add_row(search_index &index, menu page, menuitem item, std::string_view trail, const char *name,
-             const char *heading)
+// Appends one row: its own name (a page's title, or a value's name parts)
+// and the context that finds it too.
+void add_row(search_index &index, menu page, menuitem item, uint32_t name_at, uint32_t context,
+             const char *const *parts, int count)
 {
-    const size_t start = index.text.size();
-    index.start.push_back(static_cast<uint32_t>(start));
-    index.text += trail;
-    if (!trail.empty())
-        index.text += " > ";
-    const size_t name_at = index.text.size() - start;
-    append_lowered(index.text, name);
-    if (heading) {
-        index.text += " > ";
-        append_lowered(index.text, heading);
+    index.start.push_back(static_cast<uint32_t>(index.text.size()));
+    for (int k = 0; k < count; ++k) {
+        if (k)
+            index.text += " > ";
+        append_lowered(index.text, parts[k]);
     }
     index.text += '\n';
-    index.rows.push_back({page, item, static_cast<uint32_t>(name_at)});
+    index.rows.push_back({page, item, name_at, context});
+}
+
+// Starts a context: the number it has.
+uint32_t add_context(search_index &index, std::string_view text)
+{
+    index.context_start.push_back(static_cast<uint32_t>(index.contexts.size()));
+    index.contexts += text;
+    index.contexts += '\n';
+    return static_cast<uint32_t>(index.context_start.size() - 1);
 }
 
 void append_joined(std::string &to, const char *part)
@@ -114,37 +76,52 @@ void append_joined(std::string &to, const char *part)
 search_index build_search_index(menu root)
 {
     search_index index;
-    const std::vector<menu> pages = list_pages(root);
+    const std::vector<page_arrival> pages = list_arrivals(root);
     size_t items = 0;
-    for (menu page : pages)
-        items += static_cast<size_t>(page->nitems);
+    for (const page_arrival &p : pages)
+        items += static_cast<size_t>(p.page->nitems);
     index.rows.reserve(items + pages.size());
     index.start.reserve(items + pages.size() + 1);
-    index.text.reserve((items + pages.size()) * 64);
-    std::string above, trail;
-    for (menu page : pages) {
+    index.text.reserve((items + pages.size()) * 24);
+    index.context_start.reserve(2 * pages.size() + 1);
+    index.contexts.reserve(pages.size() * 160);
+    // The labels of the links that led to each page, from the root down,
+    // each followed by " > ".
+    std::vector<std::string> links(pages.size());
+    std::string context;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const page_arrival &arrival = pages[i];
+        menu page = arrival.page;
+        if (arrival.via) {
+            links[i] = links[arrival.from];
+            append_lowered(links[i], arrival.via->label ? arrival.via->label : "");
+            links[i] += " > ";
+        }
         const std::vector<const char *> titles = page_trail(page);
-        above.clear();
+        if (titles.empty())
+            continue; // the root: no row, and no value of its own
+        context = links[i];
+        uint32_t name_at = 0; // in the display form: past the titles above
         for (size_t k = 0; k + 1 < titles.size(); ++k) {
-            if (!above.empty())
-                above += " > ";
-            append_lowered(above, titles[k]);
+            append_lowered(context, titles[k]);
+            context += " > ";
+            name_at += static_cast<uint32_t>(std::strlen(titles[k]) + 3);
         }
-        trail = above;
-        if (!titles.empty()) {
-            add_row(index, page, nullptr, above, titles.back(), nullptr);
-            if (!trail.empty())
-                trail += " > ";
-            append_lowered(trail, titles.back());
-        }
+        add_row(index, page, nullptr, name_at, add_context(index, context), &titles.back(), 1);
+        append_lowered(context, titles.back());
+        context += " > ";
+        name_at += static_cast<uint32_t>(std::strlen(titles.back()) + 3);
+        const uint32_t of_values = add_context(index, context);
         for (int k = 0; k < page->nitems; ++k) {
             menuitem it = page->items[k];
-            if (is_value(it))
-                add_row(index, page, it, trail, it->name ? it->name : "", it->heading);
+            if (is_value(it)) {
+                const name_parts parts = value_name_parts(it);
+                add_row(index, page, it, name_at, of_values, parts.part, parts.count);
+            }
         }
     }
     index.start.push_back(static_cast<uint32_t>(index.text.size()));
-    find_parts(index);
+    index.context_start.push_back(static_cast<uint32_t>(index.contexts.size()));
     return index;
 }
 
@@ -155,66 +132,103 @@ std::string search_display(const search_index &index, size_t row)
     for (const char *title : page_trail(r.page))
         append_joined(out, title);
     if (r.item) {
-        append_joined(out, r.item->name);
-        if (r.item->heading)
-            append_joined(out, r.item->heading);
+        const name_parts parts = value_name_parts(r.item);
+        for (int k = 0; k < parts.count; ++k)
+            append_joined(out, parts.part[k]);
     }
     return out;
 }
 
+std::string_view search_context(const search_index &index, size_t row)
+{
+    const uint32_t c = index.rows[row].context;
+    return std::string_view(index.contexts)
+        .substr(index.context_start[c], index.context_start[c + 1] - index.context_start[c] - 1);
+}
+
+namespace {
+
+// Marks in hit the parts of text (each ended by '\n', starting at start[k])
+// that hold word.
+void mark(std::string_view text, const std::vector<uint32_t> &start, std::string_view word, std::vector<uint8_t> &hit)
+{
+    size_t part = 0;
+    for (size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+        while (start[part + 1] <= at)
+            ++part;
+        hit[part] = 1;
+        // The rest of this part can add nothing.
+        at = start[part + 1] - 1;
+    }
+}
+
+} // namespace
+
 std::vector<size_t> search_matches(const search_index &index, std::string_view query)
 {
     std::vector<std::string> words = query_words(query);
-    // A word typed twice, or held in another word, asks nothing more. The
-    // longer words go first: they leave fewer rows for the rest.
-    std::sort(words.begin(), words.end(),
-              [](const std::string &a, const std::string &b) { return a.size() != b.size() ? a.size() > b.size() : a < b; });
-    std::vector<std::string> asked;
-    for (const std::string &w : words)
-        if (std::none_of(asked.begin(), asked.end(), [&](const std::string &a) { return a.find(w) != std::string::npos; }))
-            asked.push_back(w);
     std::vector<size_t> out;
-    const size_t n = index.rows.size();
-    if (asked.empty() || n == 0)
+    if (words.empty() || index.rows.empty())
         return out;
-    // The rows that hold every word so far, and whether in their own names.
-    std::vector<uint32_t> alive(n);
-    for (size_t r = 0; r < n; ++r)
-        alive[r] = static_cast<uint32_t>(r);
-    std::vector<uint8_t> in_name(n, 1);
-    // Per part, for the word at hand: 0 not looked at, 1 holds it, 2 not.
-    std::vector<uint8_t> holds(index.parts.size());
-    const std::string_view text(index.text);
-    for (const std::string &word : asked) {
-        const uint64_t need = bytes_of(word);
-        std::fill(holds.begin(), holds.end(), 0);
-        auto part_holds = [&](uint32_t p) {
-            if (holds[p] == 0) {
-                const search_part &part = index.parts[p];
-                const bool yes = (need & ~part.bytes) == 0 &&
-                                 text.substr(part.at, part.size).find(word) != std::string_view::npos;
-                holds[p] = yes ? 1 : 2;
-            }
-            return holds[p] == 1;
-        };
-        size_t kept = 0;
-        for (const uint32_t r : alive) {
-            if (part_holds(index.own_part[r])) {
-                alive[kept++] = r;
-            } else if (part_holds(index.trail_part[r])) {
-                in_name[r] = 0;
-                alive[kept++] = r;
-            }
-        }
-        alive.resize(kept);
-        if (alive.empty())
+    // No name holds a line break: a word with one finds nothing.
+    for (const std::string &w : words)
+        if (w.find('\n') != std::string::npos)
             return out;
+    // A word typed twice, or held in another word, asks nothing more: each
+    // is looked for once, the longest (the rarest, most likely) first.
+    std::stable_sort(words.begin(), words.end(), [](const std::string &a, const std::string &b) {
+        return a.size() > b.size();
+    });
+    std::vector<std::string> kept;
+    for (std::string &w : words)
+        if (std::none_of(kept.begin(), kept.end(), [&](const std::string &k) { return k.find(w) != std::string::npos; }))
+            kept.push_back(std::move(w));
+    const size_t n = index.rows.size();
+    // The first word over the whole text at once; every later one only over
+    // the rows that still hold every earlier word, so that a long line of
+    // words costs little more than its most selective one.
+    std::vector<uint8_t> own(n), context(index.context_start.size());
+    mark(index.text, index.start, kept[0], own);
+    mark(index.contexts, index.context_start, kept[0], context);
+    struct candidate {
+        uint32_t row;
+        bool in_name; // every word so far in the row's own name
+    };
+    std::vector<candidate> alive;
+    for (size_t r = 0; r < n; ++r)
+        if (own[r] || context[index.rows[r].context])
+            alive.push_back({static_cast<uint32_t>(r), own[r] != 0});
+    std::vector<int8_t> context_has(index.context_start.size());
+    for (size_t w = 1; w < kept.size() && !alive.empty(); ++w) {
+        const std::string_view word = kept[w];
+        std::fill(context_has.begin(), context_has.end(), -1); // not looked at yet
+        size_t to = 0;
+        for (const candidate &c : alive) {
+            // The page's context first: it is shared, looked at once a page.
+            const uint32_t k = index.rows[c.row].context;
+            if (context_has[k] < 0)
+                context_has[k] = std::string_view(index.contexts)
+                                         .substr(index.context_start[k],
+                                                 index.context_start[k + 1] - index.context_start[k])
+                                         .find(word) != std::string_view::npos;
+            const bool in_context = context_has[k] == 1;
+            // The row's own name only where it still decides something.
+            bool in_own = false;
+            if (c.in_name || !in_context) {
+                const std::string_view name = std::string_view(index.text).substr(
+                    index.start[c.row], index.start[c.row + 1] - index.start[c.row]);
+                in_own = name.find(word) != std::string_view::npos;
+            }
+            if (in_own || in_context)
+                alive[to++] = {c.row, c.in_name && in_own};
+        }
+        alive.resize(to);
     }
-    for (const uint32_t r : alive)
-        if (in_name[r])
-            out.push_back(r);
-    for (const uint32_t r : alive)
-        if (!in_name[r])
-            out.push_back(r);
+    for (const candidate &c : alive)
+        if (c.in_name)
+            out.push_back(c.row);
+    for (const candidate &c : alive)
+        if (!c.in_name)
+            out.push_back(c.row);
     return out;
 }

@@ -129,13 +129,13 @@ value_index build_value_index(menu root)
                 append(" > ", page_display);
             }
         }
-        const char *name = v.item->name ? v.item->name : "";
+        const name_parts parts = value_name_parts(v.item);
         const uint32_t path_start = static_cast<uint32_t>(names.size());
         names.insert(names.end(), page_path.begin(), page_path.end());
-        append_slug(name, names);
-        if (v.item->heading) {
-            names.push_back('/');
-            append_slug(v.item->heading, names);
+        for (int k = 0; k < parts.count; ++k) {
+            if (k)
+                names.push_back('/');
+            append_slug(parts.part[k], names);
         }
         name_at path{path_start, static_cast<uint32_t>(names.size() - path_start)};
         // Two values of one path are told apart in page order: "-2", "-3".
@@ -155,10 +155,10 @@ value_index build_value_index(menu root)
         }
         const uint32_t display_start = static_cast<uint32_t>(names.size());
         names.insert(names.end(), page_display.begin(), page_display.end());
-        append(name, names);
-        if (v.item->heading) {
-            append(" > ", names);
-            append(v.item->heading, names);
+        for (int k = 0; k < parts.count; ++k) {
+            if (k)
+                append(" > ", names);
+            append(parts.part[k], names);
         }
         displays.push_back({display_start, static_cast<uint32_t>(names.size() - display_start)});
         index.by_path[slot] = static_cast<uint32_t>(index.entries.size()) + 1;
@@ -328,6 +328,19 @@ lookup find_value(const value_index &index, std::string_view name)
         out.result = lookup_result::found;
         out.entry = index.by_display[d] - 1;
         return out;
+    }
+    // A display form's tail reads as a path's: each part by its slug.
+    std::vector<char> as_path;
+    if (name.find(" > ") != std::string_view::npos) {
+        for (size_t at = 0;;) {
+            const size_t sep = name.find(" > ", at);
+            append_slug(name.substr(at, sep == std::string_view::npos ? std::string_view::npos : sep - at), as_path);
+            if (sep == std::string_view::npos)
+                break;
+            as_path.push_back('/');
+            at = sep + 3;
+        }
+        name = std::string_view(as_path.data(), as_path.size());
     }
     if (const value_tail *t = find_tail(index, name)) {
         const std::span<const uint32_t> ends = tail_ends(index, *t);

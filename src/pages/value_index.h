@@ -89,7 +89,9 @@ struct lookup {
 };
 
 // Resolves a path, a display form (case ignored), a unique tail of whole
-// segments or "#N". A hash lookup, never a walk.
+// segments of a path, or of a display form (read as the path of its parts'
+// slugs: "Basic stats for Wizard > Health"), or "#N". A hash lookup, never
+// a walk.
 lookup find_value(const value_index &index, std::string_view name);
 // The name "#N" of the file's number n, as find_value reads it.
 std::string number_name(long n);

@@ -27,16 +27,17 @@ const option_info OPTIONS[] = {
     {"--file", "-f", takes::file, "the creature file"},
     {"--output", "-o", takes::file, "where set, apply and merge write"},
     {"--all", nullptr, takes::nothing, "list also the numbers no page shows"},
-    {"--format", nullptr, takes::format, "lines, tsv, csv or json"},
+    {"--format", nullptr, takes::format, "lines, tsv, csv, json or jsonl"},
     {"--dry-run", nullptr, takes::nothing, "write nothing, print the changes"},
     {"--ours", nullptr, takes::nothing, "a conflict keeps OURS' value"},
     {"--theirs", nullptr, takes::nothing, "a conflict takes THEIRS' value"},
     {"--conflicts", nullptr, takes::file, "where merge writes the patch of its conflicts"},
+    {"--reverse", "-R", takes::nothing, "apply the patches backwards"},
     {"--help", "-h", takes::nothing, "the usage"},
     {"--version", nullptr, takes::nothing, "the version"},
 };
 
-enum class operand { prefix, paths, settings, files, shells };
+enum class operand { prefix, paths, settings, files, shells, words };
 
 struct command_info {
     const char *name;
@@ -48,10 +49,12 @@ struct command_info {
 
 const command_info COMMANDS[] = {
     {"list", "the values shown by the pages", operand::prefix, 1, {"--file", "--all", "--format"}},
-    {"show", "everything about values", operand::paths, SIZE_MAX, {"--file"}},
-    {"get", "the values, one a line", operand::paths, SIZE_MAX, {"--file"}},
+    {"find", "the values and pages the editor's search lists", operand::words, SIZE_MAX, {"--file", "--format"}},
+    {"show", "everything about values", operand::paths, SIZE_MAX, {"--file", "--format"}},
+    {"get", "the values, one a line", operand::paths, SIZE_MAX, {"--file", "--format"}},
     {"set", "sets values and writes the file", operand::settings, SIZE_MAX, {"--file", "--output", "--dry-run"}},
-    {"apply", "applies patches and writes the file", operand::files, SIZE_MAX, {"--file", "--output", "--dry-run"}},
+    {"apply", "applies patches and writes the file", operand::files, SIZE_MAX,
+     {"--file", "--output", "--dry-run", "--reverse"}},
     {"diff", "the values that differ, as a patch", operand::files, 2, {"--format"}},
     {"merge", "merges two tunings by value", operand::files, 3,
      {"--output", "--ours", "--theirs", "--conflicts", "--format"}},
@@ -346,6 +349,8 @@ completion complete(const std::vector<std::string> &before, std::string_view cur
     if (!c || s.operands.size() >= c->max_operands)
         return r;
     switch (c->operands) {
+    case operand::words: // free words: nothing to offer
+        break;
     case operand::files:
         r.files = true;
         break;

@@ -18,4 +18,18 @@ size_t edit_distance(std::string_view a, std::string_view b, size_t bound);
 // wanted has bytes (a suggestion that shares nothing).
 std::string closest(std::string_view wanted, const std::vector<std::string> &candidates);
 
+// A name a suggestion may offer, and the part of it compared letter by
+// letter with what was typed (as many segments as were typed).
+struct suggestion_candidate {
+    std::string offered;
+    std::string compared;
+};
+
+// The candidate that shares the most words (the runs of letters and digits,
+// case ignored) with wanted, then the most whole segments (between '/'),
+// then needs the fewest edits of its compared part, ties to the first. A
+// candidate must share at least half of wanted's words; when none does,
+// closest() of the compared parts decides ("" for none).
+std::string best_suggestion(std::string_view wanted, const std::vector<suggestion_candidate> &candidates);
+
 } // namespace tool

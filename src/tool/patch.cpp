@@ -1,6 +1,7 @@
 #include "tool/patch.h"
 #include "ascii.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -53,13 +54,22 @@ bool has_break(std::string_view s)
     return false;
 }
 
+// A '#' starts a comment unless it is a number's name: digits, then the end,
+// a space (or tab), '=' or ':' ("#12 = 5", "#12: 1 -> 2"; "#1st pass" is a
+// comment).
 bool is_comment(std::string_view t)
 {
     if (t.empty())
         return false;
     if (t[0] == ';')
         return true;
-    return t[0] == '#' && !(t.size() > 1 && t[1] >= '0' && t[1] <= '9');
+    if (t[0] != '#')
+        return false;
+    size_t k = 1;
+    while (k < t.size() && t[k] >= '0' && t[k] <= '9')
+        ++k;
+    const bool number = k > 1 && (k == t.size() || t[k] == ' ' || t[k] == '\t' || t[k] == '=' || t[k] == ':');
+    return !number;
 }
 
 bool is_control(uint8_t c) { return (c < 0x20 && c != '\t') || c == 0x7F; }
@@ -383,6 +393,19 @@ std::string read_patch(std::string_view bytes, std::string_view file_name, patch
     if (!ok)
         out.entries.clear();
     return ok ? std::string() : r.error;
+}
+
+std::string reverse_patch(patch &p)
+{
+    for (patch_entry &e : p.entries) {
+        if (e.kind != patch_kind::conditional)
+            return p.file_name + ":" + std::to_string(e.line) + ": " + shown(e.path) +
+                   ": a setting has no old value to go back to (a reversed patch takes `path: old -> new` lines)";
+    }
+    for (patch_entry &e : p.entries)
+        std::swap(e.old_value, e.value);
+    std::reverse(p.entries.begin(), p.entries.end());
+    return "";
 }
 
 std::string patch_line(const patch_entry &entry)

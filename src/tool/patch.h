@@ -8,8 +8,10 @@
 //   is a UTF-8 byte-order mark where one starts (as `cat` leaves them);
 //   nothing else is changed ("+5", "0x10", "- 5" reach the caller as written).
 // - Blank lines are skipped, and so are comments: lines whose first byte
-//   (after spaces) is ';', or '#' not followed by a digit. `#12 = 5` is an
-//   entry for the number with index 12. Nothing after a value is a comment.
+//   (after spaces) is ';', or '#' unless digits follow it and then the end
+//   of the line, a space or tab, '=' or ':'. `#12 = 5` is an entry for the
+//   number with index 12, `#1st pass` a comment. Nothing after a value is a
+//   comment.
 // - A line holding "->" is a condition `path: old -> new`: new is all after
 //   the first "->", old lies between it and the last ':' before it, the path
 //   is what precedes that ':' (so a path may hold ':', as in "Cost:", and an
@@ -64,6 +66,12 @@ struct patch {
 // Reads a whole patch file. Returns "" and fills out, or returns the reason
 // as "FILE:LINE: message" (FILE is file_name) and leaves out with no entries.
 std::string read_patch(std::string_view bytes, std::string_view file_name, patch &out);
+
+// The patch backwards: every `path: old -> new` made `path: new -> old`, in
+// the reverse order (a value changed twice goes back through both). ""
+// or, for a setting, which has no old value, "FILE:LINE: PATH: a setting
+// has no old value ..." and p unchanged.
+std::string reverse_patch(patch &p);
 
 // The entry in the text form, without a line end: "path = value" or
 // "path: old -> new".

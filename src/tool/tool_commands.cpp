@@ -56,6 +56,7 @@ struct options {
     merge_side side = merge_side::none;
     std::string conflicts; // merge: where the patch of the conflicts goes
     bool conflicts_given = false;
+    bool reverse = false;
     bool format_given = false;
     list_format format = list_format::lines;
     bool help = false;
@@ -132,6 +133,8 @@ options parse(const std::vector<std::string> &args)
         } else if (name == "--conflicts") {
             o.conflicts = take();
             o.conflicts_given = true;
+        } else if (name == "-R" || name == "--reverse") {
+            flag(o.reverse);
         } else if (name == "-h" || name == "--help") {
             flag(o.help);
         } else if (name == "--version") {
@@ -152,6 +155,7 @@ enum option_bit : unsigned {
     opt_dry_run = 16,
     opt_side = 32,      // --ours, --theirs
     opt_conflicts = 64, // --conflicts FILE
+    opt_reverse = 128,  // -R, --reverse
 };
 
 // Which options a command takes, and how many operands.
@@ -163,10 +167,11 @@ void check(const options &o)
         unsigned takes;
     } commands[] = {
         {"list", 0, 1, opt_file | opt_all | opt_format},
-        {"show", 1, SIZE_MAX, opt_file},
-        {"get", 1, SIZE_MAX, opt_file},
+        {"find", 1, SIZE_MAX, opt_file | opt_format},
+        {"show", 1, SIZE_MAX, opt_file | opt_format},
+        {"get", 1, SIZE_MAX, opt_file | opt_format},
         {"set", 1, SIZE_MAX, opt_file | opt_output | opt_dry_run},
-        {"apply", 1, SIZE_MAX, opt_file | opt_output | opt_dry_run},
+        {"apply", 1, SIZE_MAX, opt_file | opt_output | opt_dry_run | opt_reverse},
         {"diff", 0, 2, opt_format},
         {"merge", 3, 3, opt_format | opt_output | opt_side | opt_conflicts},
         {"git-setup", 0, 0, 0},
@@ -185,6 +190,7 @@ void check(const options &o)
         {o.side == merge_side::ours, opt_side, "--ours"},
         {o.side == merge_side::theirs, opt_side, "--theirs"},
         {o.conflicts_given, opt_conflicts, "--conflicts"},
+        {o.reverse, opt_reverse, "--reverse"},
     };
     for (const auto &c : commands) {
         if (o.command != c.name)
@@ -307,16 +313,17 @@ struct runner {
         return why;
     }
 
-    // Resolves every operand; reports each one that names no value.
-    int resolve_all(creature_file &f, std::vector<target> &targets)
+    // Resolves every operand, a pattern to each value it matches; reports
+    // each one that names no value. many: a pattern named more than one.
+    int resolve_all(creature_file &f, std::vector<target> &targets, bool &many)
     {
         int status = status_ok;
+        many = false;
         for (const std::string &name : o.operands) {
-            target t;
-            if (std::string why = resolve(f, name, t); !why.empty())
+            const size_t before = targets.size();
+            if (std::string why = resolve_each(f, name, targets); !why.empty())
                 status = fail(status_unknown, why);
-            else
-                targets.push_back(t);
+            many |= targets.size() - before > 1;
         }
         return status;
     }
@@ -338,14 +345,34 @@ struct runner {
         if (int s = load(f, o.file))
             return s;
         std::vector<target> targets;
-        if (int s = resolve_all(*f, targets))
+        bool many = false;
+        if (int s = resolve_all(*f, targets, many))
             return s;
+        if (o.format != list_format::lines) {
+            targets_text(*f, targets, o.format, out);
+            return status_ok;
+        }
         for (size_t k = 0; k < targets.size(); ++k) {
             if (show)
                 out.append(k ? "\n" : "").append(show_text(*f, targets[k]));
+            else if (many) // which value each line is, as a patch line
+                out.append(target_name(*f, targets[k])).append(" = ").append(target_text(*f, targets[k])).append("\n");
             else
                 out.append(target_text(*f, targets[k])).append("\n");
         }
+        return status_ok;
+    }
+
+    int find()
+    {
+        std::unique_ptr<creature_file> f;
+        if (int s = load(f, o.file))
+            return s;
+        std::string query;
+        for (const std::string &word : o.operands)
+            query.append(query.empty() ? "" : " ").append(word);
+        if (std::string why = find_text(*f, query, o.format, out); !why.empty())
+            return fail(status_unknown, why);
         return status_ok;
     }
 
@@ -361,7 +388,13 @@ struct runner {
                     return fail(status_input, why);
                 if (std::string why = read_patch(bytes, shown, read.emplace_back()); !why.empty())
                     return fail(status_input, why);
+                if (o.reverse)
+                    if (std::string why = reverse_patch(read.back()); !why.empty())
+                        return fail(status_input, why);
             }
+            // Backwards, the last patch is undone first.
+            if (o.reverse)
+                std::reverse(read.begin(), read.end());
         } else {
             // The settings of the command line: a patch without a file name.
             patch &p = read.emplace_back();
@@ -432,26 +465,16 @@ struct runner {
             return s;
         if (int s = load(b, to))
             return s;
-        const std::vector<value_change> changes = diff_changes(*a, *b, nullptr);
-        std::string lines;
-        for (const value_change &c : changes)
-            lines.append(c.path).append(": ").append(c.old_text).append(" -> ").append(c.new_text).append("\n");
-        if (o.format == list_format::lines) {
-            out += lines;
-        } else {
-            std::vector<std::vector<std::string>> rows;
-            for (const value_change &c : changes)
-                rows.push_back({c.path, c.old_text, c.new_text});
-            out += table_text({"path", "old", "new"}, rows, o.format);
-        }
+        const std::string values = diff_text(*a, *b);
+        out += o.format == list_format::lines ? values : diff_records(*a, *b, o.format);
         const std::string text = text_difference(*a, *b);
         if (!text.empty())
             fail(status_differ, text);
         // Exit 0 says the files hold the same numbers written the same way.
-        const std::vector<std::string> left = diff_leftovers(*a, *b, lines);
+        const std::vector<std::string> left = diff_leftovers(*a, *b, values);
         for (const std::string &line : left)
             fail(status_differ, line);
-        return changes.empty() && text.empty() && left.empty() ? status_ok : status_differ;
+        return values.empty() && text.empty() && left.empty() ? status_ok : status_differ;
     }
 
     // A file's store alone, for a merge that needs one tree only.
@@ -564,6 +587,8 @@ struct runner {
         const std::string &c = o.command;
         if (c == "list")
             return list();
+        if (c == "find")
+            return find();
         if (c == "show" || c == "get")
             return show_or_get(c == "show");
         if (c == "set" || c == "apply")
@@ -584,13 +609,13 @@ std::string usage_text()
            "Reads and changes the values of a creature file by their names.\n"
            "\n"
            "Commands:\n"
-           "  list [PREFIX] [--all] [--format FORMAT]\n"
-           "                      the values shown by the pages, in page order\n"
+           "  list [PREFIX] [--all]  the values shown by the pages, in page order\n"
+           "  find WORD...        the values and pages the editor's search lists for WORDs\n"
            "  show PATH...        everything about values\n"
            "  get PATH...         the values, one a line\n"
            "  set PATH=VALUE... [-o OUT] [--dry-run]\n"
            "                      sets values and writes the file\n"
-           "  apply PATCH... [-o OUT] [--dry-run]\n"
+           "  apply PATCH... [-R] [-o OUT] [--dry-run]\n"
            "                      applies patches (\"-\": standard input) and writes the file\n"
            "  diff [A B] [--format FORMAT]\n"
            "                      the values that differ, as a patch from A to B\n"
@@ -610,7 +635,9 @@ std::string usage_text()
            "  -o, --output OUT    where set, apply and merge write (default: creature.new\n"
            "                      in the directory of FILE or OURS; \"-\": standard output)\n"
            "      --all           list also the numbers no page shows, as #N\n"
-           "      --format FORMAT lines, tsv, csv, json or jsonl\n"
+           "      --format FORMAT of list, find, show, get, diff and merge: lines (path = value),\n"
+           "                      tsv, csv, json or jsonl (one JSON object a line)\n"
+           "  -R, --reverse       apply `path: old -> new` lines backwards\n"
            "      --dry-run       write nothing, print the changes\n"
            "      --ours, --theirs  merge: a value both sides changed takes that side's,\n"
            "                      not counted as a conflict\n"
@@ -621,15 +648,17 @@ std::string usage_text()
            "\n"
            "A PATH is a value's path (creature-variables/basic-stats-for-wizard/health),\n"
            "its display form (\"Creature variables > Basic stats for Wizard > Health\"),\n"
-           "a unique tail of whole segments (basic-stats-for-wizard/health), or #N,\n"
-           "the index of the number in the file from 0.\n"
+           "a unique tail of whole segments of either (basic-stats-for-wizard/health),\n"
+           "or #N, the index of the number in the file from 0. A '*' matches within\n"
+           "one segment: basic-stats-for-*/health names every creature's health.\n"
            "A patch holds lines `path = value` and `path: old -> new` (set only while\n"
-           "the value is old), comments starting with ';' or '#', or is a CSV sheet\n"
-           "with a path and a value column. Nothing is written unless all of it applies.\n"
+           "the value is old), comments starting with ';' or '#' (but #N names a\n"
+           "number), or is a CSV sheet with a path and a value column. Nothing is\n"
+           "written unless all of it applies.\n"
            "\n"
            "Exit status: 0 done or no difference, 1 differences (diff, --dry-run)\n"
            "or conflicts (merge, their count on the last line),\n"
-           "2 usage, 3 unknown path, 4 value refused, 5 condition failed,\n"
+           "2 usage, 3 unknown path or nothing found, 4 value refused, 5 condition failed,\n"
            "6 input file unreadable or refused, 7 output not written.\n";
 }
 

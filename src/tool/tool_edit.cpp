@@ -74,12 +74,19 @@ struct editor {
         message(e, why);
     }
 
+    // An entry: to the one value its path names, or to each a pattern matches.
     void one(const edit &at)
     {
-        const patch_entry &e = *at.e;
-        target t;
-        if (std::string why = resolve(f, e.path, t); !why.empty())
+        std::vector<target> targets;
+        if (std::string why = resolve_each(f, at.e->path, targets); !why.empty())
             return refuse(status_unknown, at, why);
+        for (target &t : targets)
+            to(at, t);
+    }
+
+    void to(const edit &at, target &t)
+    {
+        const patch_entry &e = *at.e;
         menuitem item = target_item(f, t);
         int32_t *slot = item->value.longptr;
         const size_t id = slots.of(slot);

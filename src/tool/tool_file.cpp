@@ -45,28 +45,58 @@ std::string_view tail(std::string_view path, size_t n)
     return path.substr(at + 1);
 }
 
-// The nearest name of the same form as the one typed: a display form, a
-// path, or a unique tail of as many segments.
-std::string suggestion(const creature_file &f, std::string_view wanted)
+// The last n parts of a display form, or "" when it has fewer.
+std::string_view display_tail(std::string_view display, size_t n)
 {
-    std::vector<std::string> candidates;
+    size_t at = display.size();
+    for (size_t k = 0; k < n; ++k) {
+        const size_t sep = at == 0 ? std::string_view::npos : display.rfind(" > ", at - 1);
+        if (sep == std::string_view::npos)
+            return k + 1 == n ? display : std::string_view();
+        at = sep;
+    }
+    return display.substr(at + 3);
+}
+
+// A display form read as a path: each part's slug, joined by '/'.
+std::string as_path(std::string_view display)
+{
+    std::string out;
+    for (size_t at = 0;;) {
+        const size_t sep = display.find(" > ", at);
+        out += slug(display.substr(at, sep == std::string_view::npos ? std::string_view::npos : sep - at));
+        if (sep == std::string_view::npos)
+            return out;
+        out += '/';
+        at = sep + 3;
+    }
+}
+
+// The nearest name of the form typed (a display form's tail is read as a
+// path's): of each value, its shortest unique tail of at least as many
+// segments as were typed, ranked by best_suggestion.
+std::string suggestion(const creature_file &f, std::string_view typed)
+{
+    const bool display = typed.find(" > ") != std::string_view::npos;
+    const std::string wanted = display ? as_path(typed) : std::string(typed);
+    const size_t n = segments(wanted);
+    std::vector<suggestion_candidate> candidates;
     candidates.reserve(f.index.entries.size());
-    if (wanted.find(" > ") != std::string_view::npos) {
-        for (const value_entry &e : f.index.entries)
-            candidates.emplace_back(e.display);
-    } else {
-        const size_t n = segments(wanted);
-        std::unordered_set<std::string_view> seen;
-        for (const value_entry &e : f.index.entries) {
-            std::string_view t = tail(e.path, n);
-            if (t.empty() || !seen.insert(t).second)
+    for (const value_entry &e : f.index.entries) {
+        const size_t all = segments(e.path);
+        for (size_t m = n; m <= all; ++m) {
+            const std::string_view t = tail(e.path, m);
+            const value_tail *whole = m < all ? find_tail(f.index, t) : nullptr;
+            if (m < all && !(whole && whole->ends.count == 1))
                 continue;
-            const value_tail *whole = find_tail(f.index, t);
-            if (t.size() == e.path.size() || (whole && whole->ends.count == 1))
-                candidates.emplace_back(t);
+            const std::string_view offered = display ? display_tail(e.display, m) : t;
+            if (offered.empty())
+                break;
+            candidates.push_back({std::string(offered), std::string(tail(e.path, std::min(n, all)))});
+            break;
         }
     }
-    return closest(wanted, candidates);
+    return best_suggestion(wanted, candidates);
 }
 
 } // namespace
@@ -242,6 +272,106 @@ std::vector<size_t> named_under(const creature_file &f, std::string_view prefix,
 
 } // namespace
 
+bool is_pattern(std::string_view name) { return name.find('*') != std::string_view::npos; }
+
+namespace {
+
+// Whether text matches pattern, where '*' stands for any run of bytes; both
+// are one segment. The last '*' met is where a mismatch takes up again.
+bool glob(std::string_view pattern, std::string_view text, bool caseless)
+{
+    auto same = [caseless](char a, char b) { return caseless ? ascii_lower(a) == ascii_lower(b) : a == b; };
+    size_t p = 0, t = 0, star = std::string_view::npos, resume = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = t;
+        } else if (p < pattern.size() && same(pattern[p], text[t])) {
+            ++p;
+            ++t;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            t = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+std::vector<std::string_view> split(std::string_view s, std::string_view sep)
+{
+    std::vector<std::string_view> parts;
+    for (size_t at = 0;;) {
+        const size_t end = s.find(sep, at);
+        parts.push_back(s.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+        if (end == std::string_view::npos)
+            return parts;
+        at = end + sep.size();
+    }
+}
+
+} // namespace
+
+std::vector<size_t> entries_matching(const creature_file &f, std::string_view pattern, pattern_place place)
+{
+    // A display form's parts are joined by " > " and read with case ignored.
+    const bool display = pattern.find(" > ") != std::string_view::npos;
+    const std::vector<std::string_view> want = split(pattern, display ? " > " : "/");
+    std::vector<size_t> out;
+    auto runs_at = [&](const std::vector<std::string_view> &have, size_t from) {
+        if (from + want.size() > have.size())
+            return false;
+        for (size_t k = 0; k < want.size(); ++k)
+            if (!glob(want[k], have[from + k], display))
+                return false;
+        return true;
+    };
+    for (int pass = 0; pass < 2 && out.empty(); ++pass) {
+        for (size_t i = 0; i < f.index.entries.size(); ++i) {
+            const value_entry &e = f.index.entries[i];
+            const std::vector<std::string_view> have = split(display ? e.display : e.path, display ? " > " : "/");
+            if (want.size() > have.size())
+                continue;
+            bool hit = false;
+            if (place == pattern_place::tail) {
+                hit = pass == 0 && runs_at(have, have.size() - want.size());
+            } else if (pass == 0) {
+                hit = runs_at(have, 0); // from the first segment
+            } else {
+                for (size_t from = 1; !hit && from + want.size() <= have.size(); ++from)
+                    hit = runs_at(have, from);
+            }
+            if (hit)
+                out.push_back(i);
+        }
+    }
+    return out;
+}
+
+std::string resolve_each(creature_file &f, std::string_view name, std::vector<target> &out)
+{
+    if (!is_pattern(name)) {
+        target t;
+        std::string why = resolve(f, name, t);
+        if (why.empty())
+            out.push_back(t);
+        return why;
+    }
+    const std::vector<size_t> entries = entries_matching(f, name, pattern_place::tail);
+    if (entries.empty())
+        return "no value matches " + quoted(name);
+    for (size_t i : entries) {
+        target t;
+        t.entry = static_cast<long>(i);
+        t.number = f.index.entries[i].number;
+        out.push_back(t);
+    }
+    return "";
+}
+
 std::vector<size_t> entries_under(const creature_file &f, std::string_view prefix)
 {
     while (!prefix.empty() && (prefix.back() == '/' || prefix.back() == ' ' || prefix.back() == '>'))
@@ -252,6 +382,8 @@ std::vector<size_t> entries_under(const creature_file &f, std::string_view prefi
             out.push_back(i);
         return out;
     }
+    if (is_pattern(prefix))
+        return entries_matching(f, prefix, pattern_place::under);
     out = named_under(f, prefix, false);
     if (out.empty())
         out = named_under(f, prefix, true);

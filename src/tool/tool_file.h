@@ -92,8 +92,24 @@ std::string resolve(creature_file &f, std::string_view name, target &out);
 // start ("creature-variables/basic-stats-for-wizard"), or else whole
 // segments anywhere after the first ("basic-stats-for-wizard"); failing
 // that, whole parts of their display forms, case ignored ("Creature
-// variables > Basic stats for Wizard", "basic stats for wizard"). Page order.
+// variables > Basic stats for Wizard", "basic stats for wizard"). A pattern
+// matches as entries_matching's `under`. Page order.
 std::vector<size_t> entries_under(const creature_file &f, std::string_view prefix);
+
+// Whether a name is a pattern: a '*' in it matches any run of characters
+// within one segment.
+bool is_pattern(std::string_view name);
+
+// Where a pattern's segments must lie in a value's path (or display form,
+// when it holds " > "; case ignored): at its end (a tail, or the whole), or
+// anywhere as for entries_under (from the first segment, failing that from
+// a later one).
+enum class pattern_place { tail, under };
+std::vector<size_t> entries_matching(const creature_file &f, std::string_view pattern, pattern_place place);
+
+// The values a name names, appended to out: a pattern's, in page order (none:
+// "no value matches 'x'", status_unknown), or the one resolve finds.
+std::string resolve_each(creature_file &f, std::string_view name, std::vector<target> &out);
 
 // The kind of an item's value and what it takes, for the listings.
 inline value_kind kind_of(const menu_item *item) { return value_kind_of(item); }

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "cfg_text_diff.h"
+#include "page_walk.h"
+#include "search.h"
 #include "tool/patch.h"
 #include "tool/text_out.h"
 #include "tool/tool_edit.h"
@@ -14,7 +16,8 @@ namespace tool {
 
 namespace {
 
-// One row of a listing.
+// One row of a listing: a value, a number no page shows, or (found by find)
+// a page.
 struct row {
     std::string path;
     std::string value;
@@ -22,7 +25,9 @@ struct row {
     long number;
     const store_place *place; // null for a number the file does not hold
     std::string_view display;
-    bool shown; // by a page; a number no page shows has no display form
+    bool shown;   // by a page; a number no page shows has no display form
+    bool numeric; // the value is a number, written in JSON as one
+    bool page = false;
 };
 
 // The bit of its mask a job flag stands for, or -1 for any other value.
@@ -41,56 +46,109 @@ std::string joined(const std::vector<std::string> &labels, const char *sep)
 
 const char *const COLUMNS[] = {"path", "value", "type", "min", "max", "labels", "number", "line", "column", "display"};
 
-void header(std::string &out, char sep)
+// A field of a record: text, a JSON number (digits as written) or none
+// (empty in tsv and csv, null in JSON); labels is a list of texts.
+struct field {
+    enum kind { text, number, none, list } kind;
+    std::string value;
+    const std::vector<std::string> *labels = nullptr;
+};
+
+bool is_json(list_format format) { return format == list_format::json || format == list_format::jsonl; }
+
+// The header of a table format (tsv, csv); nothing for the others.
+void begin_records(std::string &out, list_format format, const char *const *names, size_t n)
 {
-    for (size_t k = 0; k < std::size(COLUMNS); ++k) {
+    if (format != list_format::tsv && format != list_format::csv)
+        return;
+    for (size_t k = 0; k < n; ++k) {
         if (k)
-            out += sep;
-        out += COLUMNS[k];
+            out += format == list_format::csv ? ',' : '\t';
+        out += names[k];
     }
     out += '\n';
 }
 
-// A row of tsv, csv or json (lines are written without one).
-void emit(std::string &out, const row &r, list_format format, bool first)
+// One record of tsv, csv, json (an array, first telling whether it opens
+// it) or jsonl (an object a line).
+void emit_record(std::string &out, list_format format, const char *const *names, const field *fields, size_t n,
+                 bool first)
 {
-    const std::string labels = joined(r.kind.labels, "|");
-    const std::string line = r.place ? std::to_string(r.place->line) : "";
-    const std::string column = r.place ? std::to_string(r.place->column) : "";
-    const std::string display(r.display);
-    if (format == list_format::json || format == list_format::jsonl) {
-        if (format == list_format::json)
-            out += first ? "[\n  {" : ",\n  {";
-        else
-            out += "{";
-        out.append("\"path\": ").append(json_string(r.path));
-        out.append(", \"value\": ").append(json_string(r.value));
-        out.append(", \"type\": ").append(json_string(r.kind.type));
-        out.append(", \"min\": ").append(std::to_string(r.kind.min));
-        out.append(", \"max\": ").append(std::to_string(r.kind.max));
-        if (!r.kind.labels.empty()) {
-            out += ", \"labels\": [";
-            for (size_t k = 0; k < r.kind.labels.size(); ++k)
-                out.append(k ? ", " : "").append(json_string(r.kind.labels[k]));
-            out += "]";
+    if (is_json(format)) {
+        out += format == list_format::jsonl ? "{" : first ? "[\n  {" : ",\n  {";
+        bool any = false;
+        for (size_t k = 0; k < n; ++k) {
+            const field &f = fields[k];
+            if (f.kind == field::list && f.labels->empty())
+                continue; // only a choice has labels
+            out.append(any ? ", " : "").append(json_string(names[k])).append(": ");
+            any = true;
+            switch (f.kind) {
+            case field::text:
+                out += json_string(f.value);
+                break;
+            case field::number:
+                out += f.value;
+                break;
+            case field::none:
+                out += "null";
+                break;
+            case field::list:
+                out += "[";
+                for (size_t i = 0; i < f.labels->size(); ++i)
+                    out.append(i ? ", " : "").append(json_string((*f.labels)[i]));
+                out += "]";
+                break;
+            }
         }
-        out.append(", \"number\": ").append(std::to_string(r.number));
-        out.append(", \"line\": ").append(r.place ? line : "null");
-        out.append(", \"column\": ").append(r.place ? column : "null");
-        out.append(", \"display\": ").append(r.shown ? json_string(display) : "null");
-        out += format == list_format::json ? "}" : "}\n";
+        out += format == list_format::jsonl ? "}\n" : "}";
         return;
     }
     const bool csv = format == list_format::csv;
-    const char sep = csv ? ',' : '\t';
-    const std::string fields[] = {r.path, r.value, r.kind.type, std::to_string(r.kind.min), std::to_string(r.kind.max),
-                                  labels, std::to_string(r.number), line, column, display};
-    for (size_t k = 0; k < std::size(fields); ++k) {
+    for (size_t k = 0; k < n; ++k) {
         if (k)
-            out += sep;
-        out += csv ? csv_field(fields[k]) : tsv_field(fields[k]);
+            out += csv ? ',' : '\t';
+        const field &f = fields[k];
+        const std::string text = f.kind == field::none ? "" : f.kind == field::list ? joined(*f.labels, "|") : f.value;
+        out += csv ? csv_field(text) : tsv_field(text);
     }
     out += '\n';
+}
+
+// The end of the records: a JSON array's close ("[]" when it holds none).
+void end_records(std::string &out, list_format format, bool any)
+{
+    if (format == list_format::json)
+        out += any ? "\n]\n" : "[]\n";
+}
+
+// A row of tsv, csv, json or jsonl (lines are written without one).
+void emit(std::string &out, const row &r, list_format format, bool first)
+{
+    auto text = [](std::string s) { return field{field::text, std::move(s)}; };
+    auto number = [](long n) { return field{field::number, std::to_string(n)}; };
+    const field none{field::none, {}};
+    const field labels{field::list, {}, &r.kind.labels};
+    if (r.page) {
+        const field fields[] = {text(r.path), none, text("page"), none, none, labels, none, none, none,
+                                text(std::string(r.display))};
+        return emit_record(out, format, COLUMNS, fields, std::size(COLUMNS), first);
+    }
+    const bool missing = r.value == "--";
+    const field value = missing && is_json(format) ? none
+                        : r.numeric && is_json(format) ? field{field::number, r.value}
+                                                        : text(r.value);
+    const field fields[] = {text(r.path),
+                            value,
+                            text(r.kind.type),
+                            number(r.kind.min),
+                            number(r.kind.max),
+                            labels,
+                            number(r.number),
+                            r.place ? number(static_cast<long>(r.place->line)) : none,
+                            r.place ? number(static_cast<long>(r.place->column)) : none,
+                            r.shown ? text(std::string(r.display)) : is_json(format) ? none : text("")};
+    emit_record(out, format, COLUMNS, fields, std::size(COLUMNS), first);
 }
 
 const value_kind RAW_KIND{"number", INT32_MIN, INT32_MAX, {}};
@@ -99,6 +157,76 @@ std::string raw_text(const creature_file &f, long n)
 {
     return static_cast<size_t>(n) < f.count ? std::to_string(f.store.data.values[n]) : "--";
 }
+
+// Writes rows one by one in a format: lines ("path = value"), or records.
+struct row_writer {
+    creature_file &f;
+    list_format format;
+    std::string &out;
+    bool first = true;
+    const std::vector<store_place> *where = nullptr;
+
+    row_writer(creature_file &file, list_format fmt, std::string &o, size_t rows) : f(file), format(fmt), out(o)
+    {
+        const bool places = format != list_format::lines;
+        where = places ? &file_places(f) : nullptr;
+        out.reserve(out.size() + rows * (places ? 160 : 64));
+        begin_records(out, format, COLUMNS, std::size(COLUMNS));
+    }
+
+    const store_place *place_of(long n) const
+    {
+        return where && n >= 0 && static_cast<size_t>(n) < where->size() ? &(*where)[static_cast<size_t>(n)] : nullptr;
+    }
+
+    void entry(size_t i)
+    {
+        const value_entry &e = f.index.entries[i];
+        const bool missing = e.item->missing;
+        if (format == list_format::lines) { // the common case, without a row
+            out.append(e.path).append(" = ").append(missing ? "--" : menu_value_text(e.item)).append("\n");
+            return;
+        }
+        row r{std::string(e.path), missing ? "--" : menu_value_text(e.item), kind_of(e.item), e.number,
+              missing ? nullptr : place_of(e.number), e.display, true, e.item->type == itNumeric};
+        emit(out, r, format, first);
+        first = false;
+    }
+
+    void raw(long n)
+    {
+        if (format == list_format::lines) {
+            out.append("#").append(std::to_string(n)).append(" = ").append(raw_text(f, n)).append("\n");
+            return;
+        }
+        row r{number_name(n), raw_text(f, n), RAW_KIND, n, place_of(n), {}, false, true};
+        emit(out, r, format, first);
+        first = false;
+    }
+
+    void target(const tool::target &t)
+    {
+        if (t.entry >= 0)
+            entry(static_cast<size_t>(t.entry));
+        else
+            raw(t.number);
+    }
+
+    // A page found by find: in lines a comment, so that the listing still
+    // reads as a patch.
+    void page(const std::string &path, std::string_view display)
+    {
+        if (format == list_format::lines) {
+            out.append("# ").append(path).append(" (page)\n");
+            return;
+        }
+        row r{path, "", value_kind{}, -1, nullptr, display, true, false, true};
+        emit(out, r, format, first);
+        first = false;
+    }
+
+    void finish() { end_records(out, format, !first); }
+};
 
 } // namespace
 
@@ -131,49 +259,53 @@ std::string list_text(creature_file &f, std::string_view prefix, bool all, list_
             raw = t.number;
     }
     if (entries.empty() && raw < 0)
-        return "no value under " + menu_quoted(prefix, 80);
-    const bool places = format != list_format::lines;
-    const std::vector<store_place> *where = places ? &file_places(f) : nullptr;
-    auto place_of = [&](long n) -> const store_place * {
-        return where && n >= 0 && static_cast<size_t>(n) < where->size() ? &(*where)[static_cast<size_t>(n)] : nullptr;
-    };
-    out.reserve(out.size() + entries.size() * (places ? 160 : 64));
-    if (format == list_format::tsv)
-        header(out, '\t');
-    else if (format == list_format::csv)
-        header(out, ',');
-    bool first = true;
-    const bool lines = format == list_format::lines;
-    for (size_t i : entries) {
-        const value_entry &e = f.index.entries[i];
-        const bool missing = e.item->missing;
-        if (lines) { // the common case, without a row
-            out.append(e.path).append(" = ").append(missing ? "--" : menu_value_text(e.item)).append("\n");
-            continue;
-        }
-        row r{std::string(e.path), missing ? "--" : menu_value_text(e.item),
-              places ? kind_of(e.item) : value_kind{}, e.number, missing ? nullptr : place_of(e.number),
-              e.display, true};
-        emit(out, r, format, first);
-        first = false;
-    }
-    auto emit_raw = [&](long n) {
-        if (lines) {
-            out.append("#").append(std::to_string(n)).append(" = ").append(raw_text(f, n)).append("\n");
-            return;
-        }
-        row r{number_name(n), raw_text(f, n), RAW_KIND, n, place_of(n), {}, false};
-        emit(out, r, format, first);
-        first = false;
-    };
+        return (is_pattern(prefix) ? "no value matches " : "no value under ") + menu_quoted(prefix, 80);
+    row_writer w(f, format, out, entries.size());
+    for (size_t i : entries)
+        w.entry(i);
     if (raw >= 0)
-        emit_raw(raw);
+        w.raw(raw);
     if (all && prefix.empty())
         for (size_t n = 0; n < numbers_named(f); ++n)
             if (!page_shows(f, static_cast<long>(n)))
-                emit_raw(static_cast<long>(n));
-    if (format == list_format::json)
-        out += "\n]\n";
+                w.raw(static_cast<long>(n));
+    w.finish();
+    return "";
+}
+
+void targets_text(creature_file &f, const std::vector<target> &targets, list_format format, std::string &out)
+{
+    row_writer w(f, format, out, targets.size());
+    for (const target &t : targets)
+        w.target(t);
+    w.finish();
+}
+
+std::string find_text(creature_file &f, std::string_view query, list_format format, std::string &out)
+{
+    const search_index index = build_search_index(f.root);
+    const std::vector<size_t> rows = search_matches(index, query);
+    if (rows.empty())
+        return "nothing found for " + menu_quoted(query, 80);
+    // The search's value rows are the index's entries in the same page
+    // order: the k-th value row is entry k.
+    std::vector<uint32_t> entry_of(index.rows.size(), 0);
+    uint32_t next = 0;
+    for (size_t r = 0; r < index.rows.size(); ++r)
+        if (index.rows[r].item)
+            entry_of[r] = next++;
+    row_writer w(f, format, out, rows.size());
+    for (size_t r : rows) {
+        if (index.rows[r].item) {
+            w.entry(entry_of[r]);
+            continue;
+        }
+        std::string path;
+        for (const char *title : page_trail(index.rows[r].page))
+            path.append(path.empty() ? "" : "/").append(slug(title));
+        w.page(path, search_display(index, r));
+    }
+    w.finish();
     return "";
 }
 
@@ -217,15 +349,19 @@ std::string show_text(creature_file &f, const target &t)
     return out;
 }
 
-std::vector<value_change> diff_changes(const creature_file &a, const creature_file &b, std::string *hidden)
+namespace {
+
+// A value that differs: its name, its text in a and in b, and whether it is
+// a number (written in JSON as one).
+struct difference {
+    std::string path;
+    std::string was, now;
+    bool numeric;
+};
+
+std::vector<difference> differences(const creature_file &a, const creature_file &b)
 {
-    std::vector<value_change> out;
-    // The numbers a line of the patch names; the others must not differ.
-    std::vector<bool> named(std::max(a.count, b.count));
-    auto name = [&named](long n) {
-        if (n >= 0 && static_cast<size_t>(n) < named.size())
-            named[static_cast<size_t>(n)] = true;
-    };
+    std::vector<difference> out;
     for (size_t i = 0; i < a.index.entries.size(); ++i) {
         // The trees are the same whatever the files hold, so the entries
         // correspond one to one; by path, should they ever not.
@@ -238,52 +374,65 @@ std::vector<value_change> diff_changes(const creature_file &a, const creature_fi
             in_b = &b.index.entries[l.entry];
         }
         const menu_item *other = in_b->item;
-        const std::string was = e.item->missing ? "--" : menu_value_text(e.item);
-        const std::string now = other->missing ? "--" : menu_value_text(other);
-        if (was != now) {
-            out.push_back({std::string(e.path), was, now});
-            name(e.number);
-        }
+        std::string was = e.item->missing ? "--" : menu_value_text(e.item);
+        std::string now = other->missing ? "--" : menu_value_text(other);
+        if (was != now)
+            out.push_back({std::string(e.path), std::move(was), std::move(now), e.item->type == itNumeric});
     }
     for (size_t n = 0; n < std::max(a.count, b.count); ++n) {
         const long k = static_cast<long>(n);
         if (page_shows(a, k))
             continue;
-        const std::string was = raw_text(a, k), now = raw_text(b, k);
-        if (was != now) {
-            out.push_back({number_name(k), was, now});
-            name(k);
-        }
-    }
-    if (hidden) {
-        // Numbers of both files that differ while every value showing them
-        // reads the same: a yes/no holding 2 and one holding 1, job masks
-        // of several bits. No patch line can carry them.
-        hidden->clear();
-        size_t count = 0;
-        std::string first;
-        for (size_t n = 0; n < std::min(a.count, b.count); ++n) {
-            const int32_t was = store_file_value(a.store, n), now = store_file_value(b.store, n);
-            if (was == now || named[n])
-                continue;
-            if (++count <= 5)
-                first += (count > 1 ? ", #" : "#") + std::to_string(n) + " (" + std::to_string(was) + " and " +
-                         std::to_string(now) + ")";
-        }
-        if (count)
-            *hidden = std::to_string(count) + (count == 1 ? " number differs" : " numbers differ") +
-                      " where the values show the same: " + first + (count > 5 ? ", ..." : "");
+        std::string was = raw_text(a, k), now = raw_text(b, k);
+        if (was != now)
+            out.push_back({number_name(k), std::move(was), std::move(now), true});
     }
     return out;
 }
 
+} // namespace
+
 std::string diff_text(const creature_file &a, const creature_file &b)
 {
     std::string out;
-    for (const value_change &c : diff_changes(a, b, nullptr))
-        out.append(c.path).append(": ").append(c.old_text).append(" -> ").append(c.new_text).append("\n");
+    for (const difference &d : differences(a, b))
+        out.append(d.path).append(": ").append(d.was).append(" -> ").append(d.now).append("\n");
     return out;
 }
+
+std::string diff_records(const creature_file &a, const creature_file &b, list_format format)
+{
+    if (format == list_format::lines)
+        return diff_text(a, b);
+    static const char *const names[] = {"path", "old", "new"};
+    std::string out;
+    begin_records(out, format, names, std::size(names));
+    bool first = true;
+    for (const difference &d : differences(a, b)) {
+        auto value = [&](const std::string &v) {
+            if (!is_json(format))
+                return field{field::text, v};
+            return v == "--" ? field{field::none, {}} : field{d.numeric ? field::number : field::text, v};
+        };
+        const field fields[] = {{field::text, d.path}, value(d.was), value(d.now)};
+        emit_record(out, format, names, fields, std::size(names), first);
+        first = false;
+    }
+    end_records(out, format, !first);
+    return out;
+}
+
+namespace {
+
+// "-12", "0", "500": a number as the value rule writes it.
+bool is_integer(const std::string &v)
+{
+    const size_t d = !v.empty() && v[0] == '-' ? 1 : 0;
+    return v.size() > d && v.size() - d <= 10 && (v[d] != '0' || v.size() == d + 1) &&
+           std::all_of(v.begin() + static_cast<long>(d), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
 
 std::string table_text(const std::vector<const char *> &columns, const std::vector<std::vector<std::string>> &rows,
                        list_format format)
@@ -295,8 +444,12 @@ std::string table_text(const std::vector<const char *> &columns, const std::vect
             out += rows.empty() ? "[" : "[\n";
         for (size_t r = 0; r < rows.size(); ++r) {
             out += array ? "  {" : "{";
-            for (size_t k = 0; k < columns.size(); ++k)
-                out.append(k ? ", " : "").append(json_string(columns[k])).append(": ").append(json_string(rows[r][k]));
+            for (size_t k = 0; k < columns.size(); ++k) {
+                // A value that is a number is a JSON number, as in the listings.
+                const std::string &v = rows[r][k];
+                out.append(k ? ", " : "").append(json_string(columns[k])).append(": ");
+                out += k > 0 && is_integer(v) ? v : json_string(v);
+            }
             out += array && r + 1 < rows.size() ? "},\n" : "}\n";
         }
         if (array)

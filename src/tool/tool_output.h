@@ -18,9 +18,21 @@ bool parse_format(std::string_view name, list_format &out);
 // one number) to out, in page order; with all, and without a prefix, the numbers no page shows
 // after them as #N. lines: "path = value"; tsv and csv: a header row, then
 // path, value, type, min, max, labels, number, line, column, display; json:
-// an array of one object a value; jsonl: the objects one a line. Returns ""
-// or why nothing was listed.
+// an array of one object a value, jsonl: one object a line (in both a
+// number's value, min, max, number, line and column are JSON numbers, and
+// what a row lacks is null: "--", the display form of #N). Returns "" or
+// why nothing was listed.
 std::string list_text(creature_file &f, std::string_view prefix, bool all, list_format format, std::string &out);
+
+// The same rows for the given values, in their order (get and show in a
+// format other than lines).
+void targets_text(creature_file &f, const std::vector<target> &targets, list_format format, std::string &out);
+
+// The rows the editor's search lists for query, in its order, as list
+// writes them; a page is a row of type "page" (in lines, a comment
+// "# PATH (page)", so that the output still reads as a patch). Returns ""
+// or why nothing was listed.
+std::string find_text(creature_file &f, std::string_view query, list_format format, std::string &out);
 
 // Everything about a value: display form, path, number, place, type, what
 // it takes and its value, one field a line.
@@ -30,6 +42,9 @@ std::string show_text(creature_file &f, const target &t);
 // order, then the numbers no page shows as "#N: old -> new"; "--" for a
 // number one of the files does not hold.
 std::string diff_text(const creature_file &a, const creature_file &b);
+// The same differences in a format: lines as diff_text; tsv and csv a header
+// path, old, new and a row each; json and jsonl objects of those fields.
+std::string diff_records(const creature_file &a, const creature_file &b, list_format format);
 
 // What the patch `lines` (diff_text of a and b) applied to a leaves
 // different from b among the numbers both hold, a line for each kind (none
@@ -37,12 +52,6 @@ std::string diff_text(const creature_file &a, const creature_file &b);
 // can carry (several bits of a job mask, a yes/no holding 2, a value the
 // value rule refuses), then those written differently ("010" and "10").
 std::vector<std::string> diff_leftovers(const creature_file &a, const creature_file &b, std::string_view lines);
-
-// The same differences as rows: the name, the text in a and in b.
-struct value_change {
-    std::string path, old_text, new_text;
-};
-std::vector<value_change> diff_changes(const creature_file &a, const creature_file &b, std::string *hidden = nullptr);
 
 // Rows of text fields under their column names in a format other than
 // lines: tsv and csv with a header row, json an array of objects, jsonl the

@@ -80,7 +80,7 @@ class RoundTrips(ToolTest):
                 rng = random.Random(seed)
                 edits = []
                 for v in rng.sample(described, 300):
-                    if v["value"] == "--":
+                    if v["value"] is None:  # a number the file lacks
                         continue
                     if v["type"] == "yes/no":
                         new = rng.choice(["yes", "no", "1", "0"])
@@ -103,6 +103,16 @@ class RoundTrips(ToolTest):
                 self.assertEqual(self.values("c.txt"), self.values("b.txt"))
                 self.assertTrue(self.read("c.txt") == self.read("b.txt"))
                 self.assertEqual(self.ok("diff", "b.txt", "c.txt"), "")
+                # Backwards through a pipe, the patch turns B into A again.
+                self.assertEqual(self.run_tool("diff", "b.txt", "creature.txt").stderr, b"")
+                differ = subprocess.Popen([tool_bin(), "diff", "creature.txt", "b.txt"], cwd=self.dir,
+                                          stdout=subprocess.PIPE)
+                back = subprocess.run([tool_bin(), "-f", "b.txt", "apply", "-R", "-", "-o", "back.txt"],
+                                      cwd=self.dir, stdin=differ.stdout, stderr=subprocess.PIPE, timeout=TIMEOUT)
+                differ.stdout.close()
+                self.assertEqual(differ.wait(timeout=TIMEOUT), 1)
+                self.assertEqual(back.returncode, 0, back.stderr)
+                self.assertTrue(self.read("back.txt") == self.sample)
                 # The same patch again: every value already new, nothing to do.
                 self.ok("-f", "c.txt", "apply", "patch.txt", "-o", "d.txt")
                 self.assertTrue(self.read("d.txt") == self.read("b.txt"))
@@ -121,6 +131,47 @@ class RoundTrips(ToolTest):
                 r = self.run_tool("-f", "moved.txt", "apply", "patch.txt", "-o", "e.txt")
                 self.assertEqual(r.returncode, 5, r.stderr)
                 self.assertFalse(os.path.exists(self.path("e.txt")))
+
+
+class JsonOutput(ToolTest):
+    """--format json and jsonl read with a JSON reader; numbers are numbers."""
+
+    def check_rows(self, rows):
+        self.assertTrue(rows)
+        for row in rows:
+            if row["type"] == "page":
+                self.assertIsNone(row["value"])
+                continue
+            self.assertIsInstance(row["number"], int)
+            self.assertIsInstance(row["min"], int)
+            self.assertIsInstance(row["line"], int)
+            if row["type"] == "number":
+                self.assertIsInstance(row["value"], int, row)
+            else:
+                self.assertIsInstance(row["value"], str, row)
+
+    def test_every_command_with_a_format(self):
+        listing = json.loads(self.ok("list", "--all", "--format", "json"))
+        self.check_rows(listing)
+        self.assertEqual(len(listing), len(self.ok("list", "--all").splitlines()))
+        lines = self.ok("list", "--all", "--format", "jsonl").splitlines()
+        self.assertEqual([json.loads(line) for line in lines], listing)
+        found = json.loads(self.ok("find", "keeper", "powers", "--format", "json"))
+        self.check_rows(found)
+        self.assertEqual(found[0]["type"], "page")
+        got = [json.loads(line) for line in self.ok("get", "basic-stats-for-*/health", "--format", "jsonl").splitlines()]
+        self.assertEqual(len(got), 31)
+        self.check_rows(got)
+        shown = json.loads(self.ok("show", "basic-stats-for-wizard/usual-attack", "--format", "json"))
+        self.assertEqual(shown[0]["labels"], ["None", "Melee", "Ranged"])
+        self.ok("set", "basic-stats-for-wizard/health=1", "basic-stats-for-wizard/usual-attack=Melee", "#0=5",
+                "-o", "b.txt")
+        diff = json.loads(self.ok("diff", "creature.txt", "b.txt", "--format", "json", status=1))
+        self.assertEqual([d["path"] for d in diff], ["creature-variables/basic-stats-for-wizard/health",
+                                                     "creature-variables/basic-stats-for-wizard/usual-attack", "#0"])
+        self.assertEqual(diff[0]["new"], 1)
+        self.assertEqual(diff[1]["new"], "Melee")
+        self.assertIsInstance(diff[2]["old"], int)
 
 
 class Plumbing(ToolTest):

@@ -4,12 +4,13 @@ pages, and the line that says what a save wrote."""
 
 import os
 import re
+import subprocess
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from editor import (CREATURES, RECORD, ROOT_TITLE, STEP_TIMEOUT,  # noqa: E402
-                    EditorTest, changed_numbers, split_numbers)
+                    EditorTest, changed_numbers, editor_bin, split_numbers)
 from harness import wait_until  # noqa: E402
 
 IMP = CREATURES.index("Imp")
@@ -141,20 +142,22 @@ class Search(EditorTest):
         found = [(t[len(prefix):], v) for t, v in rows if t.startswith(prefix)]
         self.assertEqual(len(found), len(cells))
         for name, value in found:
-            # A flag is listed as the tool writes it: "yes" for "Yes".
-            self.assertTrue(any(re.fullmatch(re.escape(name) + r" +" + re.escape(value), c, re.I) for c in cells),
+            # A flag is listed as the page shows it: "Yes".
+            self.assertTrue(any(re.fullmatch(re.escape(name) + r" +" + re.escape(value), c) for c in cells),
                             "%s %s is not on the page" % (name, value))
         # Rows named for the Imp come before rows found by a page title only.
-        pages = [t for t, v in rows if v == "(page)"]
-        by_title = [i for i, t in enumerate(texts)
-                    if any(t.startswith(p + " > ") and "imp" not in t[len(p):].lower() for p in pages)]
+        # (A long row is cut at its start, so its page is known by the end
+        # of the Imp's titles, " for Imp > ".)
+        by_title = [i for i, (t, v) in enumerate(rows)
+                    if v != "(page)" and " for imp > " in t.lower()
+                    and "imp" not in t.lower().rsplit(" for imp > ", 1)[1]]
         named = [i for i in range(len(texts)) if i not in by_title]
         self.assertTrue(named and by_title)
         self.assertLess(max(named), min(by_title))
 
         # Enter on a grid cell of the spells: its page, the cursor on it.
         ed.key("Home")
-        target = next(i for i, t in enumerate(texts) if t.startswith("Keeper spells (page 1) > Create imp > 3"))
+        target = next(i for i, t in enumerate(texts) if t.startswith("Keeper spells (page 1) > Create imp > Cost 3"))
         ed.key(*["Down"] * target)
         ed.wait_screen(lambda s: highlighted_row(ed) is not None and highlighted_row(ed).startswith(texts[target]))
         ed.key("Enter")
@@ -193,6 +196,46 @@ class Search(EditorTest):
         self.assertEqual(ed.status(), None, "the editor ended")
         self.assertFalse(os.path.exists(self.dir.file("creature.new")))
         self.assertEqual(ed.quit(), 0)
+
+    def test_the_search_lists_what_creature_tool_find_lists(self):
+        """'/' and `creature-tool find` are one search: the same rows in the
+        same order, values as the page shows them in the box."""
+        tool = os.environ.get("TOOL_BIN") or os.path.join(os.path.dirname(editor_bin()), "creature-tool")
+        ed = self.editor()
+        for query in ("keeper powers slap cost", "dragon", "not do dig", "lightning cost"):
+            with self.subTest(query=query):
+                r = subprocess.run([tool, "-f", self.dir.file("creature.txt"), "find", *query.split(),
+                                    "--format", "tsv"], capture_output=True, text=True, timeout=STEP_TIMEOUT)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                want = [line.split("\t") for line in r.stdout.splitlines()[1:]]
+                open_search(ed, query)
+                rows = self.all_rows(ed)
+                ed.key("Escape")
+                wait_no_box(ed)
+                self.assertEqual(len(rows), len(want))
+                for (text, value), row in zip(rows, want):
+                    display, shown, kind = row[9], row[1], row[2]
+                    if kind == "page":
+                        shown = "(page)"
+                    elif kind == "yes/no":
+                        shown = shown.capitalize()  # "Yes", as the page shows it
+                    elif kind == "choice" and shown.isdigit():
+                        # A label its list holds twice: the tool writes the
+                        # index, the page and the box the label.
+                        shown = value
+                    # A long row is cut at its start and may leave one space
+                    # before its value, so the two are compared joined.
+                    got = re.sub(" +", " ", text + " " + value).strip()
+                    got = got[3:] if got.startswith("...") else got
+                    self.assertTrue(re.sub(" +", " ", display + " " + shown).endswith(got), (got, display, shown))
+        # The powers' costs come first for "lightning cost": named for both words.
+        self.assertEqual(self.ok_rows(tool, "lightning cost")[0], "keeper-spells-page-1/lightning/cost-0")
+        self.assertEqual(ed.quit(), 0)
+
+    def ok_rows(self, tool, query):
+        r = subprocess.run([tool, "-f", self.dir.file("creature.txt"), "find", query], capture_output=True,
+                           text=True, timeout=STEP_TIMEOUT)
+        return [line.split(" = ")[0] for line in r.stdout.splitlines()]
 
 
 class SaveFailedOverABox(EditorTest):

@@ -244,6 +244,8 @@ std::string location_of(const value_location &v)
     std::string text;
     for (const char *title : page_trail(v.page))
         text += std::string(title) + " > ";
+    if (v.item->section)
+        text += std::string(v.item->section) + " > ";
     text += v.item->name ? v.item->name : "";
     if (v.item->heading)
         text += std::string(" > ") + v.item->heading;
@@ -280,20 +282,24 @@ TEST(ValueLocations, EveryShownNumberIsListedOnceUnderANameOfItsOwn)
         const char *location;
         Slot slot;
     } const spots[] = {
-        {"Keeper spells (page 1) > Slap > 3", V(3925)},
+        {"Keeper spells (page 1) > Slap > Cost 3", V(3925)},
+        {"Keeper spells (page 2) > Slap > Power 3", V(3935)},
         {"Keeper spells (page 2) > Possess > Time", V(3871 + 20 * 17)},
         {"Creature variables > Basic stats for Wizard > Health", V(5)},
         {"Creature variables > Basic stats for Imp > Flying", V(123 * 22 + 47)},
         {"Creature variables > Level stats for Wizard > Power 3", V(54)},
         {"Creature variables > Level stats for Wizard > 4 > Exp", V(33)},
         {"Creature variables > Level stats for Wizard > Grow up", V(41)},
-        {"Creature variables > Daily life for Barbarian > Freeze prisoners", NotDo(15 + 13)},
-        {"Creature variables > Annoyance levels for Wizard > Join enemy", Anger(7)},
+        {"Creature variables > Daily life for Barbarian > \"Not do\" jobs > Freeze prisoners", NotDo(15 + 13)},
+        {"Creature variables > Daily life for Wizard > Hunger rate", V(15)},
+        {"Creature variables > Annoyance levels for Wizard > Behaviour when angry > Join enemy", Anger(7)},
+        {"Creature variables > Annoyance levels for Wizard > In Hand", V(121)},
         {"Room costs and health values > Portal > Health", V(3815)},
         {"Miscellaneous options (page 2) > Disease transfer %", V(4368)},
         {"Instance data (page 1) > Swing sword > Action Time", V(4689 + 8 + 1)},
         {"Traps and Doors > Boulder > Man. Lvl", V(4600)},
         {"Health and block tables > Rock", V(4671)},
+        {"Health and block tables > Health crdata->values > Food health gain", V(4665)},
         {"Research models (?) and costs > Destroy walls > Amount", V(5080 + 2 * 31)},
     };
     for (const auto &spot : spots) {

@@ -45,7 +45,8 @@ bool holds_all(const std::string &text, const std::vector<std::string> &words)
 }
 
 // The rule written out plainly: rows whose own name holds every word, in
-// page order, then the rest of the rows whose display form holds them.
+// page order, then the rest of the rows whose display form or the labels
+// of the links that lead to their page hold them.
 std::vector<size_t> reference(const search_index &index, const std::string &query)
 {
     const std::vector<std::string> words = words_of(query);
@@ -56,7 +57,7 @@ std::vector<size_t> reference(const search_index &index, const std::string &quer
         const std::string display(search_display(index, r));
         if (holds_all(display.substr(index.rows[r].name_at), words))
             names.push_back(r);
-        else if (holds_all(display, words))
+        else if (holds_all(std::string(search_context(index, r)) + display, words))
             titles.push_back(r);
     }
     names.insert(names.end(), titles.begin(), titles.end());
@@ -103,8 +104,8 @@ TEST(SearchIndex, EveryValueAndEveryPageButTheRootHasOneRowInPageOrder)
         if (search_display(index, r) == "Creature variables > Basic stats for Wizard > Health") {
             EXPECT_EQ(search_display(index, r).substr(index.rows[r].name_at), "Health");
         }
-        if (search_display(index, r) == "Keeper spells (page 1) > Create imp > 0") {
-            EXPECT_EQ(search_display(index, r).substr(index.rows[r].name_at), "Create imp > 0");
+        if (search_display(index, r) == "Keeper spells (page 1) > Create imp > Cost 0") {
+            EXPECT_EQ(search_display(index, r).substr(index.rows[r].name_at), "Create imp > Cost 0");
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -86,8 +87,8 @@ TEST_F(ToolCommands, EveryExitStatusAndMessage)
         // 1: differences
         {"diff", {"diff", "creature.txt", "other.txt"}, 1, HEALTH + ": 500 -> 600\n", ""},
         {"dry_run_changes",
-         {"set", HEALTH + "=600", "#0=7", "daily-life-for-wizard/tunnel=yes", "--dry-run"},
-         1, HEALTH + ": 500 -> 600\ncreature-variables/daily-life-for-wizard/tunnel: no -> yes\n#0: 1000 -> 7\n", ""},
+         {"set", HEALTH + "=600", "#0=7", "daily-life-for-wizard/not-do-jobs/tunnel=yes", "--dry-run"},
+         1, HEALTH + ": 500 -> 600\ncreature-variables/daily-life-for-wizard/not-do-jobs/tunnel: no -> yes\n#0: 1000 -> 7\n", ""},
         // 2: usage
         {"no_command", {}, 2, "", "no command"},
         {"unknown_command", {"frob"}, 2, "", "unknown command 'frob'"},
@@ -119,14 +120,14 @@ TEST_F(ToolCommands, EveryExitStatusAndMessage)
          "#1 is a job field, shown only through its job: creature-variables/daily-life-for-wizard/primary-job"},
         {"anger_mask", {"set", "#4=1"}, 3, "",
          "#4 is a job field, shown only through its flags: "
-         "creature-variables/annoyance-levels-for-wizard/kill-creatures, "
-         "creature-variables/annoyance-levels-for-wizard/destroy-rooms, "
-         "creature-variables/annoyance-levels-for-wizard/leave-dungeon, "
-         "creature-variables/annoyance-levels-for-wizard/steal-gold, "
-         "creature-variables/annoyance-levels-for-wizard/damage-walls, "
-         "creature-variables/annoyance-levels-for-wizard/mad-psycho, "
-         "creature-variables/annoyance-levels-for-wizard/persuade, "
-         "creature-variables/annoyance-levels-for-wizard/join-enemy"},
+         "creature-variables/annoyance-levels-for-wizard/behaviour-when-angry/kill-creatures, "
+         "creature-variables/annoyance-levels-for-wizard/behaviour-when-angry/destroy-rooms, "
+         "creature-variables/annoyance-levels-for-wizard/behaviour-when-angry/leave-dungeon, "
+         "creature-variables/annoyance-levels-for-wizard/behaviour-when-angry/steal-gold, "
+         "creature-variables/annoyance-levels-for-wizard/behaviour-when-angry/damage-walls, "
+         "creature-variables/annoyance-levels-for-wizard/behaviour-when-angry/mad-psycho, "
+         "creature-variables/annoyance-levels-for-wizard/behaviour-when-angry/persuade, "
+         "creature-variables/annoyance-levels-for-wizard/behaviour-when-angry/join-enemy"},
         {"no_such_number", {"get", "#99999"}, 3, "", "no number #99999 (the file holds 5144)"},
         // A whole file's numbers are #0..#5143; a short file names those too.
         {"one_past_the_last_number", {"get", "#5144"}, 3, "", "no number #5144 (the file holds 5144)"},
@@ -202,7 +203,7 @@ TEST_F(ToolCommands, WithoutAFileTheToolWorksOnTheTuning)
 {
     const std::string base = creature_file(BASE);
     write("creature.txt", base);
-    const std::string DIG = "creature-variables/daily-life-for-wizard/dig";
+    const std::string DIG = "creature-variables/daily-life-for-wizard/not-do-jobs/dig";
     EXPECT_EQ(tool::default_input(), "creature.txt");
     ASSERT_EQ(run({"set", HEALTH + "=600"}).status, 0);
     EXPECT_EQ(tool::default_input(), "creature.new");
@@ -356,7 +357,7 @@ TEST_F(ToolCommands, OnlyTheChangedNumbersBytesDiffer)
     odd[7] = "-0";
     const std::string base = creature_file(odd, VALUES_MIN, "\r\n");
     write("creature.txt", base);
-    ASSERT_EQ(run({"set", HEALTH + " = 61", "daily-life-for-wizard/primary-job=Dig", "daily-life-for-wizard/tunnel=yes",
+    ASSERT_EQ(run({"set", HEALTH + " = 61", "daily-life-for-wizard/primary-job=Dig", "daily-life-for-wizard/not-do-jobs/tunnel=yes",
                    "#0=-3"})
                   .status,
               0);
@@ -544,9 +545,9 @@ TEST_F(ToolCommands, ShowTellsEverythingAboutAValue)
 {
     write("creature.txt", creature_file(BASE));
     write("short.txt", creature_file(BASE, 40));
-    EXPECT_EQ(run({"show", "daily-life-for-wizard/dig", "#0"}).out,
-              "Creature variables > Daily life for Wizard > Dig\n"
-              "  path:     creature-variables/daily-life-for-wizard/dig\n"
+    EXPECT_EQ(run({"show", "daily-life-for-wizard/not-do-jobs/dig", "#0"}).out,
+              "Creature variables > Daily life for Wizard > \"Not do\" jobs > Dig\n"
+              "  path:     creature-variables/daily-life-for-wizard/not-do-jobs/dig\n"
               "  number:   #3 (bit 1 of a mask of flags), line 5, column 3\n"
               "  type:     yes/no\n"
               "  value:    yes\n"
@@ -630,3 +631,200 @@ TEST_F(ToolCommands, CsvSheetsAsSpreadsheetsSaveThem)
 }
 
 } // namespace
+
+// A '*' matches within one segment: one value of every creature, of every
+// power, in page order; get names each value when a pattern names several.
+TEST_F(ToolCommands, PatternsNameOneValueOfEach)
+{
+    write("creature.txt", creature_file(BASE));
+    ran r = run({"get", "creature-variables/basic-stats-for-*/health"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < r.out.size();) {
+        const size_t end = r.out.find('\n', at);
+        lines.push_back(r.out.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 31u);
+    EXPECT_EQ(lines[0], HEALTH + " = 500");
+    EXPECT_EQ(lines[1], "creature-variables/basic-stats-for-barbarian/health = 0");
+    EXPECT_EQ(lines[30], "creature-variables/basic-stats-for-floating-spirit/health = 0");
+    struct {
+        std::vector<std::string> args;
+        size_t lines; // of the output; 0: status 3
+        std::string first;
+    } const cases[] = {
+        {{"get", "basic-stats-for-*/health"}, 31, HEALTH + " = 500"},             // a tail
+        {{"get", "keeper-spells-page-1/*/cost-0"}, 19, "keeper-spells-page-1/hand-of-evil/cost-0 = 0"},
+        {{"get", "slap/power-*"}, 9, "keeper-spells-page-2/slap/power-0 = 0"},
+        {{"get", "*/slap/time"}, 1, "0"},                                        // one value: as get prints it
+        {{"get", "basic-stats-for-wiz*/h*lth"}, 1, "500"},
+        {{"get", "Basic stats for * > Health"}, 31, HEALTH + " = 500"},          // a display form, any case
+        {{"list", "creature-variables/basic-stats-for-*"}, 31 * 43, HEALTH + " = 500"},
+        {{"list", "daily-life-for-*/not-do-jobs"}, 31 * 15, "creature-variables/daily-life-for-wizard/not-do-jobs/tunnel = no"},
+        {{"show", "slap/*-3", "--format", "tsv"}, 3, "path\tvalue\ttype\tmin\tmax\tlabels\tnumber\tline\tcolumn\tdisplay"},
+        {{"get", "basic-stats-for-*"}, 0, ""},   // a tail ends at a value
+        {{"get", "creature-variables*/health"}, 0, ""}, // '*' stays within a segment
+        {{"get", "no-such-*"}, 0, ""},
+        {{"list", "no-such-*"}, 0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        r = run(c.args);
+        if (c.lines == 0) {
+            EXPECT_EQ(r.status, 3);
+            EXPECT_EQ(r.out, "");
+            EXPECT_NE(r.err.find("no value matches '" + c.args[1] + "'"), std::string::npos) << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(static_cast<size_t>(std::count(r.out.begin(), r.out.end(), '\n')), c.lines);
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n')), c.first);
+    }
+    // set sets every value matched; a condition holds for each on its own.
+    r = run({"set", "basic-stats-for-*/pay=100", "--dry-run"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 31);
+    EXPECT_NE(r.out.find("creature-variables/basic-stats-for-imp/pay: 0 -> 100\n"), std::string::npos);
+    write("p.txt", "basic-stats-for-*/health: 0 -> 7\n");
+    r = run({"apply", "p.txt", "--dry-run"});
+    EXPECT_EQ(r.status, 5); // the Wizard's is 500
+    EXPECT_EQ(r.err, "creature-tool: p.txt:1: " + HEALTH + ": is 500, not 0\n");
+}
+
+// "Did you mean": the name sharing the most words and segments, then the
+// nearest by edits; a display form's tail as a path's.
+TEST_F(ToolCommands, SuggestionsShareWordsBeforeLetters)
+{
+    write("creature.txt", creature_file(BASE));
+    struct {
+        const char *typed;
+        const char *offered; // "" for none
+    } const cases[] = {
+        {"wizard/health", "basic-stats-for-wizard/health"},
+        {"basic-stats-for-wizrd/helth", "basic-stats-for-wizard/health"},
+        {"daily-life-for-wizard/dig", "daily-life-for-wizard/not-do-jobs/dig"},
+        {"annoyance-levels-for-imp/persuade", "annoyance-levels-for-imp/behaviour-when-angry/persuade"},
+        {"keeper-spells-page-1/slap/3", "keeper-spells-page-1/slap/cost-3"},
+        {"keeper-spells-page-2/slap/3", "keeper-spells-page-2/slap/power-3"},
+        {"creature-variables/basic-stats-for-wizard/helth", "creature-variables/basic-stats-for-wizard/health"},
+        {"Basic stats for Wizrd > Health", "Basic stats for Wizard > Health"},
+        {"keeper spells page 1 > slap > 3", "Keeper spells (page 1) > Slap > Cost 3"},
+        {"helth", "basic-stats-for-wizard/health"},
+        {"xyzzy", ""},
+        {"creature-variables/speed", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const ran r = run({"get", c.typed});
+        EXPECT_EQ(r.status, 3);
+        std::string want = std::string("creature-tool: unknown path '") + c.typed + "'";
+        if (*c.offered)
+            want += std::string(" (did you mean '") + c.offered + "'?)";
+        EXPECT_EQ(r.err, want + "\n");
+        // What is offered names the value meant.
+        if (*c.offered) {
+            EXPECT_EQ(run({"get", c.offered}).status, 0);
+        }
+    }
+}
+
+// find lists what the editor's search lists, as list writes values; a page
+// is a comment in lines, so the listing still applies as a patch.
+TEST_F(ToolCommands, FindListsTheSearchsRows)
+{
+    write("creature.txt", creature_file(BASE));
+    ran r = run({"find", "keeper", "powers", "slap", "cost"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string want;
+    for (int k = 0; k <= 8; ++k)
+        want += "keeper-spells-page-1/slap/cost-" + std::to_string(k) + " = 0\n";
+    EXPECT_EQ(r.out, want);
+    r = run({"find", "basic", "stats", "wizard"});
+    EXPECT_TRUE(r.out.starts_with("# creature-variables/basic-stats-for-wizard (page)\n" + HEALTH + " = 500\n"))
+        << r.out.substr(0, 200);
+    write("found.txt", r.out);
+    EXPECT_EQ(run({"apply", "found.txt", "--dry-run"}).status, 0);
+    r = run({"find", "not do dig", "--format", "jsonl"});
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 31);
+    EXPECT_TRUE(r.out.starts_with("{\"path\": \"creature-variables/daily-life-for-wizard/not-do-jobs/dig\", "
+                                  "\"value\": \"yes\", \"type\": \"yes/no\""))
+        << r.out.substr(0, 200);
+    r = run({"find", "keeper", "spells", "page", "2", "--format", "csv"});
+    EXPECT_TRUE(r.out.starts_with("path,value,type,min,max,labels,number,line,column,display\n"
+                                  "keeper-spells-page-2,,page,,,,,,,Keeper spells (page 2)\n"))
+        << r.out.substr(0, 300);
+    r = run({"find", "zzz"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "creature-tool: nothing found for 'zzz'\n");
+    EXPECT_EQ(run({"find"}).status, 2);
+    EXPECT_EQ(run({"find", "x", "--all"}).status, 2);
+}
+
+// show, get and diff take --format; JSON numbers are numbers, what a row
+// lacks is null.
+TEST_F(ToolCommands, FormatsOfShowGetAndDiff)
+{
+    write("creature.txt", creature_file(BASE));
+    write("b.txt", creature_file({{0, "999"}, {1, "8"}, {3, "6"}, {5, "550"}, {19, "2"}, {20, "13"}, {50, "1"}}));
+    ran r = run({"get", HEALTH, "#0", "--format", "json"});
+    EXPECT_EQ(r.out, "[\n  {\"path\": \"" + HEALTH + "\", \"value\": 500, \"type\": \"number\", \"min\": -2147483648, "
+                     "\"max\": 2147483647, \"number\": 5, \"line\": 7, \"column\": 3, \"display\": \"Creature "
+                     "variables > Basic stats for Wizard > Health\"},\n  {\"path\": \"#0\", \"value\": 1000, \"type\": "
+                     "\"number\", \"min\": -2147483648, \"max\": 2147483647, \"number\": 0, \"line\": 2, \"column\": "
+                     "3, \"display\": null}\n]\n");
+    EXPECT_EQ(run({"show", HEALTH, "--format", "lines"}).out, run({"show", HEALTH}).out);
+    r = run({"diff", "creature.txt", "b.txt", "--format", "jsonl"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "{\"path\": \"" + HEALTH + "\", \"old\": 500, \"new\": 550}\n"
+                     "{\"path\": \"creature-variables/basic-stats-for-wizard/usual-attack\", \"old\": \"Ranged\", "
+                     "\"new\": \"Melee\"}\n"
+                     "{\"path\": \"#0\", \"old\": 1000, \"new\": 999}\n");
+    r = run({"diff", "creature.txt", "b.txt", "--format", "tsv"});
+    EXPECT_EQ(r.out, "path\told\tnew\n" + HEALTH + "\t500\t550\n"
+                     "creature-variables/basic-stats-for-wizard/usual-attack\tRanged\tMelee\n#0\t1000\t999\n");
+    EXPECT_EQ(run({"diff", "creature.txt", "creature.txt", "--format", "json"}).out, "[]\n");
+    // A value a short file lacks is null in JSON.
+    write("short.txt", creature_file(BASE, 100));
+    r = run({"-f", "short.txt", "get", "#3813", "--format", "jsonl"});
+    EXPECT_EQ(r.out, "{\"path\": \"#3813\", \"value\": null, \"type\": \"number\", \"min\": -2147483648, \"max\": "
+                     "2147483647, \"number\": 3813, \"line\": null, \"column\": null, \"display\": null}\n");
+    EXPECT_EQ(run({"set", "#0=1", "--format", "json"}).status, 2);
+}
+
+// A diff applied backwards to B gives A back, byte for byte; settings have
+// no old value and are refused.
+TEST_F(ToolCommands, ReversedDiffGivesTheFirstFileBack)
+{
+    // Numbers written oddly ("007", "-0") that neither file changes keep
+    // their bytes; a job, a flag, a choice and a number no page shows change.
+    const std::string a = creature_file(
+        {{0, "1000"}, {1, "8"}, {3, "6"}, {5, "500"}, {6, "007"}, {7, "-0"}, {19, "1"}, {20, "13"}, {50, "2"}});
+    const std::string b = creature_file(
+        {{0, "999"}, {1, "2"}, {3, "6"}, {5, "550"}, {6, "007"}, {7, "-0"}, {19, "0"}, {20, "3"}, {50, "1"}});
+    write("a.txt", a);
+    write("b.txt", b);
+    ran r = run({"diff", "a.txt", "b.txt"});
+    ASSERT_EQ(r.status, 1);
+    ASSERT_EQ(r.err, "");
+    write("d.txt", r.out);
+    r = run({"-f", "b.txt", "apply", "-R", "d.txt", "-o", "back.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(read("back.txt") == a);
+    r = run({"-f", "b.txt", "apply", "--reverse", "d.txt", "-o", "back2.txt"});
+    EXPECT_TRUE(read("back2.txt") == a);
+    // The same conditions: backwards on A every value already shows its
+    // old value, so nothing changes; on a third file a value that is
+    // neither is a conflict.
+    ASSERT_EQ(run({"-f", "a.txt", "apply", "-R", "d.txt", "-o", "same.txt"}).status, 0);
+    EXPECT_TRUE(read("same.txt") == a);
+    write("c.txt", creature_file({{0, "1000"}, {1, "8"}, {3, "6"}, {5, "7"}, {19, "1"}, {20, "13"}, {50, "2"}}));
+    r = run({"-f", "c.txt", "apply", "-R", "d.txt", "-o", "x.txt"});
+    EXPECT_EQ(r.status, 5);
+    EXPECT_EQ(r.err, "creature-tool: d.txt:1: " + HEALTH + ": is 7, not 550\n");
+    write("s.txt", HEALTH + " = 5\n");
+    r = run({"-f", "b.txt", "apply", "-R", "s.txt", "-o", "x.txt"});
+    EXPECT_EQ(r.status, 6);
+    EXPECT_FALSE(fs::exists("x.txt"));
+    EXPECT_EQ(run({"set", "-R", HEALTH + "=5"}).status, 2);
+}

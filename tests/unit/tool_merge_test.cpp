@@ -263,15 +263,15 @@ TEST_F(ToolMerge, ConflictsAndDifferencesInEachFormat)
         {"tsv", "path\tbase\tours\ttheirs\n" + HEALTH + "\t500\t600\t700\n#0\t1000\t1\t2\n",
          "path\told\tnew\n" + HEALTH + "\t500\t600\n#0\t1000\t1\n"},
         {"json",
-         "[\n  {\"path\": " + quoted + ", \"base\": \"500\", \"ours\": \"600\", \"theirs\": \"700\"},\n"
-         "  {\"path\": \"#0\", \"base\": \"1000\", \"ours\": \"1\", \"theirs\": \"2\"}\n]\n",
-         "[\n  {\"path\": " + quoted + ", \"old\": \"500\", \"new\": \"600\"},\n"
-         "  {\"path\": \"#0\", \"old\": \"1000\", \"new\": \"1\"}\n]\n"},
+         "[\n  {\"path\": " + quoted + ", \"base\": 500, \"ours\": 600, \"theirs\": 700},\n"
+         "  {\"path\": \"#0\", \"base\": 1000, \"ours\": 1, \"theirs\": 2}\n]\n",
+         "[\n  {\"path\": " + quoted + ", \"old\": 500, \"new\": 600},\n"
+         "  {\"path\": \"#0\", \"old\": 1000, \"new\": 1}\n]\n"},
         {"jsonl",
-         "{\"path\": " + quoted + ", \"base\": \"500\", \"ours\": \"600\", \"theirs\": \"700\"}\n"
-         "{\"path\": \"#0\", \"base\": \"1000\", \"ours\": \"1\", \"theirs\": \"2\"}\n",
-         "{\"path\": " + quoted + ", \"old\": \"500\", \"new\": \"600\"}\n"
-         "{\"path\": \"#0\", \"old\": \"1000\", \"new\": \"1\"}\n"},
+         "{\"path\": " + quoted + ", \"base\": 500, \"ours\": 600, \"theirs\": 700}\n"
+         "{\"path\": \"#0\", \"base\": 1000, \"ours\": 1, \"theirs\": 2}\n",
+         "{\"path\": " + quoted + ", \"old\": 500, \"new\": 600}\n"
+         "{\"path\": \"#0\", \"old\": 1000, \"new\": 1}\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.format);

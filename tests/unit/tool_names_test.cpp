@@ -82,6 +82,43 @@ TEST(Closest, PicksTheNearestWithinTheLimit)
         EXPECT_EQ(tool::closest(c.wanted, c.candidates), c.closest) << c.name;
 }
 
+// Shared words, then shared segments, then edits: each decides only where
+// the one before ties.
+TEST(BestSuggestion, RanksByWordsThenSegmentsThenEdits)
+{
+    using tool::suggestion_candidate;
+    auto same = [](std::vector<std::string> names) {
+        std::vector<suggestion_candidate> out;
+        for (std::string &n : names)
+            out.push_back({n, n});
+        return out;
+    };
+    const struct {
+        const char *name;
+        const char *wanted;
+        std::vector<suggestion_candidate> candidates;
+        const char *best;
+    } cases[] = {
+        {"words_before_edits", "wizard/health", same({"wind/health", "basic-stats-for-wizard/health"}),
+         "basic-stats-for-wizard/health"},
+        {"segments_before_edits", "health/imp", same({"health-imp/x", "imp/health"}), "imp/health"},
+        {"edits_break_the_tie", "basic-stats-for-wizrd/health",
+         same({"basic-stats-for-archer/health", "basic-stats-for-wizard/health"}), "basic-stats-for-wizard/health"},
+        {"first_of_equals", "x/health", same({"a/health", "b/health"}), "a/health"},
+        {"case_ignored", "WIZARD/Health", same({"wind/health", "basic-stats-for-wizard/health"}),
+         "basic-stats-for-wizard/health"},
+        // Fewer than half the words shared: letters alone decide.
+        {"too_few_words_shared", "alpha-beta-gamma-delta/x", same({"alpha-q"}), ""},
+        {"letters_when_no_word_is_shared", "helth", {{"basic-stats-for-wizard/health", "health"}},
+         "basic-stats-for-wizard/health"},
+        {"offered_is_not_compared", "helth", {{"long/name", "hxxxx"}, {"other", "health"}}, "other"},
+        {"nothing", "xyzzy", same({"abc", "def"}), ""},
+        {"empty", "", same({"a"}), ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(tool::best_suggestion(c.wanted, c.candidates), c.best) << c.name;
+}
+
 // A suggestion follows an unknown path at once, among every path of a file.
 TEST(Closest, TenThousandCandidatesAnswerQuickly)
 {

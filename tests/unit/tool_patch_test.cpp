@@ -92,6 +92,11 @@ const ReadCase TEXT_READS[] = {
     {"index_paths", "#12 = 5\n#0: 4 -> 5\n", {"1|#12|5", "2|#0|4|5"}},
     {"comments_and_blank_lines",
      "; a remark\n# another\n#\n   ; indented\n\t# tab first\n#x = 5\n\n \t \nlast = 1\n", {"9|last|1"}},
+    // '#' is a number's name only as digits followed by the end, a space or
+    // tab, '=' or ':'; anything else after it makes the line a comment.
+    {"hash_number_or_comment",
+     "#1st pass\n#12=5\n#12\t= 6\n#3: 1 -> 2\n#12x = 5\n# 12 = 5\n#-1 = 5\n#007 = 1\n##1 = 2\n",
+     {"2|#12|5", "3|#12|6", "4|#3|1|2", "8|#007|1"}},
     {"set_path_with_colons", "Spell: Cost: = 5\n", {"1|Spell: Cost:|5"}},
     {"condition_path_with_colon", "Spells > Cost:: 4 -> 5\n", {"1|Spells > Cost:|4|5"}},
     {"condition_display_form", "Creature variables > Basic stats for Wizard > Health: 250 -> 300\n",
@@ -266,6 +271,20 @@ TEST(PatchCsv, ReadsWhatCsvFieldWrote)
         EXPECT_EQ(p.entries[k].value, rows[k].second);
         EXPECT_EQ(p.entries[k].line, 2 + 3 * k); // each display field spans three lines
     }
+}
+
+TEST(PatchReverse, SwapsOldAndNewLastFirst)
+{
+    patch p;
+    ASSERT_EQ(read_patch("a: 1 -> 2\n; x\na: 2 -> 3\n#5: -- -> 7\n", "p.txt", p), "");
+    ASSERT_EQ(tool::reverse_patch(p), "");
+    EXPECT_EQ(describe(p), (std::vector<std::string>{"4|#5|7|--", "3|a|3|2", "1|a|2|1"}));
+    // A setting has no old value to go back to: refused by its place, the
+    // patch left as it was read.
+    ASSERT_EQ(read_patch("a: 1 -> 2\nb = 5\n", "p.txt", p), "");
+    EXPECT_EQ(tool::reverse_patch(p), "p.txt:2: b: a setting has no old value to go back to (a reversed patch "
+                                      "takes `path: old -> new` lines)");
+    EXPECT_EQ(describe(p), (std::vector<std::string>{"1|a|1|2", "2|b|5"}));
 }
 
 TEST(PatchLine, IsTheTextForm)

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "page_tree.h"
+#include "page_walk.h"
 #include "value_index.h"
 
 using namespace page_tree;
@@ -54,6 +55,17 @@ TEST(ValuePaths, EveryValueHasAPathOfItsOwn)
         EXPECT_NE(e.path.front(), '/');
         EXPECT_NE(e.path.back(), '/');
     }
+    // Every path is its page trail and name parts as slugs: none needed a
+    // "-2" to be told apart from another value's.
+    for (const value_entry &e : index.entries) {
+        std::string whole;
+        for (const char *title : page_trail(e.page))
+            whole += slug(title) + "/";
+        const name_parts parts = value_name_parts(e.item);
+        for (int k = 0; k < parts.count; ++k)
+            whole += (k ? "/" : "") + slug(parts.part[k]);
+        EXPECT_EQ(e.path, whole);
+    }
     // Each path and display form names its own value, the display form in
     // any case.
     for (size_t i = 0; i < index.entries.size(); ++i) {
@@ -84,11 +96,19 @@ TEST(ValuePaths, AValueIsFoundByPathDisplayFormTailOrNumber)
         {"creature VARIABLES > basic stats for wizard > health", lookup_result::found,
          "creature-variables/basic-stats-for-wizard/health"},
         {"basic-stats-for-wizard/health", lookup_result::found, "creature-variables/basic-stats-for-wizard/health"},
-        {"keeper-spells-page-1/slap/3", lookup_result::found, "keeper-spells-page-1/slap/3"},
-        {"#3925", lookup_result::number, "keeper-spells-page-1/slap/3"},
+        {"keeper-spells-page-1/slap/cost-3", lookup_result::found, "keeper-spells-page-1/slap/cost-3"},
+        {"#3925", lookup_result::number, "keeper-spells-page-1/slap/cost-3"},
+        {"keeper-spells-page-2/slap/power-3", lookup_result::found, "keeper-spells-page-2/slap/power-3"},
         {"#5", lookup_result::number, "creature-variables/basic-stats-for-wizard/health"},
         {"health", lookup_result::ambiguous, nullptr},
-        {"slap/3", lookup_result::ambiguous, nullptr},
+        {"cost-3", lookup_result::ambiguous, nullptr},    // every power's
+        // A display form's tail reads as a path's, any case.
+        {"Basic stats for Wizard > Health", lookup_result::found, "creature-variables/basic-stats-for-wizard/health"},
+        {"slap > COST 3", lookup_result::found, "keeper-spells-page-1/slap/cost-3"},
+        {"\"Not do\" jobs > Dig", lookup_result::ambiguous, nullptr},
+        {"Basic stats for Wizard > Helth", lookup_result::unknown, nullptr},
+        {"slap/cost-3", lookup_result::found, "keeper-spells-page-1/slap/cost-3"},
+        {"not-do-jobs/dig", lookup_result::ambiguous, nullptr}, // every creature's
         {"wizard/health", lookup_result::unknown, nullptr}, // not a tail of whole segments
         {"basic-stats-for-wizard/helth", lookup_result::unknown, nullptr},
         {"", lookup_result::unknown, nullptr},
@@ -111,7 +131,7 @@ TEST(ValuePaths, AValueIsFoundByPathDisplayFormTailOrNumber)
     const lookup mask = find_value(index, "#3");
     EXPECT_EQ(mask.result, lookup_result::number);
     EXPECT_EQ(mask.matches.size(), 15u);
-    EXPECT_EQ(index.entries[mask.matches[0]].path, "creature-variables/daily-life-for-wizard/tunnel");
+    EXPECT_EQ(index.entries[mask.matches[0]].path, "creature-variables/daily-life-for-wizard/not-do-jobs/tunnel");
     // A number no page shows is no value.
     EXPECT_TRUE(find_value(index, "#0").matches.empty());
 }
