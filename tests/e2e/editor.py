@@ -308,7 +308,7 @@ class Editor(Pane):
     """The editor in an 80x25 tmux pane, in workdir's directory."""
 
     def __init__(self, workdir, argv=None, env=None):
-        full_env = {"ASAN_OPTIONS": "detect_leaks=0"}
+        full_env = {}
         full_env.update(env or {})
         super().__init__(argv or [editor_bin()], width=WIDTH, height=HEIGHT,
                          term=TERM, cwd=workdir.path, env=full_env)

@@ -137,7 +137,7 @@ class Compare(EditorTest):
 
     def test_a_monochrome_terminal_shows_the_differences(self):
         pane = Pane(["env", "-u", "COLORTERM", editor_bin(), "--compare", "other.txt"], width=80, height=25,
-                    term="vt100", cwd=self.dir.path, env={"ASAN_OPTIONS": "detect_leaks=0"})
+                    term="vt100", cwd=self.dir.path)
         self.addCleanup(pane.close)
         pane.start()
         pane.wait_text(ROOT_TITLE, timeout=START_TIMEOUT)

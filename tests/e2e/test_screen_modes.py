@@ -364,7 +364,7 @@ class TerminalAttributes(unittest.TestCase):
     def start(self, term):
         # COLORTERM would tell S-Lang the terminal has colours whatever TERM says.
         pane = Pane(["env", "-u", "COLORTERM", editor_bin()], width=WIDTH, height=HEIGHT,
-                    term=term, cwd=self.dir.path, env={"ASAN_OPTIONS": "detect_leaks=0"})
+                    term=term, cwd=self.dir.path)
         self.addCleanup(pane.close)
         pane.start()
         pane.wait_text(ROOT_TITLE, timeout=START_TIMEOUT)
