@@ -222,6 +222,18 @@ void mark_missing_items(menu page, const gv_creature_data *crdata)
     }
 }
 
+std::vector<menu> topic_pages(menu page)
+{
+    std::vector<menu> out;
+    topic *t = page ? topic_of(page) : nullptr;
+    if (!t)
+        return out;
+    for (int k = 0; k < t->pages; ++k)
+        if (t->page[k] || t->titles)
+            out.push_back(topic_page(t, k));
+    return out;
+}
+
 // ---------------------------------------------------------------------------
 // Creatures
 

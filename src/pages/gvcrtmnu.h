@@ -59,6 +59,10 @@ std::unique_ptr<menu_tree> init_menus(gv_creature_data *crdata);
 
 // Marks the page's value items whose number the file does not hold.
 void mark_missing_items(menu page, const gv_creature_data *crdata);
+// The pages of page's topic, page order (a topic's later pages are linked
+// from its first, not from its parent); those not yet linked are created,
+// empty, with their titles. Empty for a page of no topic.
+std::vector<menu> topic_pages(menu page);
 
 menu init_creatures_menu(menu root, gv_creature_data *crdata);
 menu init_rooms_menu(menu root, gv_creature_data *crdata);

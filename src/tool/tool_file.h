@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,12 @@ struct creature_file {
     creature_store store;
     std::unique_ptr<menu_tree> tree; // over store.data, freed with the file
     menu root = nullptr;             // tree->root
+    // Built by what a command needs (index_names, index_listing,
+    // index_whole): empty after a load, then the values of a few pages or
+    // of the whole tree. Entries of a partial index are those of the whole
+    // tree's, named alike and in the same order.
     value_index index;
+    bool index_whole_tree = false;
     size_t count = 0; // numbers the file holds
     std::vector<store_place> places; // filled by file_places()
     save_record saved;               // what this file's saves put in place
@@ -46,6 +52,16 @@ std::string load_creature_file(std::unique_ptr<creature_file> &f, const std::str
 // out of range" and the store's other reasons.
 std::string load_creature_bytes(std::unique_ptr<creature_file> &f, std::string_view bytes, const std::string &shown);
 
+// The index of every value, built once; no target resolved before stays valid
+// if it was not built already.
+void index_whole(creature_file &f);
+// Builds what resolve() needs for names before any of them is resolved: a
+// few paths given in full, the pages on their paths; anything else, the
+// whole tree.
+void index_names(creature_file &f, std::span<const std::string_view> names);
+// The same for a listing of prefix: the pages under a path, or the whole tree.
+void index_listing(creature_file &f, std::string_view prefix);
+
 // The line and column of every number, computed once.
 const std::vector<store_place> &file_places(creature_file &f);
 
@@ -54,6 +70,7 @@ const std::vector<store_place> &file_places(creature_file &f);
 bool is_job_field(long n);
 
 // Whether a page shows number n (a job field: through its job or flags).
+// Needs the whole index.
 bool page_shows(const creature_file &f, long n);
 
 // The numbers "#N" names: those the file holds and, past the end of a short

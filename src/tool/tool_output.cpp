@@ -118,6 +118,10 @@ bool parse_format(std::string_view name, list_format &out)
 
 std::string list_text(creature_file &f, std::string_view prefix, bool all, list_format format, std::string &out)
 {
+    if (all)
+        index_whole(f);
+    else
+        index_listing(f, prefix);
     std::vector<size_t> entries = entries_under(f, prefix);
     long raw = -1; // "#N" of a number no page shows
     if (entries.empty() && prefix.starts_with('#')) {
@@ -216,42 +220,74 @@ std::string show_text(creature_file &f, const target &t)
     return out;
 }
 
-std::vector<value_change> diff_changes(const creature_file &a, const creature_file &b, std::string *hidden)
+namespace {
+
+// An item of a's tree over the same slot of b's store, and b's mark of a
+// number it lacks: both trees are alike whatever the files hold, so one
+// tree reads both.
+menu_item item_over(const menu_item &item, const creature_file &a, const creature_file &b)
+{
+    menu_item out = item;
+    const gv_creature_data &da = a.store.data, &db = b.store.data;
+    const store_slot at = store_slot_of(da, item.value.longptr);
+    switch (at.array) {
+    case store_array::values:
+        out.value.longptr = db.values + at.entry;
+        break;
+    case store_array::notdo:
+        out.value.longptr = db.jobnotdo + at.entry;
+        break;
+    case store_array::anger:
+        out.value.longptr = db.jobanger + at.entry;
+        break;
+    case store_array::none:
+        break;
+    }
+    out.missing = db.held < VALUES_MIN && item.number >= 0 && static_cast<size_t>(item.number) >= db.held;
+    return out;
+}
+
+} // namespace
+
+std::vector<value_change> diff_changes(creature_file &a, const creature_file &b, std::string *hidden)
 {
     std::vector<value_change> out;
+    // Numbers first: a value can differ only where a number it shows does,
+    // or where one file lacks it; only those are named, from one tree.
+    const size_t most = std::max(a.count, b.count);
+    std::vector<long> differ;
+    for (size_t n = 0; n < most; ++n)
+        if (n >= a.count || n >= b.count || store_file_value(a.store, n) != store_file_value(b.store, n))
+            differ.push_back(static_cast<long>(n));
     // The numbers a line of the patch names; the others must not differ.
-    std::vector<bool> named(std::max(a.count, b.count));
-    auto name = [&named](long n) {
-        if (n >= 0 && static_cast<size_t>(n) < named.size())
-            named[static_cast<size_t>(n)] = true;
-    };
-    for (size_t i = 0; i < a.index.entries.size(); ++i) {
-        // The trees are the same whatever the files hold, so the entries
-        // correspond one to one; by path, should they ever not.
+    std::vector<bool> named(most);
+    std::vector<uint32_t> entries;
+    if (!differ.empty()) {
+        index_whole(a);
+        for (long n : differ)
+            for (uint32_t e : entries_showing(a.index, n))
+                entries.push_back(e);
+        std::sort(entries.begin(), entries.end());
+        entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    }
+    for (uint32_t i : entries) {
         const value_entry &e = a.index.entries[i];
-        const value_entry *in_b = i < b.index.entries.size() ? &b.index.entries[i] : nullptr;
-        if (!in_b || in_b->path != e.path) {
-            const lookup l = find_value(b.index, e.path);
-            if (l.result != lookup_result::found || b.index.entries[l.entry].path != e.path)
-                continue;
-            in_b = &b.index.entries[l.entry];
-        }
-        const menu_item *other = in_b->item;
+        const menu_item other = item_over(*e.item, a, b);
         const std::string was = e.item->missing ? "--" : menu_value_text(e.item);
-        const std::string now = other->missing ? "--" : menu_value_text(other);
+        const std::string now = other.missing ? "--" : menu_value_text(&other);
         if (was != now) {
             out.push_back({std::string(e.path), was, now});
-            name(e.number);
+            if (e.number >= 0 && static_cast<size_t>(e.number) < named.size())
+                named[static_cast<size_t>(e.number)] = true;
         }
     }
-    for (size_t n = 0; n < std::max(a.count, b.count); ++n) {
-        const long k = static_cast<long>(n);
+    for (long k : differ) {
         if (page_shows(a, k))
             continue;
         const std::string was = raw_text(a, k), now = raw_text(b, k);
         if (was != now) {
             out.push_back({number_name(k), was, now});
-            name(k);
+            named[static_cast<size_t>(k)] = true;
         }
     }
     if (hidden) {
@@ -276,7 +312,7 @@ std::vector<value_change> diff_changes(const creature_file &a, const creature_fi
     return out;
 }
 
-std::string diff_text(const creature_file &a, const creature_file &b)
+std::string diff_text(creature_file &a, const creature_file &b)
 {
     std::string out;
     for (const value_change &c : diff_changes(a, b, nullptr))

@@ -29,7 +29,7 @@ std::string show_text(creature_file &f, const target &t);
 // The values of a that differ in b as "path: old -> new" lines: in page
 // order, then the numbers no page shows as "#N: old -> new"; "--" for a
 // number one of the files does not hold.
-std::string diff_text(const creature_file &a, const creature_file &b);
+std::string diff_text(creature_file &a, const creature_file &b);
 
 // What the patch `lines` (diff_text of a and b) applied to a leaves
 // different from b among the numbers both hold, a line for each kind (none
@@ -42,7 +42,7 @@ std::vector<std::string> diff_leftovers(const creature_file &a, const creature_f
 struct value_change {
     std::string path, old_text, new_text;
 };
-std::vector<value_change> diff_changes(const creature_file &a, const creature_file &b, std::string *hidden = nullptr);
+std::vector<value_change> diff_changes(creature_file &a, const creature_file &b, std::string *hidden = nullptr);
 
 // Rows of text fields under their column names in a format other than
 // lines: tsv and csv with a header row, json an array of objects, jsonl the
