@@ -147,6 +147,36 @@ void index_names(creature_file &f, std::span<const std::string_view> names)
     f.index = std::move(part);
 }
 
+void index_numbers(creature_file &f, std::span<const long> numbers, std::vector<bool> &shown)
+{
+    shown.assign(numbers.size(), false);
+    auto position = [&](long n) {
+        const auto at = std::lower_bound(numbers.begin(), numbers.end(), n);
+        return at != numbers.end() && *at == n ? static_cast<size_t>(at - numbers.begin()) : numbers.size();
+    };
+    if (!f.index_whole_tree && f.root) {
+        std::vector<value_location> values;
+        for (menu page : list_pages(f.root)) {
+            bool wanted = false;
+            for (int k = 0; k < page->nitems && !wanted; ++k)
+                wanted = menu_is_value(page->items[k]) && position(page->items[k]->number) < numbers.size();
+            for (int k = 0; k < page->nitems && wanted; ++k)
+                if (menuitem it = page->items[k]; menu_is_value(it))
+                    values.push_back({page, it});
+        }
+        value_index part = build_value_index(values);
+        bool twins = false;
+        for (const value_entry &e : part.entries)
+            twins = twins || may_be_twin(part, e.path);
+        if (twins)
+            index_whole(f);
+        else
+            f.index = std::move(part);
+    }
+    for (size_t k = 0; k < numbers.size(); ++k)
+        shown[k] = !entries_showing(f.index, numbers[k]).empty();
+}
+
 void index_listing(creature_file &f, std::string_view prefix)
 {
     while (!prefix.empty() && prefix.back() == '/')

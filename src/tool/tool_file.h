@@ -61,6 +61,10 @@ void index_whole(creature_file &f);
 void index_names(creature_file &f, std::span<const std::string_view> names);
 // The same for a listing of prefix: the pages under a path, or the whole tree.
 void index_listing(creature_file &f, std::string_view prefix);
+// The same for the values that show the numbers given (ascending): every
+// page is filled, the pages showing one of them are indexed. Sets shown[k]
+// for each numbers[k] a page shows.
+void index_numbers(creature_file &f, std::span<const long> numbers, std::vector<bool> &shown);
 
 // The line and column of every number, computed once.
 const std::vector<store_place> &file_places(creature_file &f);

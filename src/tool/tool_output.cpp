@@ -260,10 +260,10 @@ std::vector<value_change> diff_changes(creature_file &a, const creature_file &b,
         if (n >= a.count || n >= b.count || store_file_value(a.store, n) != store_file_value(b.store, n))
             differ.push_back(static_cast<long>(n));
     // The numbers a line of the patch names; the others must not differ.
-    std::vector<bool> named(most);
+    std::vector<bool> named(most), shown;
     std::vector<uint32_t> entries;
     if (!differ.empty()) {
-        index_whole(a);
+        index_numbers(a, differ, shown);
         for (long n : differ)
             for (uint32_t e : entries_showing(a.index, n))
                 entries.push_back(e);
@@ -281,8 +281,9 @@ std::vector<value_change> diff_changes(creature_file &a, const creature_file &b,
                 named[static_cast<size_t>(e.number)] = true;
         }
     }
-    for (long k : differ) {
-        if (page_shows(a, k))
+    for (size_t d = 0; d < differ.size(); ++d) {
+        const long k = differ[d];
+        if (shown[d])
             continue;
         const std::string was = raw_text(a, k), now = raw_text(b, k);
         if (was != now) {
@@ -399,6 +400,11 @@ std::string place_in(const std::string &shown, const std::string &bytes, size_t 
 
 std::string text_difference(const creature_file &a, const creature_file &b)
 {
+    // The same text around the same numbers: nothing to look for.
+    const creature_store &sa = a.store, &sb = b.store;
+    if (sa.size == sb.size && sa.marker_at == sb.marker_at &&
+        std::equal(sa.template_buf.get(), sa.template_buf.get() + sa.size, sb.template_buf.get()))
+        return "";
     const file_text ta = text_of(a), tb = text_of(b);
     // Both texts in step, a number in each counting as one symbol whatever
     // its digits, up to the first byte or number the other lacks.
