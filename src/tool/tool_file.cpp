@@ -138,13 +138,31 @@ void index_names(creature_file &f, std::span<const std::string_view> names)
 {
     if (f.index_whole_tree || !f.root)
         return;
-    if (names.size() > FEW_NAMES || !std::all_of(names.begin(), names.end(), walkable))
+    if (names.size() > FEW_NAMES)
+        return index_whole(f);
+    // "#N" alone: every page filled, those showing the numbers indexed.
+    std::vector<long> numbers;
+    for (std::string_view name : names) {
+        const lookup l = find_value(value_index{}, name);
+        if (l.result == lookup_result::number)
+            numbers.push_back(l.number);
+    }
+    if (!numbers.empty() && numbers.size() == names.size()) {
+        std::sort(numbers.begin(), numbers.end());
+        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+        std::vector<bool> shown;
+        index_numbers(f, numbers, shown);
+        f.index_answers.assign(names.begin(), names.end());
+        return;
+    }
+    if (!std::all_of(names.begin(), names.end(), walkable))
         return index_whole(f);
     value_index part = index_toward(f, names, false);
     for (std::string_view name : names)
         if (!has_path(part, name) || may_be_twin(part, name))
             return index_whole(f);
     f.index = std::move(part);
+    f.index_answers.assign(names.begin(), names.end());
 }
 
 void index_numbers(creature_file &f, std::span<const long> numbers, std::vector<bool> &shown)
@@ -286,7 +304,8 @@ target number_target(creature_file &f, long n)
 std::string resolve(creature_file &f, std::string_view name, target &out)
 {
     // A name index_names did not see, or one it left to the whole index.
-    if (!f.index_whole_tree && !has_path(f.index, name))
+    if (!f.index_whole_tree &&
+        std::find(f.index_answers.begin(), f.index_answers.end(), name) == f.index_answers.end())
         index_whole(f);
     const lookup l = find_value(f.index, name);
     switch (l.result) {

@@ -40,6 +40,7 @@ struct creature_file {
     // tree's, named alike and in the same order.
     value_index index;
     bool index_whole_tree = false;
+    std::vector<std::string> index_answers; // the names a partial index was built for
     size_t count = 0; // numbers the file holds
     std::vector<store_place> places; // filled by file_places()
     save_record saved;               // what this file's saves put in place

@@ -109,6 +109,30 @@ TEST(ToolWalk, NamesTheWalkCannotFollowFallBackToTheWholeIndex)
     }
 }
 
+TEST(ToolWalk, NumbersAreAnsweredAsTheWholeIndexAnswersThem)
+{
+    auto whole = load();
+    tool::index_whole(*whole);
+    const long last = static_cast<long>(tool::numbers_named(*whole));
+    // Shown by one value, job fields (a job, flags), one no page shows, past
+    // the end, and the first and last.
+    for (long n : {0L, 1L, 3L, 5L, 19L, 50L, 123L, 4000L, last - 1, last, last + 7}) {
+        SCOPED_TRACE(n);
+        auto f = load();
+        const std::string name = "#" + std::to_string(n);
+        const std::string_view names[] = {name};
+        tool::index_names(*f, names);
+        tool::target t, w;
+        const std::string why = tool::resolve(*f, name, t);
+        EXPECT_EQ(why, tool::resolve(*whole, name, w));
+        EXPECT_FALSE(f->index_whole_tree);
+        if (why.empty()) {
+            EXPECT_EQ(tool::target_name(*f, t), tool::target_name(*whole, w));
+            EXPECT_EQ(tool::target_text(*f, t), tool::target_text(*whole, w));
+        }
+    }
+}
+
 TEST(ToolWalk, AListingOfAPageBuildsItsPagesAndListsWhatTheWholeTreeLists)
 {
     for (const char *prefix : {"creature-variables/basic-stats-for-wizard", "keeper-spells-page-2/",
