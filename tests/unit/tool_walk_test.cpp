@@ -159,3 +159,96 @@ TEST(ToolWalk, ADiffOfEqualNumbersBuildsNoPage)
 }
 
 } // namespace
+
+namespace {
+
+// A tree of our own: two pages of one title under the root, each holding a
+// value named "x" (the second "x-2" in page order), the first page linking
+// to a third holding "y"; and a page "ab" off the way, whose path starts
+// with "a" but not with the segment "a".
+struct small_tree {
+    menu_tree tree;
+    int32_t slots[4] = {};
+    menu root, first, second, third, other;
+
+    static void fill_nothing(menu) {}
+
+    menu page(const char *title, menu back)
+    {
+        menu m = new_menu(tree, title);
+        m->back = back;
+        m->fill = fill_nothing; // counted by the tree
+        return m;
+    }
+    void link(menu from, int y, menu to)
+    {
+        add_item_to_menu(from, menu_new_item(tree, 0, y, "go", itSubmenu, menu_value_num(0), to));
+    }
+    void value(menu on, int y, const char *name, int32_t *slot)
+    {
+        menuitem it = menu_new_item(tree, 10, y, "", itNumeric, menu_value_longptr(slot), nullptr);
+        menu_item_limits(it, 0, 9);
+        menu_item_name(it, name, nullptr);
+        add_item_to_menu(on, it);
+    }
+    small_tree()
+    {
+        root = new_menu(tree, "Root");
+        tree.root = root;
+        first = page("A", root);
+        second = page("A", root);
+        third = page("C", first);
+        other = page("AB", root);
+        link(root, 1, first);
+        link(root, 2, other);
+        link(root, 3, second);
+        value(first, 1, "x", &slots[0]);
+        link(first, 2, third);
+        value(second, 1, "x", &slots[1]);
+        value(third, 1, "y", &slots[2]);
+        value(other, 1, "z", &slots[3]);
+    }
+};
+
+std::vector<std::string> paths_of(const std::vector<menu> &pages)
+{
+    std::vector<value_location> values;
+    for (menu p : pages)
+        for (int k = 0; k < p->nitems; ++k)
+            if (menu_is_value(p->items[k]))
+                values.push_back({p, p->items[k]});
+    std::vector<std::string> out;
+    for (const value_entry &e : build_value_index(values).entries)
+        out.emplace_back(e.path);
+    return out;
+}
+
+} // namespace
+
+TEST(PathWalk, FillsThePagesTowardThePathsInPageOrderAndNamesTwinsAsTheWholeTree)
+{
+    const struct {
+        std::vector<std::string_view> paths;
+        bool below;
+        std::vector<std::string> named; // of the pages filled, page order
+        int fills;
+    } cases[] = {
+        {{"a/x-2"}, false, {"a/x", "a/x-2"}, 2},
+        {{"a/c/y"}, false, {"a/x", "a/c/y", "a/x-2"}, 3},
+        {{"ab/z"}, false, {"ab/z"}, 1},
+        {{"a"}, true, {"a/x", "a/c/y", "a/x-2"}, 3},
+        {{"a/c"}, true, {"a/x", "a/c/y", "a/x-2"}, 3},
+        {{"abc/x"}, false, {}, 0},
+        {{"ab/z", "a/c/y"}, false, {"a/x", "a/c/y", "ab/z", "a/x-2"}, 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.paths[0]));
+        small_tree t;
+        const std::vector<menu> pages = pages_toward(t.root, c.paths, c.below);
+        std::vector<std::string> named = paths_of(pages);
+        EXPECT_EQ(named, c.named);
+        EXPECT_EQ(t.tree.pages_filled, static_cast<size_t>(c.fills));
+    }
+    small_tree whole;
+    EXPECT_EQ(paths_of(list_pages(whole.root)), (std::vector<std::string>{"a/x", "a/c/y", "ab/z", "a/x-2"}));
+}
