@@ -447,10 +447,8 @@ std::vector<std::string> diff_leftovers(const creature_file &a, const creature_f
     // Lines of a number one file lacks touch no number both hold.
     std::erase_if(p.entries, [](const patch_entry &e) { return e.value == "--" || e.old_value == "--"; });
     apply_patches(*c, {&p}, false, SIZE_MAX);
-    store_save_buffer(c->store, bytes);
-    if (!load_creature_bytes(c, bytes, a.shown).empty())
-        return {};
-    const file_text got = text_of(*c), want = text_of(b);
+    // Each number as c's save would write it and b's as read: what reading
+    // that save back would find, without writing it.
     struct kind {
         const char *one, *many;
         size_t count = 0;
@@ -461,10 +459,14 @@ std::vector<std::string> diff_leftovers(const creature_file &a, const creature_f
     const size_t shown = 5;
     for (size_t n = 0; n < std::min(c->count, b.count); ++n) {
         const int32_t was = store_file_value(c->store, n), now = store_file_value(b.store, n);
-        const std::string_view as_got = std::string_view(got.bytes).substr(got.start[n], got.end[n] - got.start[n]);
-        const std::string_view as_wanted =
-            std::string_view(want.bytes).substr(want.start[n], want.end[n] - want.start[n]);
-        kind *k = was != now ? &kinds[0] : as_got != as_wanted ? &kinds[1] : nullptr;
+        kind *k = was != now ? &kinds[0] : nullptr;
+        std::string as_got, as_wanted;
+        if (!k) {
+            as_got = store_number_text(c->store, n);
+            as_wanted = store_number_text(b.store, n);
+            if (as_got != as_wanted)
+                k = &kinds[1];
+        }
         if (!k || ++k->count > shown)
             continue;
         k->first += k->count > 1 ? ", #" : "#";
