@@ -349,6 +349,16 @@ void fill_creature_list(menu list)
 
 } // namespace
 
+bool page_number_range(menu page, long &first, long &end)
+{
+    const topic *t = page ? topic_of(page) : nullptr;
+    if (!t || t->filler != fill_creature)
+        return false;
+    first = long{t->index} * CREATURE_RECORD;
+    end = first + CREATURE_RECORD;
+    return true;
+}
+
 menu init_creatures_menu(menu root, gv_creature_data *crdata)
 {
     return section(root, crdata, SEC_CREATURES);

@@ -64,6 +64,10 @@ void mark_missing_items(menu page, const gv_creature_data *crdata);
 // empty, with their titles. Empty for a page of no topic. Only for the
 // pages of a tree init_menus built: their fill_data is their topic.
 std::vector<menu> topic_pages(menu page);
+// The numbers a page can show before it is filled, [first, end): a
+// creature's pages show its record alone. False where the page does not
+// tell.
+bool page_number_range(menu page, long &first, long &end);
 
 menu init_creatures_menu(menu root, gv_creature_data *crdata);
 menu init_rooms_menu(menu root, gv_creature_data *crdata);

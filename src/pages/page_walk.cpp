@@ -10,7 +10,7 @@ void fill_all_pages(menu root)
     list_pages(root);
 }
 
-std::vector<menu> list_pages(menu root)
+std::vector<menu> list_pages(menu root, const std::function<bool(menu)> &enter)
 {
     std::vector<menu> order;
     if (!root)
@@ -27,7 +27,8 @@ std::vector<menu> list_pages(menu root)
         }
         const menu_item *it = page->items[next++];
         menu target = it->target;
-        if (it->type == itSubmenu && target && std::find(order.begin(), order.end(), target) == order.end()) {
+        if (it->type == itSubmenu && target && std::find(order.begin(), order.end(), target) == order.end() &&
+            (!enter || enter(target))) {
             menu_fill(target);
             order.push_back(target);
             stack.emplace_back(target, 0);

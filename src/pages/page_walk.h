@@ -1,6 +1,7 @@
 // Walks over a page tree: every page, every value, the titles above a page.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "textmenu.h"
@@ -12,7 +13,8 @@ void fill_all_pages(menu root);
 // Every page reachable from root, filled, in page order: depth first from the root,
 // each page's items in the order they were added, a linked page visited
 // where its first link stands.
-std::vector<menu> list_pages(menu root);
+// With `enter`, a page it refuses is neither filled nor walked below.
+std::vector<menu> list_pages(menu root, const std::function<bool(menu)> &enter = {});
 
 // A value item and the page that holds it. Its location is the titles of
 // the pages from below the root down to that page (following `back`), then

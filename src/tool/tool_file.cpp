@@ -173,8 +173,16 @@ void index_numbers(creature_file &f, std::span<const long> numbers, std::vector<
         return at != numbers.end() && *at == n ? static_cast<size_t>(at - numbers.begin()) : numbers.size();
     };
     if (!f.index_whole_tree && f.root) {
+        // A page that tells its numbers is filled only when it may show one.
+        auto may_show = [&](menu page) {
+            long first = 0, end = 0;
+            if (!page_number_range(page, first, end))
+                return true;
+            const auto at = std::lower_bound(numbers.begin(), numbers.end(), first);
+            return at != numbers.end() && *at < end;
+        };
         std::vector<value_location> values;
-        for (menu page : list_pages(f.root)) {
+        for (menu page : list_pages(f.root, may_show)) {
             bool wanted = false;
             for (int k = 0; k < page->nitems && !wanted; ++k)
                 wanted = menu_is_value(page->items[k]) && position(page->items[k]->number) < numbers.size();

@@ -62,8 +62,9 @@ void index_whole(creature_file &f);
 void index_names(creature_file &f, std::span<const std::string_view> names);
 // The same for a listing of prefix: the pages under a path, or the whole tree.
 void index_listing(creature_file &f, std::string_view prefix);
-// The same for the values that show the numbers given (ascending): every
-// page is filled, the pages showing one of them are indexed. Sets shown[k]
+// The same for the values that show the numbers given (ascending): the
+// pages that may show one are filled (a creature's only for a number of its
+// record), those showing one indexed. Sets shown[k]
 // for each numbers[k] a page shows.
 void index_numbers(creature_file &f, std::span<const long> numbers, std::vector<bool> &shown);
 

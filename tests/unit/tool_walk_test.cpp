@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gvcrtmnu.h"
 #include "path_walk.h"
 #include "tool/tool_file.h"
 #include "tool/tool_output.h"
@@ -126,6 +127,8 @@ TEST(ToolWalk, NumbersAreAnsweredAsTheWholeIndexAnswersThem)
         const std::string why = tool::resolve(*f, name, t);
         EXPECT_EQ(why, tool::resolve(*whole, name, w));
         EXPECT_FALSE(f->index_whole_tree);
+        // A creature's pages only for a number of its record.
+        EXPECT_LE(f->tree->pages_filled + 30, whole->tree->pages_filled);
         if (why.empty()) {
             EXPECT_EQ(tool::target_name(*f, t), tool::target_name(*whole, w));
             EXPECT_EQ(tool::target_text(*f, t), tool::target_text(*whole, w));
@@ -251,4 +254,22 @@ TEST(PathWalk, FillsThePagesTowardThePathsInPageOrderAndNamesTwinsAsTheWholeTree
     }
     small_tree whole;
     EXPECT_EQ(paths_of(list_pages(whole.root)), (std::vector<std::string>{"a/x", "a/c/y", "ab/z", "a/x-2"}));
+}
+
+TEST(PathWalk, APageThatTellsItsNumbersShowsNoOther)
+{
+    auto f = load();
+    size_t told = 0;
+    for (menu page : list_pages(f->root)) {
+        long first = 0, end = 0;
+        if (!page_number_range(page, first, end))
+            continue;
+        ++told;
+        for (int k = 0; k < page->nitems; ++k)
+            if (const menu_item *it = page->items[k]; menu_is_value(it)) {
+                EXPECT_GE(it->number, first) << page->title;
+                EXPECT_LT(it->number, end) << page->title;
+            }
+    }
+    EXPECT_GT(told, 100u); // every creature's four pages
 }
