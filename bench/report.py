@@ -20,6 +20,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import complete_bench  # noqa: E402
+import process_bench  # noqa: E402
 import pty_bench  # noqa: E402
 
 SCALES = (10, 100, 1000)
@@ -42,6 +43,18 @@ PEAK_KIB_MAX = 5084
 COMPLETE_MS_MAX = 10.0
 # A find printing more rows than this is a listing (held to the list target).
 FIND_ROWS_MAX = 1000
+# creature-tool as whole processes against its peers, batch by batch:
+# (ours, peer, the most ours may take as a share of the peer's time).
+PROCESS_RATIOS = (
+    ("get", "git_get", 0.8),
+    ("set", "git_set", 1.0),
+    ("list", "grep", 1.5),
+    ("diff", "diff_u", 2.0),
+)
+# Peak memory of whole processes, KiB.
+PROCESS_PEAK_KIB = (("get", 2560), ("diff", 4096))
+# The commands that read the whole file, on the sample repeated 10 and 100 times.
+PROCESS_GROWTH = ("get", "list", "diff")
 
 
 def machine():
@@ -302,6 +315,51 @@ def complete_target(result):
             f"{what}: slowest {slowest['median_ms']:.2f} ms ({slowest['name']}){tab}")
 
 
+def process_targets(result):
+    """(verdict, text) per whole-process target, judged in every batch."""
+    out = []
+    names = result["names"]
+    n = len(result["batches"])
+    over = "" if n == 1 else f" (lowest / median / highest of {n} batches)"
+
+    def fmt(t, spec):
+        return " / ".join(spec.format(v) for v in t)
+
+    for ours, peer, most in PROCESS_RATIOS:
+        what = f"{names[ours]} <= {most:g} x {names[peer]}"
+        per = [b[ours]["ms"] / b[peer]["ms"] for b in result["batches"]]
+        ms = process_bench.over_batches(result, ours)
+        peer_ms = process_bench.over_batches(result, peer)
+        out.append((verdict([r <= most for r in per]),
+                    f"{what}: ratio {fmt(process_bench.ratios(result, ours, peer), '{:.2f}')}; "
+                    f"{fmt(ms, '{:.2f}')} ms vs {fmt(peer_ms, '{:.2f}')} ms{over}"))
+    for key, most in PROCESS_PEAK_KIB:
+        kib = process_bench.over_batches(result, key, "kib")
+        what = f"peak memory of {names[key]} <= {most} KiB"
+        if not kib:
+            out.append(("n/a", f"{what}: not measured"))
+            continue
+        kibs = [b[key]["kib"] for b in result["batches"]]
+        out.append((verdict([k <= most for k in kibs]), f"{what}: {fmt(kib, '{:.0f}')} KiB{over}"))
+    key = "complete"
+    ms = process_bench.over_batches(result, key)
+    out.append((verdict([b[key]["ms"] <= COMPLETE_MS_MAX for b in result["batches"]]),
+                f"{names[key]} <= {COMPLETE_MS_MAX:g} ms: {fmt(ms, '{:.2f}')} ms{over}"))
+    scales = list(result["growth"])
+    for key in PROCESS_GROWTH:
+        ms = [result["growth"][s][key]["ms"] for s in scales]
+        factors = [b / a for a, b in zip(ms, ms[1:])]
+        out.append(("PASS" if all(f <= MAX_DECADE_FACTOR for f in factors) else "MISS",
+                    f"{names[key]} linear in the file: "
+                    + ", ".join(f"x{s} {m:.2f}" for s, m in zip(scales, ms))
+                    + " ms; ten times the file takes x" + ", ".join(f"{f:.1f}" for f in factors) + " the time"))
+    floor = [names[k] + " " + fmt(process_bench.over_batches(result, k), "{:.2f}") + " ms"
+             for k in ("floor_empty", "floor_slang") if k in names]
+    if floor:
+        out.append(("note", "the floor: " + "; ".join(floor)))
+    return out
+
+
 def batches_note(n):
     return "" if n == 1 else f" (the first of {n} batches; the targets above are judged in each)"
 
@@ -318,6 +376,7 @@ def main():
                     help="a Google Benchmark JSON output; may be given again (editor_bench, tool_bench)")
     ap.add_argument("--pty", required=True, action="append", help="a pty batch; may be given again")
     ap.add_argument("--complete", help="complete_bench.py's JSON output")
+    ap.add_argument("--process", help="process_bench.py's JSON output")
     ap.add_argument("--out")
     args = ap.parse_args()
 
@@ -336,6 +395,11 @@ def main():
         with open(args.complete) as f:
             complete = json.load(f)
         tgt.append(complete_target(complete))
+    process = None
+    if args.process:
+        with open(args.process) as f:
+            process = json.load(f)
+        tgt += process_targets(process)
     pty_rows = pty_bench.table(pty["medians"])
     in_rows = inproc_table(figs)
 
@@ -354,6 +418,12 @@ def main():
         print()
         print(f"Shell completion on the sample, median of {complete['runs']} runs:")
         pty_bench.print_table(complete_bench.table(complete))
+    if process:
+        print()
+        print(f"creature-tool and its peers as whole processes, {process['keys']} keys, "
+              f"{len(process['batches'])} batches of {process['runs']} runs:")
+        pty_bench.print_table(process_bench.table(process))
+        pty_bench.print_table(process_bench.growth_table(process))
     print()
     print("Targets:")
     for verdict, text in tgt:
@@ -383,6 +453,21 @@ def main():
                     "and the best one; MB/s from the median, MB = 10^6 bytes; page faults per iteration. "
                     "`x:N` is the sample repeated N times.\n\n")
             f.write(md_table(in_rows) + "\n")
+            if process:
+                f.write("\n## creature-tool as whole processes\n\n")
+                f.write("`bench/process_bench.py`: each command from its spawn to its exit, its output read "
+                        "from a pipe, in a scratch directory holding the sample as `creature.txt`, "
+                        f"beside its peers on the same data: git config on an ini file of the {process['keys']} "
+                        "keys `creature-tool list` prints (`[section \"sub/section\"] key = value`), grep -n "
+                        "and diff -u of the file and a copy with three values changed. The cases take "
+                        f"turns run by run; a batch's figure is the median of its {process['runs']} runs, "
+                        f"shown lowest, median and highest over {len(process['batches'])} batches. Peak "
+                        "memory is maxrss through `bench/floor/peak.cpp` (highest of the batches). "
+                        "The floor: an empty static program and a static S-Lang program that draws "
+                        "one line in a pty, linked as ours are.\n\n")
+                f.write(md_table(process_bench.table(process)) + "\n\n")
+                f.write("The sample repeated 10 and 100 times (medians of one batch):\n\n")
+                f.write(md_table(process_bench.growth_table(process)) + "\n")
             if complete:
                 f.write("\n## Shell completion\n\n")
                 f.write("`bench/complete_bench.py`: `creature-tool __complete` as a whole process, from "

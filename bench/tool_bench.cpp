@@ -108,6 +108,7 @@ void BM_ToolList(benchmark::State &state)
     std::string out;
     for (auto _ : state) {
         f->index = build_value_index(f->root);
+        f->index_whole_tree = true;
         out.clear();
         tool::list_text(*f, "", true, tool::list_format::lines, out);
         benchmark::DoNotOptimize(out.data());
@@ -156,6 +157,7 @@ void BM_ToolApply(benchmark::State &state)
     if (!tool_load(*f, static_cast<int>(state.range(0)), state))
         return;
     f->index = build_value_index(f->root);
+    f->index_whole_tree = true;
     const std::string patch_text = patch_of_everything(*f);
     std::string out;
     size_t entries = 0;
@@ -192,6 +194,7 @@ void BM_ToolResolve(benchmark::State &state)
         if (!tool_load(*f, 1, state))
             return;
         f->index = build_value_index(f->root);
+        f->index_whole_tree = true;
     }
     std::vector<std::string> names;
     for (const value_entry &e : f->index.entries) {

@@ -148,6 +148,8 @@ void menu_fill(menu page)
     // again and must find it done.
     void (*fill)(menu) = page->fill;
     page->fill = nullptr;
+    if (page->tree)
+        ++page->tree->pages_filled;
     fill(page);
 }
 

@@ -139,6 +139,7 @@ struct menu_tree {
     menu root = nullptr;
     menu_hooks hooks;
     unsigned beeps = 0; // refused keys, counted
+    size_t pages_filled = 0; // by menu_fill: what a command or a key built
 
     // Storage. Items come in blocks: pages are filled a few hundred items at
     // a time, and a block's unused tail is never touched.

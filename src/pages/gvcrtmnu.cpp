@@ -227,6 +227,18 @@ void mark_missing_items(menu page, const gv_creature_data *crdata)
     }
 }
 
+std::vector<menu> topic_pages(menu page)
+{
+    std::vector<menu> out;
+    topic *t = page ? topic_of(page) : nullptr;
+    if (!t)
+        return out;
+    for (int k = 0; k < t->pages; ++k)
+        if (t->page[k] || t->titles)
+            out.push_back(topic_page(t, k));
+    return out;
+}
+
 // ---------------------------------------------------------------------------
 // Creatures
 
@@ -345,6 +357,16 @@ void fill_creature_list(menu list)
 }
 
 } // namespace
+
+bool page_number_range(menu page, long &first, long &end)
+{
+    const topic *t = page ? topic_of(page) : nullptr;
+    if (!t || t->filler != fill_creature)
+        return false;
+    first = long{t->index} * CREATURE_RECORD;
+    end = first + CREATURE_RECORD;
+    return true;
+}
 
 menu init_creatures_menu(menu root, gv_creature_data *crdata)
 {

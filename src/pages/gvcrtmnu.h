@@ -59,6 +59,15 @@ std::unique_ptr<menu_tree> init_menus(gv_creature_data *crdata);
 
 // Marks the page's value items whose number the file does not hold.
 void mark_missing_items(menu page, const gv_creature_data *crdata);
+// The pages of page's topic, page order (a topic's later pages are linked
+// from its first, not from its parent); those not yet linked are created,
+// empty, with their titles. Empty for a page of no topic. Only for the
+// pages of a tree init_menus built: their fill_data is their topic.
+std::vector<menu> topic_pages(menu page);
+// The numbers a page can show before it is filled, [first, end): a
+// creature's pages show its record alone. False where the page does not
+// tell.
+bool page_number_range(menu page, long &first, long &end);
 
 menu init_creatures_menu(menu root, gv_creature_data *crdata);
 menu init_rooms_menu(menu root, gv_creature_data *crdata);

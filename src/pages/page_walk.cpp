@@ -11,7 +11,7 @@ void fill_all_pages(menu root)
     list_pages(root);
 }
 
-std::vector<page_arrival> list_arrivals(menu root)
+std::vector<page_arrival> list_arrivals(menu root, const std::function<bool(menu)> &enter)
 {
     std::vector<page_arrival> order;
     if (!root)
@@ -33,7 +33,7 @@ std::vector<page_arrival> list_arrivals(menu root)
         }
         const menu_item *it = page->items[next++];
         menu target = it->target;
-        if (it->type == itSubmenu && target && !visited(target)) {
+        if (it->type == itSubmenu && target && !visited(target) && (!enter || enter(target))) {
             const size_t from = at; // the reference dies when the stack grows
             menu_fill(target);
             order.push_back({target, it, from});
@@ -43,10 +43,10 @@ std::vector<page_arrival> list_arrivals(menu root)
     return order;
 }
 
-std::vector<menu> list_pages(menu root)
+std::vector<menu> list_pages(menu root, const std::function<bool(menu)> &enter)
 {
     std::vector<menu> pages;
-    for (const page_arrival &a : list_arrivals(root))
+    for (const page_arrival &a : list_arrivals(root, enter))
         pages.push_back(a.page);
     return pages;
 }

@@ -1,6 +1,7 @@
 // Walks over a page tree: every page, every value, the titles above a page.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "textmenu.h"
@@ -12,7 +13,8 @@ void fill_all_pages(menu root);
 // Every page reachable from root, filled, in page order: depth first from the root,
 // each page's items in the order they were added, a linked page visited
 // where its first link stands.
-std::vector<menu> list_pages(menu root);
+// With `enter`, a page it refuses is neither filled nor walked below.
+std::vector<menu> list_pages(menu root, const std::function<bool(menu)> &enter = {});
 
 // A page of list_pages and how the walk first came to it: the link it
 // followed (null for the root) on the page at index `from` of the walk.
@@ -22,7 +24,7 @@ struct page_arrival {
     size_t from;
 };
 // The same walk as list_pages, with each page's arrival.
-std::vector<page_arrival> list_arrivals(menu root);
+std::vector<page_arrival> list_arrivals(menu root, const std::function<bool(menu)> &enter = {});
 
 // A value item and the page that holds it. Its location is the titles of
 // the pages from below the root down to that page (following `back`), then

@@ -101,10 +101,21 @@ std::string slug(std::string_view text)
     return std::string(out.begin(), out.end());
 }
 
-value_index build_value_index(menu root)
+std::string page_path(menu page)
+{
+    std::vector<char> out;
+    for (const char *title : page_trail(page)) {
+        append_slug(title, out);
+        out.push_back('/');
+    }
+    return std::string(out.begin(), out.end());
+}
+
+value_index build_value_index(menu root) { return build_value_index(list_values(root)); }
+
+value_index build_value_index(std::span<const value_location> values)
 {
     value_index index;
-    const std::vector<value_location> values = list_values(root);
     index.entries.reserve(values.size());
     index.by_path = new_table(values.size());
     std::vector<name_at> paths, displays;
@@ -115,23 +126,21 @@ value_index build_value_index(menu root)
     auto text = [&names](name_at n) { return std::string_view(names.data() + n.offset, n.size); };
 
     menu page = nullptr;
-    std::vector<char> page_path, page_display; // of the current page, with a separator at the end
+    std::vector<char> prefix, page_display; // of the current page, with a separator at the end
     for (const value_location &v : values) {
         if (v.page != page) {
             page = v.page;
-            page_path.clear();
+            const std::string path = page_path(page);
+            prefix.assign(path.begin(), path.end());
             page_display.clear();
-            const std::vector<const char *> trail = page_trail(page);
-            for (const char *title : trail) {
-                append_slug(title, page_path);
-                page_path.push_back('/');
+            for (const char *title : page_trail(page)) {
                 append(title, page_display);
                 append(" > ", page_display);
             }
         }
         const name_parts parts = value_name_parts(v.item);
         const uint32_t path_start = static_cast<uint32_t>(names.size());
-        names.insert(names.end(), page_path.begin(), page_path.end());
+        names.insert(names.end(), prefix.begin(), prefix.end());
         for (int k = 0; k < parts.count; ++k) {
             if (k)
                 names.push_back('/');

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cfg_store.h"
+#include "page_walk.h"
 #include "textmenu.h"
 
 // Lower case; every run of characters other than a-z and 0-9 becomes one
@@ -71,6 +72,11 @@ struct value_index {
 
 // Fills the whole tree and indexes its values.
 value_index build_value_index(menu root);
+// Indexes the values given (page order): a part of the tree, named as the
+// whole tree's index names them unless two of its paths meet.
+value_index build_value_index(std::span<const value_location> values);
+// The part of a value's path its page gives: "creature-variables/basic-stats-for-wizard/".
+std::string page_path(menu page);
 
 // The entries that show number n (none for a number no page shows).
 std::span<const uint32_t> entries_showing(const value_index &index, long n);

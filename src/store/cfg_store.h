@@ -82,6 +82,9 @@ bool store_same_text(const creature_store &a, const creature_store &b);
 // Number k of the file as a save would write it now, and as it was read.
 int32_t store_file_value(const creature_store &s, size_t k);
 int32_t store_loaded_value(const creature_store &s, size_t k);
+// Number k's bytes as a save would write them now: its own bytes from the
+// file ("007") while it holds the value they read as, else the "%ld" form.
+std::string store_number_text(const creature_store &s, size_t k);
 // Where each number of the file stands: line and column (in bytes), from 1.
 struct store_place {
     uint32_t line;

@@ -366,8 +366,10 @@ completion complete(const std::vector<std::string> &before, std::string_view cur
         [[fallthrough]];
     case operand::prefix:
     case operand::paths:
-        if (creature_file *f = file.get())
+        if (creature_file *f = file.get()) {
+            index_whole(*f);
             add_paths(*f, current, c->operands == operand::settings, describe, r.words);
+        }
         break;
     }
     return r;

@@ -344,6 +344,8 @@ struct runner {
         std::unique_ptr<creature_file> f;
         if (int s = load(f, o.file))
             return s;
+        const std::vector<std::string_view> names(o.operands.begin(), o.operands.end());
+        index_names(*f, names);
         std::vector<target> targets;
         bool many = false;
         if (int s = resolve_all(*f, targets, many))
@@ -522,6 +524,7 @@ struct runner {
                 if (std::string where = text_difference(*base, *other); !where.empty())
                     return fail(status_input, "cannot merge: " + where);
 
+        index_whole(*ours);
         const merge_report report = merge_values(base->store, ours->store, theirs->store, ours->index, o.side);
         const bool decided = o.side != merge_side::none;
         const size_t count = report.conflicts.size();

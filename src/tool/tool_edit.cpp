@@ -158,6 +158,11 @@ struct editor {
 edit_report apply_patches(creature_file &f, const std::vector<const patch *> &patches, bool touched,
                           size_t max_refusals)
 {
+    std::vector<std::string_view> names;
+    for (const patch *p : patches)
+        for (const patch_entry &e : p->entries)
+            names.push_back(e.path);
+    index_names(f, names);
     editor ed{f, touched, {}};
     for (const patch *p : patches)
         for (const patch_entry &e : p->entries) {

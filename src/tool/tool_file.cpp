@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "gvcrtmnu.h"
+#include "path_walk.h"
 #include "tool/names.h"
 
 namespace tool {
@@ -103,16 +104,160 @@ std::string suggestion(const creature_file &f, std::string_view typed)
 
 namespace {
 
-// The page tree and the index over a file just loaded.
+// The page tree over a file just loaded: its root only, the pages are
+// filled by what a command needs.
 void index_file(creature_file &f)
 {
     f.count = store_count(f.store);
     f.tree = init_menus(&f.store.data);
     f.root = f.tree->root;
-    f.index = build_value_index(f.root);
+}
+
+// More names than this are looked up in the whole index: their walks would
+// fill about as much.
+constexpr size_t FEW_NAMES = 16;
+
+// Whether name is a path given in full, the form the walk follows.
+bool walkable(std::string_view name)
+{
+    return !name.empty() && name[0] != '#' && name.find(" > ") == std::string_view::npos &&
+           name.find_first_of(" \t") == std::string_view::npos;
+}
+
+bool has_path(const value_index &index, std::string_view path)
+{
+    const lookup l = find_value(index, path);
+    return l.result == lookup_result::found && index.entries[l.entry].path == path;
+}
+
+// Whether a path of a partial index may be named otherwise in the whole
+// one: two values of one path are told apart by "-2", "-3" in page order,
+// which only the whole tree settles.
+bool may_be_twin(const value_index &index, std::string_view path)
+{
+    if (has_path(index, std::string(path) + "-2"))
+        return true;
+    size_t digits = path.size();
+    while (digits > 0 && path[digits - 1] >= '0' && path[digits - 1] <= '9')
+        --digits;
+    return digits < path.size() && digits > 1 && path[digits - 1] == '-' && has_path(index, path.substr(0, digits - 1));
+}
+
+// The index of the values of the pages toward paths.
+value_index index_toward(creature_file &f, std::span<const std::string_view> paths, bool below)
+{
+    std::vector<value_location> values;
+    for (menu page : pages_toward(f.root, paths, below))
+        for (int k = 0; k < page->nitems; ++k)
+            if (menuitem it = page->items[k]; menu_is_value(it))
+                values.push_back({page, it});
+    return build_value_index(values);
 }
 
 } // namespace
+
+void index_whole(creature_file &f)
+{
+    if (f.index_whole_tree || !f.root)
+        return;
+    f.index = build_value_index(f.root);
+    f.index_whole_tree = true;
+}
+
+void index_names(creature_file &f, std::span<const std::string_view> names)
+{
+    if (f.index_whole_tree || !f.root)
+        return;
+    if (names.size() > FEW_NAMES)
+        return index_whole(f);
+    // "#N" alone: every page filled, those showing the numbers indexed.
+    std::vector<long> numbers;
+    for (std::string_view name : names) {
+        const lookup l = find_value(value_index{}, name);
+        if (l.result == lookup_result::number)
+            numbers.push_back(l.number);
+    }
+    if (!numbers.empty() && numbers.size() == names.size()) {
+        std::sort(numbers.begin(), numbers.end());
+        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+        std::vector<bool> shown;
+        index_numbers(f, numbers, shown);
+        f.index_answers.assign(names.begin(), names.end());
+        return;
+    }
+    if (!std::all_of(names.begin(), names.end(), walkable))
+        return index_whole(f);
+    value_index part = index_toward(f, names, false);
+    for (std::string_view name : names)
+        if (!has_path(part, name) || may_be_twin(part, name))
+            return index_whole(f);
+    f.index = std::move(part);
+    f.index_answers.assign(names.begin(), names.end());
+}
+
+void index_numbers(creature_file &f, std::span<const long> numbers, std::vector<bool> &shown)
+{
+    shown.assign(numbers.size(), false);
+    auto position = [&](long n) {
+        const auto at = std::lower_bound(numbers.begin(), numbers.end(), n);
+        return at != numbers.end() && *at == n ? static_cast<size_t>(at - numbers.begin()) : numbers.size();
+    };
+    if (!f.index_whole_tree && f.root) {
+        // A page that tells its numbers is filled only when it may show one.
+        auto may_show = [&](menu page) {
+            long first = 0, end = 0;
+            if (!page_number_range(page, first, end))
+                return true;
+            const auto at = std::lower_bound(numbers.begin(), numbers.end(), first);
+            return at != numbers.end() && *at < end;
+        };
+        std::vector<value_location> values;
+        for (menu page : list_pages(f.root, may_show)) {
+            bool wanted = false;
+            for (int k = 0; k < page->nitems && !wanted; ++k)
+                wanted = menu_is_value(page->items[k]) && position(page->items[k]->number) < numbers.size();
+            for (int k = 0; k < page->nitems && wanted; ++k)
+                if (menuitem it = page->items[k]; menu_is_value(it))
+                    values.push_back({page, it});
+        }
+        value_index part = build_value_index(values);
+        bool twins = false;
+        for (const value_entry &e : part.entries)
+            twins = twins || may_be_twin(part, e.path);
+        if (twins)
+            index_whole(f);
+        else
+            f.index = std::move(part);
+    }
+    for (size_t k = 0; k < numbers.size(); ++k)
+        shown[k] = !entries_showing(f.index, numbers[k]).empty();
+}
+
+void index_listing(creature_file &f, std::string_view prefix)
+{
+    while (!prefix.empty() && prefix.back() == '/')
+        prefix.remove_suffix(1);
+    if (f.index_whole_tree || !f.root)
+        return;
+    if (!walkable(prefix))
+        return index_whole(f);
+    const std::string_view paths[] = {prefix};
+    value_index part = index_toward(f, paths, true);
+    const std::string under = std::string(prefix) + "/";
+    bool any = false;
+    for (const value_entry &e : part.entries) {
+        if (e.path != prefix && !e.path.starts_with(under))
+            continue;
+        if (may_be_twin(part, e.path))
+            return index_whole(f);
+        any = true;
+    }
+    // Nothing under it from the start: a tail or a display form, which the
+    // whole index answers.
+    if (!any)
+        return index_whole(f);
+    f.index = std::move(part);
+}
 
 std::string load_creature_bytes(std::unique_ptr<creature_file> &f, std::string_view bytes, const std::string &shown)
 {
@@ -198,6 +343,10 @@ target number_target(creature_file &f, long n)
 
 std::string resolve(creature_file &f, std::string_view name, target &out)
 {
+    // A name index_names did not see, or one it left to the whole index.
+    if (!f.index_whole_tree &&
+        std::find(f.index_answers.begin(), f.index_answers.end(), name) == f.index_answers.end())
+        index_whole(f);
     const lookup l = find_value(f.index, name);
     switch (l.result) {
     case lookup_result::found:

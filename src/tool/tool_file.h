@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +39,13 @@ struct creature_file {
     creature_store store;
     std::unique_ptr<menu_tree> tree; // over store.data, freed with the file
     menu root = nullptr;             // tree->root
+    // Built by what a command needs (index_names, index_listing,
+    // index_whole): empty after a load, then the values of a few pages or
+    // of the whole tree. Entries of a partial index are those of the whole
+    // tree's, named alike and in the same order.
     value_index index;
+    bool index_whole_tree = false;
+    std::vector<std::string> index_answers; // the names a partial index was built for
     size_t count = 0; // numbers the file holds
     std::vector<store_place> places; // filled by file_places()
     save_record saved;               // what this file's saves put in place
@@ -51,6 +58,21 @@ std::string load_creature_file(std::unique_ptr<creature_file> &f, const std::str
 // out of range" and the store's other reasons.
 std::string load_creature_bytes(std::unique_ptr<creature_file> &f, std::string_view bytes, const std::string &shown);
 
+// The index of every value, built once; no target resolved before stays valid
+// if it was not built already.
+void index_whole(creature_file &f);
+// Builds what resolve() needs for names before any of them is resolved: a
+// few paths given in full, the pages on their paths; anything else, the
+// whole tree.
+void index_names(creature_file &f, std::span<const std::string_view> names);
+// The same for a listing of prefix: the pages under a path, or the whole tree.
+void index_listing(creature_file &f, std::string_view prefix);
+// The same for the values that show the numbers given (ascending): the
+// pages that may show one are filled (a creature's only for a number of its
+// record), those showing one indexed. Sets shown[k]
+// for each numbers[k] a page shows.
+void index_numbers(creature_file &f, std::span<const long> numbers, std::vector<bool> &shown);
+
 // The line and column of every number, computed once.
 const std::vector<store_place> &file_places(creature_file &f);
 
@@ -59,6 +81,7 @@ const std::vector<store_place> &file_places(creature_file &f);
 bool is_job_field(long n);
 
 // Whether a page shows number n (a job field: through its job or flags).
+// Needs the whole index.
 bool page_shows(const creature_file &f, long n);
 
 // The numbers "#N" names: those the file holds and, past the end of a short

@@ -247,6 +247,10 @@ bool parse_format(std::string_view name, list_format &out)
 
 std::string list_text(creature_file &f, std::string_view prefix, bool all, list_format format, std::string &out)
 {
+    if (all)
+        index_whole(f);
+    else
+        index_listing(f, prefix);
     std::vector<size_t> entries = entries_under(f, prefix);
     long raw = -1; // "#N" of a number no page shows
     if (entries.empty() && prefix.starts_with('#')) {
@@ -283,6 +287,8 @@ void targets_text(creature_file &f, const std::vector<target> &targets, list_for
 
 std::string find_text(creature_file &f, std::string_view query, list_format format, std::string &out)
 {
+    // A search reads every page: the whole tree and its index.
+    index_whole(f);
     const search_index index = build_search_index(f.root);
     const std::vector<size_t> rows = search_matches(index, query);
     if (rows.empty())
@@ -351,56 +357,106 @@ std::string show_text(creature_file &f, const target &t)
 
 namespace {
 
-// A value that differs: its name, its text in a and in b, and whether it is
-// a number (written in JSON as one).
-struct difference {
-    std::string path;
-    std::string was, now;
-    bool numeric;
-};
-
-std::vector<difference> differences(const creature_file &a, const creature_file &b)
+// An item of a's tree over the same slot of b's store, and b's mark of a
+// number it lacks: both trees are alike whatever the files hold, so one
+// tree reads both.
+menu_item item_over(const menu_item &item, const creature_file &a, const creature_file &b)
 {
-    std::vector<difference> out;
-    for (size_t i = 0; i < a.index.entries.size(); ++i) {
-        // The trees are the same whatever the files hold, so the entries
-        // correspond one to one; by path, should they ever not.
-        const value_entry &e = a.index.entries[i];
-        const value_entry *in_b = i < b.index.entries.size() ? &b.index.entries[i] : nullptr;
-        if (!in_b || in_b->path != e.path) {
-            const lookup l = find_value(b.index, e.path);
-            if (l.result != lookup_result::found || b.index.entries[l.entry].path != e.path)
-                continue;
-            in_b = &b.index.entries[l.entry];
-        }
-        const menu_item *other = in_b->item;
-        std::string was = e.item->missing ? "--" : menu_value_text(e.item);
-        std::string now = other->missing ? "--" : menu_value_text(other);
-        if (was != now)
-            out.push_back({std::string(e.path), std::move(was), std::move(now), e.item->type == itNumeric});
+    menu_item out = item;
+    const gv_creature_data &da = a.store.data, &db = b.store.data;
+    const store_slot at = store_slot_of(da, item.value.longptr);
+    switch (at.array) {
+    case store_array::values:
+        out.value.longptr = db.values + at.entry;
+        break;
+    case store_array::notdo:
+        out.value.longptr = db.jobnotdo + at.entry;
+        break;
+    case store_array::anger:
+        out.value.longptr = db.jobanger + at.entry;
+        break;
+    case store_array::none:
+        break;
     }
-    for (size_t n = 0; n < std::max(a.count, b.count); ++n) {
-        const long k = static_cast<long>(n);
-        if (page_shows(a, k))
-            continue;
-        std::string was = raw_text(a, k), now = raw_text(b, k);
-        if (was != now)
-            out.push_back({number_name(k), std::move(was), std::move(now), true});
-    }
+    out.missing = db.held < VALUES_MIN && item.number >= 0 && static_cast<size_t>(item.number) >= db.held;
     return out;
 }
 
 } // namespace
 
-std::string diff_text(const creature_file &a, const creature_file &b)
+std::vector<value_change> diff_changes(creature_file &a, const creature_file &b, std::string *hidden)
 {
-    std::string out;
-    for (const difference &d : differences(a, b))
-        out.append(d.path).append(": ").append(d.was).append(" -> ").append(d.now).append("\n");
+    std::vector<value_change> out;
+    // Numbers first: a value can differ only where a number it shows does,
+    // or where one file lacks it; only those are named, from one tree.
+    const size_t most = std::max(a.count, b.count);
+    std::vector<long> differ;
+    for (size_t n = 0; n < most; ++n)
+        if (n >= a.count || n >= b.count || store_file_value(a.store, n) != store_file_value(b.store, n))
+            differ.push_back(static_cast<long>(n));
+    // The numbers a line of the patch names; the others must not differ.
+    std::vector<bool> named(most), shown;
+    std::vector<uint32_t> entries;
+    if (!differ.empty()) {
+        index_numbers(a, differ, shown);
+        for (long n : differ)
+            for (uint32_t e : entries_showing(a.index, n))
+                entries.push_back(e);
+        std::sort(entries.begin(), entries.end());
+        entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    }
+    for (uint32_t i : entries) {
+        const value_entry &e = a.index.entries[i];
+        const menu_item other = item_over(*e.item, a, b);
+        const std::string was = e.item->missing ? "--" : menu_value_text(e.item);
+        const std::string now = other.missing ? "--" : menu_value_text(&other);
+        if (was != now) {
+            out.push_back({std::string(e.path), was, now, e.item->type == itNumeric});
+            if (e.number >= 0 && static_cast<size_t>(e.number) < named.size())
+                named[static_cast<size_t>(e.number)] = true;
+        }
+    }
+    for (size_t d = 0; d < differ.size(); ++d) {
+        const long k = differ[d];
+        if (shown[d])
+            continue;
+        const std::string was = raw_text(a, k), now = raw_text(b, k);
+        if (was != now) {
+            out.push_back({number_name(k), was, now, true});
+            named[static_cast<size_t>(k)] = true;
+        }
+    }
+    if (hidden) {
+        // Numbers of both files that differ while every value showing them
+        // reads the same: a yes/no holding 2 and one holding 1, job masks
+        // of several bits. No patch line can carry them.
+        hidden->clear();
+        size_t count = 0;
+        std::string first;
+        for (size_t n = 0; n < std::min(a.count, b.count); ++n) {
+            const int32_t was = store_file_value(a.store, n), now = store_file_value(b.store, n);
+            if (was == now || named[n])
+                continue;
+            if (++count <= 5)
+                first += (count > 1 ? ", #" : "#") + std::to_string(n) + " (" + std::to_string(was) + " and " +
+                         std::to_string(now) + ")";
+        }
+        if (count)
+            *hidden = std::to_string(count) + (count == 1 ? " number differs" : " numbers differ") +
+                      " where the values show the same: " + first + (count > 5 ? ", ..." : "");
+    }
     return out;
 }
 
-std::string diff_records(const creature_file &a, const creature_file &b, list_format format)
+std::string diff_text(creature_file &a, const creature_file &b)
+{
+    std::string out;
+    for (const value_change &d : diff_changes(a, b))
+        out.append(d.path).append(": ").append(d.old_text).append(" -> ").append(d.new_text).append("\n");
+    return out;
+}
+
+std::string diff_records(creature_file &a, const creature_file &b, list_format format)
 {
     if (format == list_format::lines)
         return diff_text(a, b);
@@ -408,13 +464,13 @@ std::string diff_records(const creature_file &a, const creature_file &b, list_fo
     std::string out;
     begin_records(out, format, names, std::size(names));
     bool first = true;
-    for (const difference &d : differences(a, b)) {
+    for (const value_change &d : diff_changes(a, b)) {
         auto value = [&](const std::string &v) {
             if (!is_json(format))
                 return field{field::text, v};
             return v == "--" ? field{field::none, {}} : field{d.numeric ? field::number : field::text, v};
         };
-        const field fields[] = {{field::text, d.path}, value(d.was), value(d.now)};
+        const field fields[] = {{field::text, d.path}, value(d.old_text), value(d.new_text)};
         emit_record(out, format, names, fields, std::size(names), first);
         first = false;
     }
@@ -505,10 +561,14 @@ std::vector<std::string> diff_leftovers(const creature_file &a, const creature_f
     const size_t shown = 5;
     for (size_t n = 0; n < std::min(c->count, b.count); ++n) {
         const int32_t was = store_file_value(c->store, n), now = store_file_value(b.store, n);
-        const std::string_view as_got = std::string_view(got.bytes).substr(got.start[n], got.end[n] - got.start[n]);
-        const std::string_view as_wanted =
-            std::string_view(want.bytes).substr(want.start[n], want.end[n] - want.start[n]);
-        kind *k = was != now ? &kinds[0] : as_got != as_wanted ? &kinds[1] : nullptr;
+        kind *k = was != now ? &kinds[0] : nullptr;
+        std::string as_got, as_wanted;
+        if (!k) {
+            as_got = store_number_text(c->store, n);
+            as_wanted = store_number_text(b.store, n);
+            if (as_got != as_wanted)
+                k = &kinds[1];
+        }
         if (!k || ++k->count > shown)
             continue;
         k->first += k->count > 1 ? ", #" : "#";

@@ -41,10 +41,10 @@ std::string show_text(creature_file &f, const target &t);
 // The values of a that differ in b as "path: old -> new" lines: in page
 // order, then the numbers no page shows as "#N: old -> new"; "--" for a
 // number one of the files does not hold.
-std::string diff_text(const creature_file &a, const creature_file &b);
+std::string diff_text(creature_file &a, const creature_file &b);
 // The same differences in a format: lines as diff_text; tsv and csv a header
 // path, old, new and a row each; json and jsonl objects of those fields.
-std::string diff_records(const creature_file &a, const creature_file &b, list_format format);
+std::string diff_records(creature_file &a, const creature_file &b, list_format format);
 
 // What the patch `lines` (diff_text of a and b) applied to a leaves
 // different from b among the numbers both hold, a line for each kind (none
@@ -52,6 +52,13 @@ std::string diff_records(const creature_file &a, const creature_file &b, list_fo
 // can carry (several bits of a job mask, a yes/no holding 2, a value the
 // value rule refuses), then those written differently ("010" and "10").
 std::vector<std::string> diff_leftovers(const creature_file &a, const creature_file &b, std::string_view lines);
+
+// The same differences as rows: the name, the text in a and in b.
+struct value_change {
+    std::string path, old_text, new_text;
+    bool numeric = false; // a number's value (JSON writes it as one)
+};
+std::vector<value_change> diff_changes(creature_file &a, const creature_file &b, std::string *hidden = nullptr);
 
 // Rows of text fields under their column names in a format other than
 // lines: tsv and csv with a header row, json an array of objects, jsonl the

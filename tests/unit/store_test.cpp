@@ -405,11 +405,13 @@ TEST_P(StoreRecordCases, SaveChangesOnlyWhatWasEdited)
     std::string saved;
     store_save_buffer(store_test::store(), saved);
     EXPECT_EQ(first_difference(saved, input), "") << "a save without edits";
+    EXPECT_EQ(store_number_text(store_test::store(), c.number), c.in_file) << "its bytes, as a save writes them";
 
     c.edit(c.number);
     const int32_t held = held_form(c.number);
     store_save_buffer(store_test::store(), saved);
     EXPECT_EQ(first_difference(saved, record_file(numbers, {{c.number, c.saved}})), "") << "after the edit";
+    EXPECT_EQ(store_number_text(store_test::store(), c.number), c.saved) << "its bytes after the edit";
     EXPECT_EQ(held_form(c.number), held) << "the save changed what the page holds";
     std::string again;
     store_save_buffer(store_test::store(), again);

@@ -1,0 +1,2 @@
+// The floor of a whole process: spawn, exec and exit, nothing else.
+int main() { return 0; }
