@@ -78,6 +78,8 @@ const std::vector<store_place> &tools_places();
 // Enters the page as Enter on a link would, then puts the cursor on item.
 void tools_jump(menu page, const menu_item *item);
 void tools_beep();
+// Esc, Backspace and Delete close the open list box: true when key was one.
+bool tools_close_key(int key);
 // Up, Down, PgUp, PgDn, Home and End in the open list of n rows.
 bool tools_move_in_list(int key, size_t n);
 // The value as the tools show it: the text a user types to set it.

@@ -34,12 +34,9 @@ void changes_open()
 
 int16_t changes_key(int key)
 {
-    switch (key) {
-    case key::ESC:
-    case key::DEL:
-    case key::DELETE:
-        tools.box = tool_box::none;
+    if (tools_close_key(key))
         return 1;
+    switch (key) {
     case key::ENTER:
     case 'u':
         if (tools.changes.empty()) {

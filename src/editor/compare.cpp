@@ -169,12 +169,9 @@ void compare_key_seen() { cmp.note.clear(); }
 
 int16_t differences_key(int key)
 {
-    switch (key) {
-    case key::ESC:
-    case key::DEL:
-    case key::DELETE:
-        tools.box = tool_box::none;
+    if (tools_close_key(key))
         return 1;
+    switch (key) {
     case key::ENTER:
     case '>':
         if (cmp.diffs.empty()) {

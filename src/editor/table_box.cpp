@@ -78,12 +78,9 @@ int16_t table_key(int key)
             order_rows();
         return 1;
     }
-    switch (key) {
-    case key::ESC:
-    case key::DEL:
-    case key::DELETE:
-        tools.box = tool_box::none;
+    if (tools_close_key(key))
         return 1;
+    switch (key) {
     case key::ENTER: {
         const value_location &at = chosen_row().at;
         table.edit = workmenu{};

@@ -56,6 +56,14 @@ void tools_jump(menu page, const menu_item *item)
 
 void tools_beep() { menu_beep(tools.file ? tools.file->tree.get() : nullptr); }
 
+bool tools_close_key(int key)
+{
+    if (key != key::ESC && key != key::DEL && key != key::DELETE)
+        return false;
+    tools.box = tool_box::none;
+    return true;
+}
+
 bool tools_move_in_list(int key, size_t n)
 {
     list_scroll &l = tools.list;
