@@ -368,6 +368,15 @@ def run_nano(s):
     return r
 
 
+def run_floor(s):
+    # A static S-Lang program that draws one line and waits for a key: the
+    # floor under any full-screen program's first frame.
+    r = {}
+    r["start_ms"], r["start_bytes"], _ = s.settle(s.start)
+    r["quit_ms"] = s.quit(b"q")
+    return r
+
+
 def child_env(home):
     env = {k: v for k, v in os.environ.items() if not k.startswith("LC_")}
     for k in ("LINES", "COLUMNS", "TMUX", "VIMINIT", "EXINIT", "MYVIMRC"):
@@ -483,6 +492,7 @@ def main():
     ap.add_argument("--json", help="write the medians and the raw runs here")
     ap.add_argument("--quiet-ms", type=float, default=40.0)
     ap.add_argument("--no-others", action="store_true", help="time the editor only")
+    ap.add_argument("--floor-slang", help="a static S-Lang program drawing one line (bench/floor), timed beside")
     args = ap.parse_args()
     if not args.editor:
         ap.error("give --editor or set EDITOR_BIN")
@@ -498,6 +508,9 @@ def main():
                 programs.append((name, argv, scenario))
             else:
                 print(f"{name} not found: left out", file=sys.stderr)
+
+    if args.floor_slang:
+        programs.append(("slang_floor", [os.path.abspath(args.floor_slang), "--wait"], run_floor))
 
     raw = {name: [] for name, _, _ in programs}
     try:

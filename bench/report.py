@@ -35,6 +35,8 @@ MAX_DECADE_FACTOR = 20.0
 UNIT_US = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
 # The start-up targets, all from the same pty runs.
 START_RATIO_MAX = 0.4
+# The first settled frame against a static S-Lang program that draws one line.
+FLOOR_RATIO_MAX = 1.1
 LOAD_ROOT_MS_MAX = 0.3
 FIRST_ENTRY_EXTRA_MS = 0.1
 MOVE_BYTES_MAX = 43
@@ -188,6 +190,17 @@ def targets(figs, ptys):
     else:
         ratios = [a / b for a, b in pairs]
         out.append((verdict([r <= START_RATIO_MAX for r in ratios]),
+                    f"{what}: ratio {spread(ratios, '{:.2f}')}; "
+                    f"{spread([a for a, _ in pairs], '{:.2f}')} ms vs {spread([b for _, b in pairs], '{:.2f}')} ms{over}"))
+
+    floors = [p["medians"].get("slang_floor") or {} for p in ptys]
+    what = f"start to first settled frame <= {FLOOR_RATIO_MAX} x a static S-Lang program drawing one line"
+    pairs = [(e.get("start_ms"), f.get("start_ms")) for e, f in zip(eds, floors)]
+    if any(a is None or b is None for a, b in pairs):
+        out.append(("n/a", f"{what}: the floor not measured"))
+    else:
+        ratios = [a / b for a, b in pairs]
+        out.append((verdict([r <= FLOOR_RATIO_MAX for r in ratios]),
                     f"{what}: ratio {spread(ratios, '{:.2f}')}; "
                     f"{spread([a for a, _ in pairs], '{:.2f}')} ms vs {spread([b for _, b in pairs], '{:.2f}')} ms{over}"))
 
