@@ -18,6 +18,9 @@ import statistics
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pty_bench import print_table  # noqa: E402  (one table layout for every bench script)
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -124,14 +127,6 @@ def table(result):
         tab = f"{c['bash_tab_ms']:.2f}" if "bash_tab_ms" in c else "-"
         rows.append([c["name"], c["shell"], f"{c['median_ms']:.2f}", f"{c['max_ms']:.2f}", tab])
     return rows
-
-
-def print_table(rows):
-    widths = [max(len(r[i]) for r in rows) for i in range(len(rows[0]))]
-    for j, r in enumerate(rows):
-        print("  ".join([r[0].ljust(widths[0])] + [c.rjust(w) for c, w in zip(r[1:], widths[1:])]))
-        if j == 0:
-            print("  ".join("-" * w for w in widths))
 
 
 def main():

@@ -26,6 +26,9 @@ import statistics
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pty_bench import print_table  # noqa: E402  (one table layout for every bench script)
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -236,8 +239,8 @@ def ratios(result, ours, peer):
     return (min(values), statistics.median(values), max(values)) if values else None
 
 
-def fmt3(t, spec="{:.2f}"):
-    return " / ".join(spec.format(v) for v in t)
+def fmt3(t, pattern="{:.2f}"):
+    return " / ".join(pattern.format(v) for v in t)
 
 
 def table(result):
@@ -255,14 +258,6 @@ def growth_table(result):
     for key in result["growth"][scales[0]]:
         rows.append([result["names"][key]] + [f"{result['growth'][s][key]['ms']:.2f}" for s in scales])
     return rows
-
-
-def print_table(rows):
-    widths = [max(len(r[i]) for r in rows) for i in range(len(rows[0]))]
-    for j, r in enumerate(rows):
-        print("  ".join([r[0].ljust(widths[0])] + [c.rjust(w) for c, w in zip(r[1:], widths[1:])]))
-        if j == 0:
-            print("  ".join("-" * w for w in widths))
 
 
 def main():

@@ -183,26 +183,21 @@ def targets(figs, ptys):
     eds = [p["medians"].get("editor", {}) for p in ptys]
     vims = [p["medians"].get("vim") or {} for p in ptys]
 
-    what = f"start to first settled frame <= {START_RATIO_MAX} x vim -u NONE"
-    pairs = [(e.get("start_ms"), v.get("start_ms")) for e, v in zip(eds, vims)]
-    if any(a is None or b is None for a, b in pairs):
-        out.append(("n/a", f"{what}: vim not measured"))
-    else:
+    def ratio_target(others, limit, what, missing):
+        pairs = [(e.get("start_ms"), o.get("start_ms")) for e, o in zip(eds, others)]
+        if any(a is None or b is None for a, b in pairs):
+            return ("n/a", f"{what}: {missing}")
         ratios = [a / b for a, b in pairs]
-        out.append((verdict([r <= START_RATIO_MAX for r in ratios]),
-                    f"{what}: ratio {spread(ratios, '{:.2f}')}; "
-                    f"{spread([a for a, _ in pairs], '{:.2f}')} ms vs {spread([b for _, b in pairs], '{:.2f}')} ms{over}"))
+        return (verdict([r <= limit for r in ratios]),
+                f"{what}: ratio {spread(ratios, '{:.2f}')}; "
+                f"{spread([a for a, _ in pairs], '{:.2f}')} ms vs {spread([b for _, b in pairs], '{:.2f}')} ms{over}")
 
+    out.append(ratio_target(vims, START_RATIO_MAX, f"start to first settled frame <= {START_RATIO_MAX} x vim -u NONE",
+                            "vim not measured"))
     floors = [p["medians"].get("slang_floor") or {} for p in ptys]
-    what = f"start to first settled frame <= {FLOOR_RATIO_MAX} x a static S-Lang program drawing one line"
-    pairs = [(e.get("start_ms"), f.get("start_ms")) for e, f in zip(eds, floors)]
-    if any(a is None or b is None for a, b in pairs):
-        out.append(("n/a", f"{what}: the floor not measured"))
-    else:
-        ratios = [a / b for a, b in pairs]
-        out.append((verdict([r <= FLOOR_RATIO_MAX for r in ratios]),
-                    f"{what}: ratio {spread(ratios, '{:.2f}')}; "
-                    f"{spread([a for a, _ in pairs], '{:.2f}')} ms vs {spread([b for _, b in pairs], '{:.2f}')} ms{over}"))
+    out.append(ratio_target(floors, FLOOR_RATIO_MAX,
+                            f"start to first settled frame <= {FLOOR_RATIO_MAX} x a static S-Lang program drawing one line",
+                            "the floor not measured"))
 
     out.append(at_most([e.get("load_root_ms") for e in eds], LOAD_ROOT_MS_MAX, "{:.3f}", "ms", over,
                        f"load and the root page in a fresh process <= {LOAD_ROOT_MS_MAX} ms"))
@@ -335,8 +330,8 @@ def process_targets(result):
     n = len(result["batches"])
     over = "" if n == 1 else f" (lowest / median / highest of {n} batches)"
 
-    def fmt(t, spec):
-        return " / ".join(spec.format(v) for v in t)
+    def fmt(t, pattern):
+        return " / ".join(pattern.format(v) for v in t)
 
     for ours, peer, most in PROCESS_RATIOS:
         what = f"{names[ours]} <= {most:g} x {names[peer]}"

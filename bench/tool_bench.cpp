@@ -184,18 +184,29 @@ void BM_ToolApply(benchmark::State &state)
 }
 BENCHMARK(BM_ToolApply)->Apply(tool_sizes);
 
+// The sample loaded once with its whole tree indexed, kept for the run
+// (the benchmarks that only read it share it); null after a failed load.
+tool::creature_file *indexed_sample(benchmark::State &state)
+{
+    static tool::creature_file *f = nullptr;
+    if (!f) {
+        auto loaded = std::make_unique<tool::creature_file>();
+        if (!tool_load(*loaded, 1, state))
+            return nullptr;
+        loaded->index = build_value_index(loaded->root);
+        loaded->index_whole_tree = true;
+        f = loaded.release();
+    }
+    return f;
+}
+
 // Resolving a name: one hash look-up, whatever the number of values. Each
 // iteration resolves every path, display form and tail of the sample.
 void BM_ToolResolve(benchmark::State &state)
 {
-    static tool::creature_file *f = nullptr;
-    if (!f) {
-        f = new tool::creature_file;
-        if (!tool_load(*f, 1, state))
-            return;
-        f->index = build_value_index(f->root);
-        f->index_whole_tree = true;
-    }
+    tool::creature_file *f = indexed_sample(state);
+    if (!f)
+        return;
     std::vector<std::string> names;
     for (const value_entry &e : f->index.entries) {
         names.emplace_back(e.path);
@@ -325,13 +336,9 @@ const char *const FIND_QUERIES[] = {"e", "imp health", "dragon", "not do dig", "
 
 void BM_ToolFind(benchmark::State &state)
 {
-    static tool::creature_file *f = nullptr;
-    if (!f) {
-        f = new tool::creature_file;
-        if (!tool_load(*f, 1, state))
-            return;
-        f->index = build_value_index(f->root);
-    }
+    tool::creature_file *f = indexed_sample(state);
+    if (!f)
+        return;
     const char *query = FIND_QUERIES[state.range(0)];
     std::string out;
     for (auto _ : state) {
