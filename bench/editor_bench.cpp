@@ -309,40 +309,25 @@ const char *const SEARCH_QUERIES[] = {
     "cr re ea at tu ur va ar ri ia ab bl le es ba as si ic st ta ts fo or da ai il ly li if fe he al lt th an nn oy ya nc ce ",
 };
 
-// What the first '/' of a run builds: the search rows of the whole tree,
-// filling every page not yet entered.
+// What the first '/' of a run does and its first key: the search reads
+// the names made with the program, so no page of a fresh tree is filled.
 void BM_SearchFirstUse(benchmark::State &state)
 {
+    size_t filled = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (!load_bytes(sample_bytes(), state))
             break;
         const auto tree = init_menus(&edited.store.data);
-        menu root = tree->root;
         state.ResumeTiming();
-        const search_index index = build_search_index(root);
-        benchmark::DoNotOptimize(index.rows.data());
+        const search_index index = page_search();
+        const std::vector<size_t> rows = search_matches(index, "i");
+        benchmark::DoNotOptimize(rows.data());
+        filled = tree->pages_filled;
     }
+    state.counters["pages_filled"] = static_cast<double>(filled);
 }
 BENCHMARK(BM_SearchFirstUse)->Iterations(TREE_ITERATIONS)->Apply(timed);
-
-// The same with the pages already filled (every page entered once): the
-// rows alone.
-void BM_SearchRowsOfFilledTree(benchmark::State &state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (!load_bytes(sample_bytes(), state))
-            break;
-        const auto tree = init_menus(&edited.store.data);
-        menu root = tree->root;
-        fill_all_pages(root);
-        state.ResumeTiming();
-        const search_index index = build_search_index(root);
-        benchmark::DoNotOptimize(index.rows.data());
-    }
-}
-BENCHMARK(BM_SearchRowsOfFilledTree)->Iterations(TREE_ITERATIONS)->Apply(timed);
 
 // One keystroke's search: the whole tree ranked for the query typed so far.
 void BM_SearchQuery(benchmark::State &state)
@@ -350,8 +335,7 @@ void BM_SearchQuery(benchmark::State &state)
     const char *query = SEARCH_QUERIES[state.range(0)];
     if (!load_bytes(sample_bytes(), state))
         return;
-    const auto tree = init_menus(&edited.store.data);
-    const search_index index = build_search_index(tree->root);
+    const search_index index = page_search();
     size_t found = 0;
     for (auto _ : state) {
         const std::vector<size_t> rows = search_matches(index, query);

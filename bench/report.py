@@ -266,7 +266,7 @@ def targets(figs, ptys):
         out.append(("PASS" if merge["us"] <= merge_base["us"] else "MISS",
                     f"{what}: {merge['us'] / 1000.0:.3f} ms vs {merge_base['us'] / 1000.0:.3f} ms"))
 
-    # The search: every keystroke answered within 1 ms, the first '/' within 2 ms.
+    # The search: every keystroke answered within 1 ms, the first '/' too.
     queries = [f for name, f in figs.items() if name.startswith("BM_SearchQuery/") and f["us"] is not None]
     frame = find(figs, "BM_SearchKeystrokeFrame")
     if not queries or frame is None or frame["us"] is None:
@@ -277,7 +277,7 @@ def targets(figs, ptys):
         out.append(("PASS" if max(slowest, per_key) <= 1000.0 else "MISS",
                     f"a search keystroke <= 1 ms: slowest query {slowest / 1000.0:.3f} ms, "
                     f"key and frame {per_key / 1000.0:.3f} ms"))
-    out.append(within_ms(find(figs, "BM_SearchFirstUse"), 2.0, "the first '/' (pages filled, rows built)"))
+    out.append(within_ms(find(figs, "BM_SearchFirstUse"), 1.0, "the first '/' and its first key (no page filled)"))
     # The boxes of --compare and t: their slowest keystroke within the search's target.
     for name, what in (("BM_CompareSlowestKey", "the slowest key of --compare (d, ] [ >)"),
                        ("BM_ColumnSlowestKey", "the slowest key of the t box")):
@@ -286,8 +286,7 @@ def targets(figs, ptys):
 
     # creature-tool find on the sample, the search rows built, matched and
     # printed: within the editor's slowest search keystroke, the greatest of
-    # the '/' that builds the rows, a query and a key with its frame (a find
-    # builds the rows as that '/' does). A query that prints most of the
+    # the first '/' and key, a query and a key with its frame. A query that prints most of the
     # values is a listing, held to the list target above.
     finds = [(name, f) for name, f in figs.items() if name.startswith("BM_ToolFind/") and f["us"] is not None]
     first = find(figs, "BM_SearchFirstUse")

@@ -317,7 +317,7 @@ void BM_ToolMerge(benchmark::State &state)
             state.SkipWithError("the texts differ");
             break;
         }
-        r = tool::merge_values(base, *ours, theirs, index, tool::merge_side::none);
+        r = tool::merge_values(base, *ours, theirs, index, root, tool::merge_side::none);
         conflicts = tool::conflict_lines(r) + tool::conflict_patch(r, tool::merge_side::none);
         out.clear();
         store_save_buffer(*ours, out);

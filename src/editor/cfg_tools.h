@@ -24,11 +24,12 @@ enum class tool_box { none, search, about, changes, differences, table };
 // What the boxes know of the open file and show of it.
 struct tools_state {
     open_file *file = nullptr;
-    // Built at the first use; the whole tree is filled for them. The rows of
-    // the search are also the values in page order with their display forms.
+    // The search reads the names made with the program: nothing to build.
+    search_index finder = page_search();
+    // Built at the first use of a box that lists values; the whole tree is
+    // filled for them. The values in page order, as the search's value rows.
     bool catalogued = false;
-    search_index finder;
-    std::vector<value_location> values; // the value rows of finder
+    std::vector<value_location> values; // value v: the row value v of finder
     std::vector<size_t> row_of_value;
     // Paths, for the box about a value only: the rule creature-tool reads.
     bool indexed = false;

@@ -66,7 +66,7 @@ void changes_draw(int rows, int cols)
         [](size_t k) {
             const size_t v = tools.changes[k];
             const menu_item *it = tools.values[v].item;
-            return box_row{search_display(tools.finder, tools.row_of_value[v]),
+            return box_row{std::string(search_display(tools.finder, tools.row_of_value[v])),
                            loaded_value_text(open_file_baseline(*tools.file), it) + " -> " + tools_value_text(it)};
         },
         rows, cols);

@@ -208,7 +208,7 @@ void differences_draw(int rows, int cols)
         [](size_t k) {
             const size_t v = cmp.diffs[k];
             const menu_item *it = tools.values[v].item;
-            return box_row{search_display(tools.finder, tools.row_of_value[v]),
+            return box_row{std::string(search_display(tools.finder, tools.row_of_value[v])),
                            tools_value_text(it) + " | " + other_text(it)};
         },
         title, "No differences", rows, cols);

@@ -19,14 +19,15 @@ void search_again()
 void jump_to_row(size_t row)
 {
     const search_row &r = tools.finder.rows[row];
-    tools_jump(r.page, r.item);
+    menu root = tools.file->tree->root;
+    tools_jump(named_page_of(root, r.page),
+               r.value >= 0 ? named_item_of(root, tools.finder.names->values[static_cast<size_t>(r.value)]) : nullptr);
 }
 
 } // namespace
 
 void search_open()
 {
-    tools_catalogue();
     tools.box = tool_box::search;
     tools.list = list_scroll{};
     tools.query.clear();
@@ -88,8 +89,13 @@ void search_draw(int rows, int cols)
         [](size_t k) {
             const size_t row = tools.matches[k];
             const search_row &r = tools.finder.rows[row];
-            // The value as its page shows it ("Yes", a choice's label).
-            return box_row{search_display(tools.finder, row), r.item ? menu_shown_text(r.item) : "(page)"};
+            if (r.value < 0)
+                return box_row{std::string(search_display(tools.finder, row)), "(page)"};
+            // The value as its page shows it ("Yes", a choice's label),
+            // read from the store: no page is filled to show a match.
+            const menu_item it =
+                named_item_over(tools.finder.names->values[static_cast<size_t>(r.value)], tools.file->store.data);
+            return box_row{std::string(search_display(tools.finder, row)), menu_shown_text(&it)};
         },
         tools.query, rows, cols);
 }

@@ -18,12 +18,10 @@ void tools_catalogue()
 {
     if (tools.catalogued)
         return;
-    tools.finder = build_search_index(tools.file->tree->root);
+    tools.values = list_values(tools.file->tree->root);
     for (size_t r = 0; r < tools.finder.rows.size(); ++r)
-        if (const search_row &row = tools.finder.rows[r]; row.item) {
-            tools.values.push_back({row.page, row.item});
+        if (tools.finder.rows[r].value >= 0)
             tools.row_of_value.push_back(r);
-        }
     tools.catalogued = true;
 }
 

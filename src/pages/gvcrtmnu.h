@@ -37,6 +37,10 @@ extern const char *const ATTACKS[];
 extern const int EYES_LEN;
 extern const char *const EYES[];
 
+// The label lists of the choices, CHOICE_LISTS_LEN of them.
+extern const int CHOICE_LISTS_LEN;
+extern const label_list CHOICE_LISTS[];
+
 // Creature row tables; each _LEN is the index of the table's last row.
 extern const int BASIC_STATS_LEN;
 extern const char *const BASIC_STATS[];

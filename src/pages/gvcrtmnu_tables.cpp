@@ -175,3 +175,10 @@ static_assert(sizeof LIVING_PARAM / sizeof *LIVING_PARAM == 22);
 static_assert(sizeof ANNOY / sizeof *ANNOY == 23);
 static_assert(sizeof ANNOY_OFF / sizeof *ANNOY_OFF == 23);
 
+
+// Every label list a choice of the pages reads, so that a list can be named
+// by its place here where a pointer cannot be kept (the table of names made
+// when the program is built).
+const label_list CHOICE_LISTS[] = {ROOMS,      CREATURES,  POWERS, SHOTS,   INSTANCE, SPELLS,
+                                   JOBS,       ALIGN_JOBS, ANGER_JOBS, SLABS, ATTACKS, EYES};
+const int CHOICE_LISTS_LEN = sizeof CHOICE_LISTS / sizeof *CHOICE_LISTS;

@@ -42,8 +42,8 @@ void append_lowered(std::string &to, std::string_view s)
 
 // Appends one row: its own name (a page's title, or a value's name parts)
 // and the context that finds it too.
-void add_row(search_index &index, menu page, menuitem item, uint32_t name_at, uint32_t context,
-             const char *const *parts, int count)
+void add_row(search_tables &index, uint16_t page, int32_t value, uint32_t name_at, uint32_t context,
+             std::string display, const char *const *parts, int count)
 {
     index.start.push_back(static_cast<uint32_t>(index.text.size()));
     for (int k = 0; k < count; ++k) {
@@ -52,11 +52,12 @@ void add_row(search_index &index, menu page, menuitem item, uint32_t name_at, ui
         append_lowered(index.text, parts[k]);
     }
     index.text += '\n';
-    index.rows.push_back({page, item, name_at, context});
+    index.rows.push_back({page, value, name_at, context});
+    index.displays.push_back(std::move(display));
 }
 
 // Starts a context: the number it has.
-uint32_t add_context(search_index &index, std::string_view text)
+uint32_t add_context(search_tables &index, std::string_view text)
 {
     index.context_start.push_back(static_cast<uint32_t>(index.contexts.size()));
     index.contexts += text;
@@ -73,9 +74,9 @@ void append_joined(std::string &to, const char *part)
 
 } // namespace
 
-search_index build_search_index(menu root)
+search_tables build_search_tables(menu root)
 {
-    search_index index;
+    search_tables index;
     const std::vector<page_arrival> pages = list_arrivals(root);
     size_t items = 0;
     for (const page_arrival &p : pages)
@@ -89,6 +90,7 @@ search_index build_search_index(menu root)
     // each followed by " > ".
     std::vector<std::string> links(pages.size());
     std::string context;
+    int32_t values = 0;
     for (size_t i = 0; i < pages.size(); ++i) {
         const page_arrival &arrival = pages[i];
         menu page = arrival.page;
@@ -107,7 +109,11 @@ search_index build_search_index(menu root)
             context += " > ";
             name_at += static_cast<uint32_t>(std::strlen(titles[k]) + 3);
         }
-        add_row(index, page, nullptr, name_at, add_context(index, context), &titles.back(), 1);
+        const auto ordinal = static_cast<uint16_t>(i);
+        std::string page_display;
+        for (const char *title : titles)
+            append_joined(page_display, title);
+        add_row(index, ordinal, -1, name_at, add_context(index, context), page_display, &titles.back(), 1);
         append_lowered(context, titles.back());
         context += " > ";
         name_at += static_cast<uint32_t>(std::strlen(titles.back()) + 3);
@@ -116,7 +122,10 @@ search_index build_search_index(menu root)
             menuitem it = page->items[k];
             if (is_value(it)) {
                 const name_parts parts = value_name_parts(it);
-                add_row(index, page, it, name_at, of_values, parts.part, parts.count);
+                std::string display = page_display;
+                for (int p = 0; p < parts.count; ++p)
+                    append_joined(display, parts.part[p]);
+                add_row(index, ordinal, values++, name_at, of_values, std::move(display), parts.part, parts.count);
             }
         }
     }
@@ -125,32 +134,37 @@ search_index build_search_index(menu root)
     return index;
 }
 
-std::string search_display(const search_index &index, size_t row)
+search_index search_over(const search_tables &t)
 {
+    return {t.rows, t.text, t.start, t.contexts, t.context_start, nullptr, &t.displays};
+}
+
+search_index page_search()
+{
+    const name_table &t = page_names();
+    return {t.rows, t.search_text, t.search_start, t.contexts, t.context_start, &t, nullptr};
+}
+
+std::string_view search_display(const search_index &index, size_t row)
+{
+    if (index.displays)
+        return (*index.displays)[row];
     const search_row &r = index.rows[row];
-    std::string out;
-    for (const char *title : page_trail(r.page))
-        append_joined(out, title);
-    if (r.item) {
-        const name_parts parts = value_name_parts(r.item);
-        for (int k = 0; k < parts.count; ++k)
-            append_joined(out, parts.part[k]);
-    }
-    return out;
+    const name_table &t = *index.names;
+    return name_of(t, r.value >= 0 ? t.values[static_cast<size_t>(r.value)].display : t.pages[r.page].display);
 }
 
 std::string_view search_context(const search_index &index, size_t row)
 {
     const uint32_t c = index.rows[row].context;
-    return std::string_view(index.contexts)
-        .substr(index.context_start[c], index.context_start[c + 1] - index.context_start[c] - 1);
+    return index.contexts.substr(index.context_start[c], index.context_start[c + 1] - index.context_start[c] - 1);
 }
 
 namespace {
 
 // Marks in hit the parts of text (each ended by '\n', starting at start[k])
 // that hold word.
-void mark(std::string_view text, const std::vector<uint32_t> &start, std::string_view word, std::vector<uint8_t> &hit)
+void mark(std::string_view text, std::span<const uint32_t> start, std::string_view word, std::vector<uint8_t> &hit)
 {
     size_t part = 0;
     for (size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
@@ -207,7 +221,7 @@ std::vector<size_t> search_matches(const search_index &index, std::string_view q
             // The page's context first: it is shared, looked at once a page.
             const uint32_t k = index.rows[c.row].context;
             if (context_has[k] < 0)
-                context_has[k] = std::string_view(index.contexts)
+                context_has[k] = index.contexts
                                          .substr(index.context_start[k],
                                                  index.context_start[k + 1] - index.context_start[k])
                                          .find(word) != std::string_view::npos;
@@ -215,7 +229,7 @@ std::vector<size_t> search_matches(const search_index &index, std::string_view q
             // The row's own name only where it still decides something.
             bool in_own = false;
             if (c.in_name || !in_context) {
-                const std::string_view name = std::string_view(index.text).substr(
+                const std::string_view name = index.text.substr(
                     index.start[c.row], index.start[c.row + 1] - index.start[c.row]);
                 in_own = name.find(word) != std::string_view::npos;
             }

@@ -1,49 +1,69 @@
 // Finding values and pages by words of their display form, for the editor's
 // search: "imp health" finds "Creature variables > Basic stats for Imp >
-// Health". The rows are built once over the whole tree (in a fraction of a
-// millisecond past filling its pages); a query is then one pass over one
-// buffer, fast enough to answer every keystroke.
+// Health". The rows are made when the program is built, with the names of
+// the pages (name_table.h); a query is one pass over one buffer, fast
+// enough to answer every keystroke, and fills no page.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "name_table.h"
 #include "textmenu.h"
 
-struct search_row {
-    menu page;        // the page of the value, or the page the row stands for
-    menuitem item;    // the value; null for a page row
-    uint32_t name_at; // where the row's own name starts in its display form (a page: its title)
-    uint32_t context; // what else finds it: an entry of search_index::context_start
-};
+// A row: a page or a value, with its page by its place in page order (see
+// name_table.h; named_page_of finds the page itself).
+using search_row = named_row;
 
+// What a search reads: every page but the root, each just before its
+// values, in page order. Views, over the table made when the program was
+// built (page_search) or over search_tables.
 struct search_index {
-    // Page order: every page but the root, each just before its values.
-    std::vector<search_row> rows;
+    std::span<const search_row> rows;
     // Each row's own name in lower case (a value's section heading, name
     // and heading; a page's title), each followed by '\n', and where each
     // row's starts (one entry more: the end).
-    std::string text;
-    std::vector<uint32_t> start;
+    std::string_view text;
+    std::span<const uint32_t> start;
     // Two contexts a page, shared by its rows so that they are scanned once:
     // the labels of the links that lead to it and the titles above it (its
     // own row's), then the same with its title (its values'). Lower case,
     // joined and ended by " > ", each followed by '\n'; and where each starts.
-    std::string contexts;
-    std::vector<uint32_t> context_start;
+    std::string_view contexts;
+    std::span<const uint32_t> context_start;
+    // The display forms of the rows' pages and values: the table's, or,
+    // for tables walked from another tree, one per row.
+    const name_table *names = nullptr;
+    const std::vector<std::string> *displays = nullptr;
 };
 
-// Fills the whole tree. A row is found by the words of its display form
-// (that of the value index: the page titles from below the root, then a
-// value's section heading, name and heading, joined by " > ") and by the
-// labels of the links the page walk followed to its page ("Keeper powers",
-// "Page 2").
-search_index build_search_index(menu root);
-// The display form of a row as shown, made anew: only the rows on screen
-// need it, so the index keeps no second copy of the text.
-std::string search_display(const search_index &index, size_t row);
+// The search over the tree's names as this build made them: no page is
+// filled, nothing is built.
+search_index page_search();
+
+// The same tables made by walking a tree (filling every page), with the
+// rows' pages and values counted in page order: what the table of names
+// records. A row is found by the words of its display form (the page titles
+// from below the root, then a value's section heading, name and heading,
+// joined by " > ") and by the labels of the links the page walk followed to
+// its page ("Keeper powers", "Page 2").
+struct search_tables {
+    std::vector<search_row> rows;
+    std::string text;
+    std::vector<uint32_t> start;
+    std::string contexts;
+    std::vector<uint32_t> context_start;
+    std::vector<std::string> displays; // of each row
+};
+search_tables build_search_tables(menu root);
+// A search over tables.
+search_index search_over(const search_tables &t);
+
+// The display form of a row: "Creature variables > Basic stats for Imp > Health".
+std::string_view search_display(const search_index &index, size_t row);
 // The context of a row as its search reads it (lower case, without its '\n').
 std::string_view search_context(const search_index &index, size_t row);
 

@@ -92,6 +92,31 @@ struct name_at {
     uint32_t size;
 };
 
+// The entries that show each number: counted, placed, then filled in
+// entry order, which is page order.
+void index_numbers(value_index &index)
+{
+    long numbers = 0;
+    for (const value_entry &e : index.entries)
+        numbers = std::max(numbers, e.number + 1);
+    index.by_number.resize(static_cast<size_t>(numbers));
+    for (const value_entry &e : index.entries)
+        if (e.number >= 0)
+            ++index.by_number[static_cast<size_t>(e.number)].count;
+    uint32_t next = 0;
+    for (value_matches &m : index.by_number) {
+        m.first = next;
+        next += m.count;
+        m.count = 0;
+    }
+    index.matches.resize(next);
+    for (size_t i = 0; i < index.entries.size(); ++i)
+        if (const long n = index.entries[i].number; n >= 0) {
+            value_matches &m = index.by_number[static_cast<size_t>(n)];
+            index.matches[m.first + m.count++] = static_cast<uint32_t>(i);
+        }
+}
+
 } // namespace
 
 std::string slug(std::string_view text)
@@ -180,28 +205,30 @@ value_index build_value_index(std::span<const value_location> values)
         index.entries[i].display = text(displays[i]);
     }
 
-    // The entries that show each number: counted, placed, then filled in
-    // entry order, which is page order.
-    long numbers = 0;
-    for (const value_entry &e : index.entries)
-        numbers = std::max(numbers, e.number + 1);
-    index.by_number.resize(static_cast<size_t>(numbers));
-    for (const value_entry &e : index.entries)
-        if (e.number >= 0)
-            ++index.by_number[static_cast<size_t>(e.number)].count;
-    uint32_t next = 0;
-    for (value_matches &m : index.by_number) {
-        m.first = next;
-        next += m.count;
-        m.count = 0;
-    }
-    index.matches.resize(next);
-    for (size_t i = 0; i < index.entries.size(); ++i)
-        if (const long n = index.entries[i].number; n >= 0) {
-            value_matches &m = index.by_number[static_cast<size_t>(n)];
-            index.matches[m.first + m.count++] = static_cast<uint32_t>(i);
-        }
+    index_numbers(index);
     return index;
+}
+
+value_index build_value_index(const name_table &names)
+{
+    value_index index;
+    index.entries.reserve(names.values.size());
+    index.by_path = new_table(names.values.size());
+    for (const named_value &v : names.values) {
+        const std::string_view path = name_of(names, v.path);
+        const size_t slot = probe(index.by_path, hash<false>(path), [&](uint32_t e) { return index.entries[e].path == path; });
+        index.by_path[slot] = static_cast<uint32_t>(index.entries.size()) + 1;
+        index.entries.push_back({nullptr, nullptr, path, name_of(names, v.display), v.number, &v});
+    }
+    index_numbers(index);
+    return index;
+}
+
+menuitem value_entry_item(menu root, const value_entry &e) { return e.item ? e.item : named_item_of(root, *e.named); }
+
+menu_item value_entry_reading(const value_entry &e, const gv_creature_data &d)
+{
+    return e.item ? *e.item : named_item_over(*e.named, d);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cfg_store.h"
+#include "name_table.h"
 #include "page_walk.h"
 #include "textmenu.h"
 
@@ -20,11 +21,12 @@
 std::string slug(std::string_view text);
 
 struct value_entry {
-    menu page;
-    menuitem item;
+    menu page;     // null for an index made from the table of names
+    menuitem item; // likewise: see value_entry_item
     std::string_view path;    // unique: a second value of the same path gets "-2", ...
     std::string_view display; // "Creature variables > Basic stats for Wizard > Health"
     long number;              // the index of the number in the file; a flag: its mask's
+    const named_value *named = nullptr; // an index made from the table: the value's row
 };
 
 // The entries one name stands for: a run of value_index::matches.
@@ -72,6 +74,16 @@ struct value_index {
 
 // Fills the whole tree and indexes its values.
 value_index build_value_index(menu root);
+// Indexes every value of the tree by the table of names made with the
+// program (name_table.h): the same entries, named alike, with no page
+// filled; an entry's item is found by value_entry_item.
+value_index build_value_index(const name_table &names);
+// The tree's own item of an entry of an index over root, its page filled
+// if it was not.
+menuitem value_entry_item(menu root, const value_entry &e);
+// An item that reads as the entry's (its text, kind and whether the file
+// holds it) over store d, without filling a page.
+menu_item value_entry_reading(const value_entry &e, const gv_creature_data &d);
 // Indexes the values given (page order): a part of the tree, named as the
 // whole tree's index names them unless two of its paths meet.
 value_index build_value_index(std::span<const value_location> values);

@@ -188,9 +188,10 @@ std::string_view display_part(std::string_view display, size_t k)
     }
 }
 
-std::string entry_value(const value_entry &e)
+std::string entry_value(const creature_file &f, const value_entry &e)
 {
-    return e.item->missing ? "--" : menu_value_text(e.item);
+    const menu_item it = value_entry_reading(e, f.store.data);
+    return it.missing ? "--" : menu_value_text(&it);
 }
 
 // The paths that go on from typed by one segment: a page's
@@ -220,7 +221,7 @@ void add_paths(const creature_file &f, std::string_view typed, bool settings, bo
             c.word += '=';
         if (describe) {
             const size_t segment = depth + static_cast<size_t>(std::count(word.begin(), word.end(), '/')) - page;
-            c.description = page ? std::string(display_part(e.display, segment)) : entry_value(e);
+            c.description = page ? std::string(display_part(e.display, segment)) : entry_value(f, e);
         }
     };
     for (const value_entry &e : f.index.entries)

@@ -43,6 +43,7 @@ struct merger {
     creature_store &ours;
     const creature_store &theirs;
     const value_index &index;
+    menu root;
     merge_side side;
     merge_report report;
 
@@ -67,7 +68,7 @@ struct merger {
     {
         for (uint32_t e : entries_showing(index, n)) {
             const value_entry &entry = index.entries[e];
-            menuitem item = entry.item;
+            menuitem item = value_entry_item(root, entry);
             int32_t *slot = item->value.longptr;
             if (!slot)
                 continue;
@@ -120,9 +121,9 @@ bool same_template(const creature_store &a, const creature_store &b)
 }
 
 merge_report merge_values(const creature_store &base, creature_store &ours, const creature_store &theirs,
-                          const value_index &index, merge_side side)
+                          const value_index &index, menu root, merge_side side)
 {
-    merger m{base, ours, theirs, index, side, {}};
+    merger m{base, ours, theirs, index, root, side, {}};
     const long count = static_cast<long>(store_count(ours));
     for (long n = 0; n < count; ++n)
         m.number(n);

@@ -34,8 +34,8 @@ struct merge_report {
 // numbers: then their page trees and indexes are the same, entry by entry.
 bool same_template(const creature_store &a, const creature_store &b);
 
-// Merges THEIRS' changes from BASE into OURS, whose page tree the index is
-// of; all three hold the same template (same_template). For every number
+// Merges THEIRS' changes from BASE into OURS, whose page tree (root) the
+// index is of; all three hold the same template (same_template). For every number
 // of the file: unchanged by THEIRS or changed alike on both sides, OURS'
 // stays (its bytes too); changed by THEIRS alone, THEIRS' number is taken;
 // changed by both, each value showing it (a flag of a mask, a job) merges
@@ -43,7 +43,7 @@ bool same_template(const creature_store &a, const creature_store &b);
 // by both to different values is a conflict, which side decides. A number
 // no page shows merges the same way by its value. Writes into ours only.
 merge_report merge_values(const creature_store &base, creature_store &ours, const creature_store &theirs,
-                          const value_index &index, merge_side side);
+                          const value_index &index, menu root, merge_side side);
 
 // The conflicts, one "path: base -> ours | theirs" line each.
 std::string conflict_lines(const merge_report &report);

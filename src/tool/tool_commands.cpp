@@ -525,7 +525,7 @@ struct runner {
                     return fail(status_input, "cannot merge: " + where);
 
         index_whole(*ours);
-        const merge_report report = merge_values(base->store, ours->store, theirs->store, ours->index, o.side);
+        const merge_report report = merge_values(base->store, ours->store, theirs->store, ours->index, ours->root, o.side);
         const bool decided = o.side != merge_side::none;
         const size_t count = report.conflicts.size();
 

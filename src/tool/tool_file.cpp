@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "gvcrtmnu.h"
+#include "name_table.h"
 #include "path_walk.h"
 #include "tool/names.h"
 
@@ -160,7 +161,9 @@ void index_whole(creature_file &f)
 {
     if (f.index_whole_tree || !f.root)
         return;
-    f.index = build_value_index(f.root);
+    // The names made with the program: no page is filled until a value's
+    // own item is needed (target_item).
+    f.index = build_value_index(page_names());
     f.index_whole_tree = true;
 }
 
@@ -307,12 +310,17 @@ size_t numbers_named(const creature_file &f) { return std::max(f.count, f.store.
 
 const menu_item *target_item(const creature_file &f, const target &t)
 {
-    return t.entry >= 0 ? f.index.entries[static_cast<size_t>(t.entry)].item : &t.raw;
+    return t.entry >= 0 ? value_entry_item(f.root, f.index.entries[static_cast<size_t>(t.entry)]) : &t.raw;
 }
 
 menuitem target_item(creature_file &f, target &t)
 {
-    return t.entry >= 0 ? f.index.entries[static_cast<size_t>(t.entry)].item : &t.raw;
+    return t.entry >= 0 ? value_entry_item(f.root, f.index.entries[static_cast<size_t>(t.entry)]) : &t.raw;
+}
+
+menu_item entry_reading(const creature_file &f, size_t entry)
+{
+    return value_entry_reading(f.index.entries[entry], f.store.data);
 }
 
 std::string target_name(const creature_file &f, const target &t)
@@ -323,12 +331,18 @@ std::string target_name(const creature_file &f, const target &t)
 
 bool target_missing(const creature_file &f, const target &t)
 {
-    return t.entry >= 0 ? target_item(f, t)->missing : t.number < 0 || static_cast<size_t>(t.number) >= f.count;
+    return t.entry >= 0 ? entry_reading(f, static_cast<size_t>(t.entry)).missing
+                        : t.number < 0 || static_cast<size_t>(t.number) >= f.count;
 }
 
 std::string target_text(const creature_file &f, const target &t)
 {
-    return target_missing(f, t) ? "--" : menu_value_text(target_item(f, t));
+    if (target_missing(f, t))
+        return "--";
+    if (t.entry < 0)
+        return menu_value_text(&t.raw);
+    const menu_item it = entry_reading(f, static_cast<size_t>(t.entry));
+    return menu_value_text(&it);
 }
 
 target number_target(creature_file &f, long n)

@@ -95,7 +95,10 @@ struct target {
     menu_item raw{}; // entry -1: a number item over the value, for the value rule
 };
 
-// The item behind t: the page's own, or the number item.
+// An item that reads as entry `entry` of f's index (text, kind, missing),
+// made without filling its page.
+menu_item entry_reading(const creature_file &f, size_t entry);
+// The item behind t: the page's own (its page filled), or the number item.
 const menu_item *target_item(const creature_file &f, const target &t);
 menuitem target_item(creature_file &f, target &t);
 // Its canonical name: the path, or "#N".

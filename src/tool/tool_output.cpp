@@ -182,13 +182,14 @@ struct row_writer {
     void entry(size_t i)
     {
         const value_entry &e = f.index.entries[i];
-        const bool missing = e.item->missing;
+        const menu_item item = entry_reading(f, i);
+        const bool missing = item.missing;
         if (format == list_format::lines) { // the common case, without a row
-            out.append(e.path).append(" = ").append(missing ? "--" : menu_value_text(e.item)).append("\n");
+            out.append(e.path).append(" = ").append(missing ? "--" : menu_value_text(&item)).append("\n");
             return;
         }
-        row r{std::string(e.path), missing ? "--" : menu_value_text(e.item), kind_of(e.item), e.number,
-              missing ? nullptr : place_of(e.number), e.display, true, e.item->type == itNumeric};
+        row r{std::string(e.path), missing ? "--" : menu_value_text(&item), kind_of(&item), e.number,
+              missing ? nullptr : place_of(e.number), e.display, true, item.type == itNumeric};
         emit(out, r, format, first);
         first = false;
     }
@@ -287,29 +288,20 @@ void targets_text(creature_file &f, const std::vector<target> &targets, list_for
 
 std::string find_text(creature_file &f, std::string_view query, list_format format, std::string &out)
 {
-    // A search reads every page: the whole tree and its index.
+    // The search reads the names made with the program; the values it
+    // finds are printed from the whole index, entry k being value k.
     index_whole(f);
-    const search_index index = build_search_index(f.root);
+    const search_index index = page_search();
     const std::vector<size_t> rows = search_matches(index, query);
     if (rows.empty())
         return "nothing found for " + menu_quoted(query, 80);
-    // The search's value rows are the index's entries in the same page
-    // order: the k-th value row is entry k.
-    std::vector<uint32_t> entry_of(index.rows.size(), 0);
-    uint32_t next = 0;
-    for (size_t r = 0; r < index.rows.size(); ++r)
-        if (index.rows[r].item)
-            entry_of[r] = next++;
     row_writer w(f, format, out, rows.size());
     for (size_t r : rows) {
-        if (index.rows[r].item) {
-            w.entry(entry_of[r]);
-            continue;
-        }
-        std::string path;
-        for (const char *title : page_trail(index.rows[r].page))
-            path.append(path.empty() ? "" : "/").append(slug(title));
-        w.page(path, search_display(index, r));
+        const search_row &row = index.rows[r];
+        if (row.value >= 0)
+            w.entry(static_cast<size_t>(row.value));
+        else
+            w.page(std::string(name_of(*index.names, index.names->pages[row.page].path)), search_display(index, r));
     }
     w.finish();
     return "";
@@ -407,11 +399,12 @@ std::vector<value_change> diff_changes(creature_file &a, const creature_file &b,
     }
     for (uint32_t i : entries) {
         const value_entry &e = a.index.entries[i];
-        const menu_item other = item_over(*e.item, a, b);
-        const std::string was = e.item->missing ? "--" : menu_value_text(e.item);
+        const menu_item mine = entry_reading(a, i);
+        const menu_item other = item_over(mine, a, b);
+        const std::string was = mine.missing ? "--" : menu_value_text(&mine);
         const std::string now = other.missing ? "--" : menu_value_text(&other);
         if (was != now) {
-            out.push_back({std::string(e.path), was, now, e.item->type == itNumeric});
+            out.push_back({std::string(e.path), was, now, mine.type == itNumeric});
             if (e.number >= 0 && static_cast<size_t>(e.number) < named.size())
                 named[static_cast<size_t>(e.number)] = true;
         }

@@ -72,8 +72,13 @@ const value_index &values_of_tree()
 
 const search_index &tree_index()
 {
-    static const search_index index = build_search_index(root());
+    static const search_index index = page_search();
     return index;
+}
+
+const named_value &value_of(const search_index &index, const search_row &row)
+{
+    return index.names->values[static_cast<size_t>(row.value)];
 }
 
 TEST(SearchIndex, EveryValueAndEveryPageButTheRootHasOneRowInPageOrder)
@@ -86,14 +91,17 @@ TEST(SearchIndex, EveryValueAndEveryPageButTheRootHasOneRowInPageOrder)
     size_t value = 0, page = 1;
     for (size_t r = 0; r < index.rows.size(); ++r) {
         const search_row &row = index.rows[r];
-        if (row.item) {
+        if (row.value >= 0) {
             ASSERT_LT(value, values.entries.size());
-            EXPECT_EQ(row.item, values.entries[value].item);
+            EXPECT_EQ(static_cast<size_t>(row.value), value);
+            EXPECT_EQ(named_item_of(root(), value_of(index, row)), values.entries[value].item);
+            EXPECT_EQ(named_page_of(root(), row.page), values.entries[value].page);
             EXPECT_EQ(search_display(index, r), values.entries[value].display);
             ++value;
         } else {
             ASSERT_LT(page, pages.size());
-            EXPECT_EQ(row.page, pages[page]) << search_display(index, r);
+            EXPECT_EQ(row.page, page);
+            EXPECT_EQ(named_page_of(root(), row.page), pages[page]) << search_display(index, r);
             ++page;
         }
     }
@@ -206,8 +214,8 @@ TEST(SearchMatches, ImpFindsItsPagesAndValuesNamedForItBeforeTheValuesOfItsPages
                                  "Annoyance levels for Imp"};
     for (size_t k = 0; k < 4; ++k) {
         const search_row &row = index.rows[found[k]];
-        EXPECT_EQ(row.item, nullptr);
-        EXPECT_STREQ(row.page->title, pages[k]);
+        EXPECT_EQ(row.value, -1);
+        EXPECT_STREQ(named_page_of(root(), row.page)->title, pages[k]);
     }
     // Every value of those pages is found, after every row named for the Imp.
     size_t last_name_match = 0;
@@ -220,7 +228,7 @@ TEST(SearchMatches, ImpFindsItsPagesAndValuesNamedForItBeforeTheValuesOfItsPages
         size_t on_page = 0;
         for (size_t k = 0; k < found.size(); ++k) {
             const search_row &row = index.rows[found[k]];
-            if (row.item && row.page == page) {
+            if (row.value >= 0 && named_page_of(root(), row.page) == page) {
                 ++on_page;
                 EXPECT_GT(k, last_name_match) << search_display(index, found[k]);
             }
@@ -263,7 +271,8 @@ TEST(SearchMatches, TheNameBeforeThePageTitlesThenPageOrder)
     t.value(spells, 2, "Cost");
     menu other = t.page("Other");
     t.value(other, 3, "Level", "Imp");
-    const search_index index = build_search_index(t.root);
+    const search_tables tables = build_search_tables(t.root);
+    const search_index index = search_over(tables);
     std::vector<std::string> rows;
     for (size_t r = 0; r < index.rows.size(); ++r)
         rows.push_back(std::string(search_display(index, r)));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gvcrtmnu.h"
+#include "page_walk.h"
 #include "path_walk.h"
 #include "tool/tool_file.h"
 #include "tool/tool_output.h"
@@ -32,6 +33,14 @@ std::vector<std::string> every_path()
     for (const value_entry &e : f->index.entries)
         out.emplace_back(e.path);
     return out;
+}
+
+// The fills of every page of the tree: what a walk of the whole tree costs.
+size_t every_page()
+{
+    auto f = load();
+    fill_all_pages(f->root);
+    return f->tree->pages_filled;
 }
 
 // Values spread over every section: a creature's first page, a creature's
@@ -63,7 +72,7 @@ TEST(ToolWalk, GetOfOnePathFillsOnlyThePagesOnItsPathAndNamesAsTheWholeIndex)
     ASSERT_GT(all.size(), 5000u);
     auto whole = load();
     tool::index_whole(*whole);
-    const size_t every_page = whole->tree->pages_filled;
+    const size_t all_pages = every_page();
     for (const std::string &path : chosen(all)) {
         SCOPED_TRACE(path);
         auto f = load();
@@ -81,7 +90,7 @@ TEST(ToolWalk, GetOfOnePathFillsOnlyThePagesOnItsPathAndNamesAsTheWholeIndex)
         // trail, and none beside them.
         const menu page = f->index.entries[static_cast<size_t>(t.entry)].page;
         EXPECT_LE(f->tree->pages_filled, page_trail(page).size());
-        EXPECT_LT(f->tree->pages_filled * 10, every_page);
+        EXPECT_LT(f->tree->pages_filled * 10, all_pages);
     }
 }
 
@@ -128,7 +137,7 @@ TEST(ToolWalk, NumbersAreAnsweredAsTheWholeIndexAnswersThem)
         EXPECT_EQ(why, tool::resolve(*whole, name, w));
         EXPECT_FALSE(f->index_whole_tree);
         // A creature's pages only for a number of its record.
-        EXPECT_LE(f->tree->pages_filled + 30, whole->tree->pages_filled);
+        EXPECT_LE(f->tree->pages_filled + 30, every_page());
         if (why.empty()) {
             EXPECT_EQ(tool::target_name(*f, t), tool::target_name(*whole, w));
             EXPECT_EQ(tool::target_text(*f, t), tool::target_text(*whole, w));
@@ -149,9 +158,35 @@ TEST(ToolWalk, AListingOfAPageBuildsItsPagesAndListsWhatTheWholeTreeLists)
         EXPECT_EQ(got, want);
         EXPECT_FALSE(got.empty());
         if (std::string(prefix).find('/') != std::string::npos) {
-            EXPECT_LT(f->tree->pages_filled * 10, whole->tree->pages_filled);
+            EXPECT_LT(f->tree->pages_filled * 10, every_page());
         }
     }
+}
+
+TEST(ToolWalk, TheWholeIndexIsOfNamesAloneAndAWriteFillsOnlyItsPage)
+{
+    // Every value listed, tails and display forms resolved: no page filled.
+    auto f = load();
+    std::string listing;
+    ASSERT_EQ(tool::list_text(*f, "", false, tool::list_format::json, listing), "");
+    EXPECT_NE(listing.find("\"creature-variables/basic-stats-for-wizard/health\""), std::string::npos);
+    for (const char *name : {"basic-stats-for-wizard/health", "Basic stats for Imp > Strength", "#19"}) {
+        SCOPED_TRACE(name);
+        tool::target t;
+        ASSERT_EQ(tool::resolve(*f, name, t), "");
+        EXPECT_FALSE(tool::target_text(*f, t).empty());
+    }
+    EXPECT_TRUE(f->index_whole_tree);
+    EXPECT_EQ(f->tree->pages_filled, 0u);
+    // The item a write goes through is its page's own: that page is filled.
+    tool::target t;
+    ASSERT_EQ(tool::resolve(*f, "basic-stats-for-imp/strength", t), "");
+    menuitem it = tool::target_item(*f, t);
+    ASSERT_NE(it, nullptr);
+    EXPECT_NE(it->page, nullptr);
+    EXPECT_EQ(it->value.longptr, f->store.data.values + t.number);
+    EXPECT_GT(f->tree->pages_filled, 0u);
+    EXPECT_LE(f->tree->pages_filled, 6u);
 }
 
 TEST(ToolWalk, ADiffOfEqualNumbersBuildsNoPage)

@@ -118,7 +118,7 @@ TEST_F(Tools, EscClosesTheSearchWithNothingChanged)
 
 TEST_F(Tools, PageKeysInTheSearchTurnAWholePageOfRows)
 {
-    const search_index index = build_search_index(root);
+    const search_index index = page_search();
     const std::vector<size_t> found = search_matches(index, "imp");
     // 80 x 25: the box fills rows 1 to 23, its rows of matches 2 to 22.
     constexpr int SHOWN = 21;
@@ -135,7 +135,7 @@ TEST_F(Tools, PageKeysInTheSearchTurnAWholePageOfRows)
     EXPECT_NE(first_row().find(search_display(index, found[0])), std::string::npos) << first_row();
     // The chosen row turned with the page: Enter opens the 22nd match.
     keys({SL_KEY_NPAGE, ENTER});
-    EXPECT_EQ(currmnu.cmenu, index.rows[found[SHOWN]].page);
+    EXPECT_EQ(currmnu.cmenu, named_page_of(root, index.rows[found[SHOWN]].page));
 }
 
 TEST_F(Tools, NAndShiftNWalkTheMatchesOfTheLastSearch)

@@ -1,0 +1,47 @@
+#include "name_table.h"
+
+#include "gvcrtmnu.h"
+
+// page_names() is defined with the table, which make_name_table writes.
+
+menu named_page_of(menu root, size_t p)
+{
+    const name_table &t = page_names();
+    const named_page &page = t.pages[p];
+    menu m = root;
+    menu_fill(m);
+    for (uint16_t k : t.trails.subspan(page.trail, page.trail_size)) {
+        m = m->items[k]->target;
+        menu_fill(m);
+    }
+    return m;
+}
+
+menuitem named_item_of(menu root, const named_value &v) { return named_page_of(root, v.page)->items[v.item]; }
+
+menu_item named_item_over(const named_value &v, const gv_creature_data &d)
+{
+    menu_item it{};
+    it.type = static_cast<itemType>(v.type);
+    int32_t *base = nullptr;
+    switch (static_cast<store_array>(v.array)) {
+    case store_array::values:
+        base = d.values;
+        break;
+    case store_array::notdo:
+        base = d.jobnotdo;
+        break;
+    case store_array::anger:
+        base = d.jobanger;
+        break;
+    case store_array::none:
+        break;
+    }
+    it.value.longptr = base ? base + v.entry : nullptr;
+    it.limit = v.limit;
+    it.list = v.list >= 0 ? CHOICE_LISTS[v.list] : nullptr;
+    it.number = v.number;
+    // As the pages mark a short file's values (mark_missing_items).
+    it.missing = d.held < VALUES_MIN && v.number >= 0 && static_cast<size_t>(v.number) >= d.held;
+    return it;
+}
