@@ -144,6 +144,34 @@ bool may_be_twin(const value_index &index, std::string_view path)
     return digits < path.size() && digits > 1 && path[digits - 1] == '-' && has_path(index, path.substr(0, digits - 1));
 }
 
+// The path of the one value a name names, by the table of names: a path,
+// a display form (case ignored) or a tail of whole segments of a path or,
+// read as the path of its parts' slugs, of a display form; in find_value's
+// order. "" for none or several, which the whole index answers with its
+// message.
+std::string named_path(std::string_view name)
+{
+    if (name.empty() || name[0] == '#')
+        return "";
+    const name_table &t = page_names();
+    const bool display = name.find(" > ") != std::string_view::npos;
+    for (const named_value &v : t.values)
+        if (name_of(t, v.path) == name)
+            return std::string(name);
+    for (const named_value &v : t.values)
+        if (ascii_equal_caseless(name_of(t, v.display), name))
+            return std::string(name_of(t, v.path));
+    const std::string tail = "/" + (display ? as_path(name) : std::string(name));
+    std::string_view found;
+    for (const named_value &v : t.values)
+        if (const std::string_view path = name_of(t, v.path); path.ends_with(tail)) {
+            if (!found.empty())
+                return "";
+            found = path;
+        }
+    return std::string(found);
+}
+
 // The index of the values of the pages toward paths.
 value_index index_toward(creature_file &f, std::span<const std::string_view> paths, bool below)
 {
@@ -188,11 +216,18 @@ void index_names(creature_file &f, std::span<const std::string_view> names)
         f.index_answers.assign(names.begin(), names.end());
         return;
     }
-    if (!std::all_of(names.begin(), names.end(), walkable))
-        return index_whole(f);
-    value_index part = index_toward(f, names, false);
-    for (std::string_view name : names)
-        if (!has_path(part, name) || may_be_twin(part, name))
+    // A path, a tail or a display form: the path of the value it names,
+    // walked to.
+    std::vector<std::string> paths;
+    for (std::string_view name : names) {
+        paths.push_back(named_path(name));
+        if (paths.back().empty())
+            return index_whole(f);
+    }
+    const std::vector<std::string_view> walked(paths.begin(), paths.end());
+    value_index part = index_toward(f, walked, false);
+    for (std::string_view path : walked)
+        if (!has_path(part, path) || may_be_twin(part, path))
             return index_whole(f);
     f.index = std::move(part);
     f.index_answers.assign(names.begin(), names.end());

@@ -182,14 +182,19 @@ struct row_writer {
     void entry(size_t i)
     {
         const value_entry &e = f.index.entries[i];
-        const menu_item item = entry_reading(f, i);
+        value(e.path, e.display, e.number, entry_reading(f, i));
+    }
+
+    // A value by its names and an item that reads as its own.
+    void value(std::string_view path, std::string_view display, long number, const menu_item &item)
+    {
         const bool missing = item.missing;
         if (format == list_format::lines) { // the common case, without a row
-            out.append(e.path).append(" = ").append(missing ? "--" : menu_value_text(&item)).append("\n");
+            out.append(path).append(" = ").append(missing ? "--" : menu_value_text(&item)).append("\n");
             return;
         }
-        row r{std::string(e.path), missing ? "--" : menu_value_text(&item), kind_of(&item), e.number,
-              missing ? nullptr : place_of(e.number), e.display, true, item.type == itNumeric};
+        row r{std::string(path), missing ? "--" : menu_value_text(&item), kind_of(&item), number,
+              missing ? nullptr : place_of(number), display, true, item.type == itNumeric};
         emit(out, r, format, first);
         first = false;
     }
@@ -248,6 +253,15 @@ bool parse_format(std::string_view name, list_format &out)
 
 std::string list_text(creature_file &f, std::string_view prefix, bool all, list_format format, std::string &out)
 {
+    if (prefix.empty() && !all) {
+        // Every value, straight from the table of names: no page, no index.
+        const name_table &t = page_names();
+        row_writer w(f, format, out, t.values.size());
+        for (const named_value &v : t.values)
+            w.value(name_of(t, v.path), name_of(t, v.display), v.number, named_item_over(v, f.store.data));
+        w.finish();
+        return "";
+    }
     if (all)
         index_whole(f);
     else

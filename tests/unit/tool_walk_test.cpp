@@ -94,16 +94,24 @@ TEST(ToolWalk, GetOfOnePathFillsOnlyThePagesOnItsPathAndNamesAsTheWholeIndex)
     }
 }
 
-TEST(ToolWalk, NamesTheWalkCannotFollowFallBackToTheWholeIndex)
+TEST(ToolWalk, TailsAndDisplayFormsAreWalkedToAndTheRestAnsweredByTheWholeIndex)
 {
     const struct {
         const char *name;
         const char *path; // what it resolves to, "" for a refusal
+        bool whole;       // answered by the index of every value
     } cases[] = {
-        {"basic-stats-for-wizard/health", "creature-variables/basic-stats-for-wizard/health"},
-        {"Creature variables > Basic stats for Wizard > Health", "creature-variables/basic-stats-for-wizard/health"},
-        {"creature-variables/basic-stats-for-wizard/helth", ""},
-        {"creature-variables/basic-stats-for-wizard", ""},
+        {"basic-stats-for-wizard/health", "creature-variables/basic-stats-for-wizard/health", false},
+        {"Creature variables > Basic stats for Wizard > Health", "creature-variables/basic-stats-for-wizard/health",
+         false},
+        {"creature variables > basic stats for wizard > health", "creature-variables/basic-stats-for-wizard/health",
+         false},
+        {"Basic stats for Imp > Strength", "creature-variables/basic-stats-for-imp/strength", false},
+        {"slap/cost-3", "keeper-spells-page-1/slap/cost-3", false},
+        {"health", "", true}, // names many values
+        {"creature-variables/basic-stats-for-wizard/helth", "", true},
+        {"creature-variables/basic-stats-for-wizard", "", true},
+        {"wizard/health", "", true}, // not whole segments
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,6 +124,10 @@ TEST(ToolWalk, NamesTheWalkCannotFollowFallBackToTheWholeIndex)
             EXPECT_EQ(tool::target_name(*f, t), c.path);
         else
             EXPECT_NE(why, "");
+        EXPECT_EQ(f->index_whole_tree, c.whole);
+        if (!c.whole) {
+            EXPECT_LE(f->tree->pages_filled, 6u);
+        }
     }
 }
 
