@@ -340,10 +340,25 @@ def run_editor(s):
     r["open_ms"], r["open_bytes"], _ = s.key(b"\r")
     r["digit_ms"], r["digit_bytes"], _ = s.key(b"7")
     r["commit_ms"], r["commit_bytes"], _ = s.key(b"\r")
+    search(s, r, "Search")
     r["quit_ms"] = s.quit(b"q")
     if not os.WIFEXITED(s.status) or os.WEXITSTATUS(s.status) != 0:
         raise Failure(f"quit: exit status {s.status:#x}, not 0")
     return r
+
+
+def search(s, r, opened):
+    """The first '/' of the run and two letters typed into the search."""
+    before = s.faults()
+    r["search_open_ms"], r["search_open_bytes"], out = s.key(b"/")
+    r["search_open_faults"] = s.faults() - before
+    if opened:
+        expect(out, opened, "the first '/'")
+    before = s.faults()
+    r["search_key_ms"], r["search_key_bytes"], _ = s.key(b"i")
+    r["search_key_faults"] = s.faults() - before
+    r["search_key2_ms"], r["search_key2_bytes"], _ = s.key(b"m")
+    s.key(b"\x1b")
 
 
 def run_vim(s):
@@ -353,6 +368,10 @@ def run_vim(s):
     s.key(b"i")
     r["digit_ms"], r["digit_bytes"], _ = s.key(b"7")
     s.key(b"\x1b")
+    # Its incremental search, as the editor's is: each letter moves to
+    # the next match and lights it.
+    s.key(b":set incsearch hlsearch\r")
+    search(s, r, None)
     s.key(b":q!")
     r["quit_ms"] = s.quit(b"\r")
     return r
@@ -428,6 +447,14 @@ FIGURES = [
     ("digit_bytes", "  bytes written", "B"),
     ("commit_ms", "Commit a number (Enter)", "ms"),
     ("commit_bytes", "  bytes written", "B"),
+    ("search_open_ms", "The first '/' (search)", "ms"),
+    ("search_open_bytes", "  bytes written", "B"),
+    ("search_open_faults", "  page faults", "n"),
+    ("search_key_ms", "A letter in the search", "ms"),
+    ("search_key_bytes", "  bytes written", "B"),
+    ("search_key_faults", "  page faults", "n"),
+    ("search_key2_ms", "A second letter", "ms"),
+    ("search_key2_bytes", "  bytes written", "B"),
     ("quit_ms", "Quit key to exit (reaped)", "ms"),
     ("peak_kib", "Peak memory (VmHWM before quit)", "KiB"),
     ("written_ms", "Start to first frame written (editor's clock)", "ms"),

@@ -40,6 +40,8 @@ FLOOR_RATIO_MAX = 1.1
 LOAD_ROOT_MS_MAX = 0.3
 FIRST_ENTRY_EXTRA_MS = 0.1
 MOVE_BYTES_MAX = 43
+# The first '/' in the editor, from the key to the settled screen.
+SEARCH_KEY_MS_MAX = 1.0
 PEAK_KIB_MAX = 5084
 # One completion answer, creature-tool __complete as a whole process.
 COMPLETE_MS_MAX = 10.0
@@ -211,6 +213,18 @@ def targets(figs, ptys):
         out.append((verdict([x <= FIRST_ENTRY_EXTRA_MS for x in extra]),
                     f"{what}: {spread(extra, '{:+.2f}')} ms "
                     f"({spread([a for a, _ in pairs], '{:.2f}')} ms vs {spread([b for _, b in pairs], '{:.2f}')} ms){over}"))
+
+    out.append(at_most([e.get("search_open_ms") for e in eds], SEARCH_KEY_MS_MAX, "{:.2f}", "ms", over,
+                       f"the first '/' from key to settled screen <= {SEARCH_KEY_MS_MAX:g} ms"))
+    pairs = [(max(e.get("search_key_ms") or 0, e.get("search_key2_ms") or 0),
+              max(v.get("search_key_ms") or 0, v.get("search_key2_ms") or 0)) for e, v in zip(eds, vims)]
+    what = "a letter typed into the search <= vim's incremental search"
+    if any(not a or not b for a, b in pairs):
+        out.append(("n/a", f"{what}: not measured"))
+    else:
+        out.append((verdict([a <= b for a, b in pairs]),
+                    f"{what}: the slower of two letters {spread([a for a, _ in pairs], '{:.2f}')} ms "
+                    f"vs {spread([b for _, b in pairs], '{:.2f}')} ms{over}"))
 
     out.append(at_most([e.get("move_bytes") for e in eds], MOVE_BYTES_MAX, "{:.0f}", "bytes", over,
                        f"cursor move on a creature page <= {MOVE_BYTES_MAX} bytes"))

@@ -1,6 +1,7 @@
 // Program entry: the command line, then load, build the pages, take the
 // terminal, run the loop.
 #include <cerrno>
+#include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -162,6 +163,10 @@ void parse_command_line(int argc, char **argv)
 int main(int argc, char **argv)
 {
     startup_mark(startup_phase::main);
+    // A key's search and frame take and give back a few hundred KiB; the
+    // heap keeps them rather than shrinking and growing (and faulting its
+    // pages in afresh) on every key.
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
     parse_command_line(argc, argv);
     load();
     startup_mark(startup_phase::load);

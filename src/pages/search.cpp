@@ -208,7 +208,13 @@ std::vector<size_t> search_matches(const search_index &index, std::string_view q
         uint32_t row;
         bool in_name; // every word so far in the row's own name
     };
+    // Sized once: a short first word keeps most rows, and a vector grown
+    // by doubling would touch twice the memory on the first search of a run.
+    size_t kept_rows = 0;
+    for (size_t r = 0; r < n; ++r)
+        kept_rows += own[r] || context[index.rows[r].context];
     std::vector<candidate> alive;
+    alive.reserve(kept_rows);
     for (size_t r = 0; r < n; ++r)
         if (own[r] || context[index.rows[r].context])
             alive.push_back({static_cast<uint32_t>(r), own[r] != 0});
@@ -238,6 +244,7 @@ std::vector<size_t> search_matches(const search_index &index, std::string_view q
         }
         alive.resize(to);
     }
+    out.reserve(alive.size());
     for (const candidate &c : alive)
         if (c.in_name)
             out.push_back(c.row);

@@ -5,6 +5,8 @@
 
 #include <slang.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
@@ -116,10 +118,18 @@ void put_line_pieces(int piece, int border_style, int count)
             SLsmg_write_char(ACS_PIECES[piece]);
         SLsmg_set_char_set(0);
         break;
-    case bsSolid:
-        for (int i = 0; i < count; ++i)
-            SLsmg_write_char(' ');
+    case bsSolid: {
+        // A row of spaces at once: a box's background is most of its cells.
+        static constexpr auto SPACES = [] {
+            std::array<char, 64> a{};
+            a.fill(' ');
+            return a;
+        }();
+        for (int left = count; left > 0; left -= static_cast<int>(SPACES.size()))
+            SLsmg_write_nchars(const_cast<char *>(SPACES.data()),
+                               static_cast<SLstrlen_Type>(std::min(left, static_cast<int>(SPACES.size()))));
         break;
+    }
     default:
         for (int i = 0; i < count; ++i)
             SLsmg_write_char('.');
