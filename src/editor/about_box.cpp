@@ -139,12 +139,11 @@ std::string trail_text(menu page)
 
 void about_open()
 {
-    tools_index_paths();
     const menu_item *it = currmnu.cmenu->items[currmnu.citem];
     tools.about.clear();
-    if (auto e = tools.entry_of.find(it); e != tools.entry_of.end()) {
+    if (const value_entry *e = tools_entry_of(it)) {
         tools.about_title = "About this value";
-        tools.about = about_value(it, tools.paths.entries[e->second]);
+        tools.about = about_value(it, *e);
     } else {
         tools.about_title = "About this item";
         if (it->type == itSubmenu && it->target)

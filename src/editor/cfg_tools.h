@@ -31,10 +31,10 @@ struct tools_state {
     bool catalogued = false;
     std::vector<value_location> values; // value v: the row value v of finder
     std::vector<size_t> row_of_value;
-    // Paths, for the box about a value only: the rule creature-tool reads.
+    // Paths, for the box about a value only: the rule creature-tool reads,
+    // from the names made with the program.
     bool indexed = false;
     value_index paths;
-    std::unordered_map<const menu_item *, size_t> entry_of;
     bool placed = false;
     std::vector<store_place> places;
 
@@ -74,7 +74,8 @@ bool tools_place_cursor(int rows, int cols);
 
 // Shared by the boxes (tools.cpp).
 void tools_catalogue();
-void tools_index_paths();
+// The entry of tools.paths that names the value item it shows, or null.
+const value_entry *tools_entry_of(const menu_item *it);
 const std::vector<store_place> &tools_places();
 // Enters the page as Enter on a link would, then puts the cursor on item.
 void tools_jump(menu page, const menu_item *item);

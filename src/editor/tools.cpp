@@ -25,15 +25,20 @@ void tools_catalogue()
     tools.catalogued = true;
 }
 
-void tools_index_paths()
+const value_entry *tools_entry_of(const menu_item *it)
 {
-    if (tools.indexed)
-        return;
-    tools.paths = build_value_index(tools.file->tree->root);
-    tools.entry_of.reserve(tools.paths.entries.size());
-    for (size_t i = 0; i < tools.paths.entries.size(); ++i)
-        tools.entry_of.emplace(tools.paths.entries[i].item, i);
-    tools.indexed = true;
+    if (!tools.indexed) {
+        tools.paths = build_value_index(page_names());
+        tools.indexed = true;
+    }
+    if (!menu_is_value(it))
+        return nullptr;
+    // The values showing its number (a mask's: its flags) are on its page,
+    // which is filled: finding their items fills nothing else.
+    for (uint32_t e : entries_showing(tools.paths, it->number))
+        if (value_entry_item(tools.file->tree->root, tools.paths.entries[e]) == it)
+            return &tools.paths.entries[e];
+    return nullptr;
 }
 
 const std::vector<store_place> &tools_places()

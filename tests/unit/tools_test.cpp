@@ -11,6 +11,7 @@
 #include "driver_fixture.h"
 #include "gvcrtmnu.h"
 #include "search.h"
+#include "value_index.h"
 #include "vscreen.h"
 
 namespace fs = std::filesystem;
@@ -178,8 +179,10 @@ TEST_F(Tools, TheNewKeysActOnlyWithNoEditOpen)
 TEST_F(Tools, TheBoxAboutAValueClosesOnAnyKeyThatDoesNothingElse)
 {
     open_health();
+    const size_t filled = edited.tree->pages_filled;
     keys({'?'});
     ASSERT_EQ(tools_open_box(), tool_box::about);
+    EXPECT_EQ(edited.tree->pages_filled, filled) << "the box read the names, not the other pages";
     const std::string shown = screen_text();
     for (const char *line : {"Creature variables > Basic stats for Wizard > Health",
                              "Path: creature-variables/basic-stats-for-wizard/health",
@@ -194,6 +197,32 @@ TEST_F(Tools, TheBoxAboutAValueClosesOnAnyKeyThatDoesNothingElse)
     EXPECT_EQ(current()->value.longptr, &edited.store.data.values[5]) << "the key only closed the box";
     keys({'q'});
     EXPECT_EQ(finished, 1);
+}
+
+TEST_F(Tools, TheBoxAboutAFlagNamesThatFlagOfItsMask)
+{
+    open_health();
+    keys({SL_KEY_UP, ENTER}); // Daily life
+    ASSERT_EQ(title(), "Daily life for Wizard");
+    const menu page = currmnu.cmenu;
+    // The third and the last "Not do" flag: each of the mask's 15 flags
+    // shows the same number, the box names the one under the cursor.
+    for (int flag : {2, JOBNOTDO_FLAGS - 1}) {
+        SCOPED_TRACE(flag);
+        for (int k = 0; k < page->nitems; ++k)
+            if (page->items[k]->value.longptr == &edited.store.data.jobnotdo[flag])
+                currmnu.citem = k;
+        ASSERT_EQ(current()->value.longptr, &edited.store.data.jobnotdo[flag]);
+        keys({'?'});
+        ASSERT_EQ(tools_open_box(), tool_box::about);
+        const std::string shown = screen_text();
+        const std::string name = current()->name;
+        EXPECT_NE(shown.find("Not do\" jobs > " + name), std::string::npos) << shown;
+        EXPECT_NE(shown.find("Path: creature-variables/daily-life-for-wizard/not-do-jobs/" + slug(name)),
+                  std::string::npos)
+            << shown;
+        keys({'q'});
+    }
 }
 
 TEST_F(Tools, TheBoxAboutAChoiceListsItsLabelsWithTheirIndices)
