@@ -47,6 +47,9 @@ std::string place_in(const std::string &shown, const std::string &bytes, size_t 
 std::string store_text_difference(const creature_store &a, const std::string &shown_a, const creature_store &b,
                                   const std::string &shown_b)
 {
+    // The same template is the same text: nothing to place.
+    if (store_same_text(a, b))
+        return "";
     const store_text ta = store_text_of(a), tb = store_text_of(b);
     // Both texts in step, a number in each counting as one symbol whatever
     // its digits, up to the first byte or number the other lacks.

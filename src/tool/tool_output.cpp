@@ -554,10 +554,10 @@ std::vector<std::string> diff_leftovers(const creature_file &a, const creature_f
     // Lines of a number one file lacks touch no number both hold.
     std::erase_if(p.entries, [](const patch_entry &e) { return e.value == "--" || e.old_value == "--"; });
     apply_patches(*c, {&p}, false, SIZE_MAX);
-    store_save_buffer(c->store, bytes);
-    if (!load_creature_bytes(c, bytes, a.shown).empty())
-        return {};
-    const store_text got = store_text_of(c->store), want = store_text_of(b.store);
+    // What a save of c would write, number by number, is read off its store.
+    // Where neither file writes a number in another form than "%ld" ("007",
+    // "-0"), equal values are equal bytes.
+    const bool plain = c->store.odd_number.empty() && b.store.odd_number.empty();
     struct kind {
         const char *one, *many;
         size_t count = 0;
@@ -570,7 +570,7 @@ std::vector<std::string> diff_leftovers(const creature_file &a, const creature_f
         const int32_t was = store_file_value(c->store, n), now = store_file_value(b.store, n);
         kind *k = was != now ? &kinds[0] : nullptr;
         std::string as_got, as_wanted;
-        if (!k) {
+        if (!k && !plain) {
             as_got = store_number_text(c->store, n);
             as_wanted = store_number_text(b.store, n);
             if (as_got != as_wanted)

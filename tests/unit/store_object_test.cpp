@@ -10,6 +10,7 @@
 
 #include "cfg_save.h"
 #include "cfg_store.h"
+#include "cfg_text_diff.h"
 #include "gvcrtmnu.h"
 #include "value_index.h"
 
@@ -175,5 +176,8 @@ TEST(StoreObject, SameTextIsTheBytesBetweenTheNumbersAndTheirCount)
         ASSERT_TRUE(load(b, c.b));
         EXPECT_EQ(store_same_text(a, b), c.same);
         EXPECT_EQ(store_same_text(b, a), c.same);
+        // The comparison that says where two texts part agrees.
+        EXPECT_EQ(store_text_difference(a, "a", b, "b").empty(), c.same);
+        EXPECT_EQ(store_text_difference(b, "b", a, "a").empty(), c.same);
     }
 }
