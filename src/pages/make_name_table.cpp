@@ -138,6 +138,11 @@ int main(int argc, char **argv)
     }
 
     const value_index index = build_value_index(tree->root);
+    // The values' paths together, then their display forms: a look-up by
+    // path reads the paths alone.
+    std::vector<name_text> paths;
+    for (const value_entry &e : index.entries)
+        paths.push_back(block.add(e.path));
     std::vector<named_value> values;
     size_t at_page = 0;
     for (const value_entry &e : index.entries) {
@@ -146,7 +151,7 @@ int main(int argc, char **argv)
         if (at_page == arrivals.size())
             fail("the values are not in page order");
         named_value v{};
-        v.path = block.add(e.path);
+        v.path = paths[values.size()];
         v.display = block.add(e.display);
         v.number = static_cast<int32_t>(e.number);
         const store_slot slot = store_slot_of(store.data, e.item->value.longptr);

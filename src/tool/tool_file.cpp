@@ -158,8 +158,9 @@ std::string named_path(std::string_view name)
     for (const named_value &v : t.values)
         if (name_of(t, v.path) == name)
             return std::string(name);
+    // Every display form has a page's title and a name: a " > " at least.
     for (const named_value &v : t.values)
-        if (ascii_equal_caseless(name_of(t, v.display), name))
+        if (display && ascii_equal_caseless(name_of(t, v.display), name))
             return std::string(name_of(t, v.path));
     const std::string tail = "/" + (display ? as_path(name) : std::string(name));
     std::string_view found;
@@ -216,21 +217,26 @@ void index_names(creature_file &f, std::span<const std::string_view> names)
         f.index_answers.assign(names.begin(), names.end());
         return;
     }
-    // A path, a tail or a display form: the path of the value it names,
-    // walked to.
+    // Paths are walked to as given; a tail or a display form, or a path the
+    // walk does not find, by the path of the value the table says it names.
+    auto walk_to = [&](std::span<const std::string_view> paths) {
+        value_index part = index_toward(f, paths, false);
+        for (std::string_view path : paths)
+            if (!has_path(part, path) || may_be_twin(part, path))
+                return false;
+        f.index = std::move(part);
+        f.index_answers.assign(names.begin(), names.end());
+        return true;
+    };
+    if (std::all_of(names.begin(), names.end(), walkable) && walk_to(names))
+        return;
     std::vector<std::string> paths;
-    for (std::string_view name : names) {
-        paths.push_back(named_path(name));
-        if (paths.back().empty())
+    for (std::string_view name : names)
+        if (paths.push_back(named_path(name)); paths.back().empty())
             return index_whole(f);
-    }
-    const std::vector<std::string_view> walked(paths.begin(), paths.end());
-    value_index part = index_toward(f, walked, false);
-    for (std::string_view path : walked)
-        if (!has_path(part, path) || may_be_twin(part, path))
-            return index_whole(f);
-    f.index = std::move(part);
-    f.index_answers.assign(names.begin(), names.end());
+    const std::vector<std::string_view> named(paths.begin(), paths.end());
+    if (!walk_to(named))
+        index_whole(f);
 }
 
 void index_numbers(creature_file &f, std::span<const long> numbers, std::vector<bool> &shown)
