@@ -17,6 +17,7 @@
 #include "bench_util.h"
 #include "cfg_store.h"
 #include "gvcrtmnu.h"
+#include "name_table.h"
 #include "textmenu.h"
 #include "tool/merge.h"
 #include "tool/patch.h"
@@ -78,7 +79,8 @@ void BM_ToolLoadAndBuild(benchmark::State &state)
 }
 BENCHMARK(BM_ToolLoadAndBuild)->Apply(tool_sizes);
 
-// The index of every value alone: the part of a listing before its text.
+// The index of every value alone, from the table of names: what a listing
+// of several values or an unknown name builds.
 void BM_ToolIndex(benchmark::State &state)
 {
     static tool::creature_file *f = nullptr;
@@ -88,7 +90,7 @@ void BM_ToolIndex(benchmark::State &state)
             return;
     }
     for (auto _ : state) {
-        value_index index = build_value_index(f->root);
+        value_index index = build_value_index(page_names());
         benchmark::DoNotOptimize(index.entries.data());
     }
 }
@@ -107,7 +109,7 @@ void BM_ToolList(benchmark::State &state)
     }
     std::string out;
     for (auto _ : state) {
-        f->index = build_value_index(f->root);
+        f->index = build_value_index(page_names());
         f->index_whole_tree = true;
         out.clear();
         tool::list_text(*f, "", true, tool::list_format::lines, out);
@@ -131,7 +133,10 @@ std::string patch_of_everything(tool::creature_file &f)
         const size_t eq = line.find(" = ");
         const std::string path = line.substr(0, eq);
         std::string value = line.substr(eq + 3);
-        const menu_item *item = path[0] == '#' ? nullptr : f.index.entries[entry++].item;
+        menu_item read{};
+        if (path[0] != '#')
+            read = tool::entry_reading(f, entry++);
+        const menu_item *item = path[0] == '#' ? nullptr : &read;
         if (value == "--") {
         } else if (item && item->type == itYesNo) {
             value = value == "yes" ? "no" : "yes";
@@ -156,7 +161,7 @@ void BM_ToolApply(benchmark::State &state)
     auto f = std::make_unique<tool::creature_file>();
     if (!tool_load(*f, static_cast<int>(state.range(0)), state))
         return;
-    f->index = build_value_index(f->root);
+    f->index = build_value_index(page_names());
     f->index_whole_tree = true;
     const std::string patch_text = patch_of_everything(*f);
     std::string out;
@@ -193,7 +198,7 @@ tool::creature_file *indexed_sample(benchmark::State &state)
         auto loaded = std::make_unique<tool::creature_file>();
         if (!tool_load(*loaded, 1, state))
             return nullptr;
-        loaded->index = build_value_index(loaded->root);
+        loaded->index = build_value_index(page_names());
         loaded->index_whole_tree = true;
         f = loaded.release();
     }
@@ -312,7 +317,7 @@ void BM_ToolMerge(benchmark::State &state)
         std::copy(values.begin(), values.end(), ours->values.begin());
         std::copy(notdo.begin(), notdo.end(), ours->notdo.begin());
         std::copy(anger.begin(), anger.end(), ours->anger.begin());
-        const value_index index = build_value_index(root);
+        const value_index index = build_value_index(page_names());
         if (!tool::same_template(base, *ours) || !tool::same_template(base, theirs)) {
             state.SkipWithError("the texts differ");
             break;

@@ -356,7 +356,15 @@ const menu_item *target_item(const creature_file &f, const target &t)
 
 menuitem target_item(creature_file &f, target &t)
 {
-    return t.entry >= 0 ? value_entry_item(f.root, f.index.entries[static_cast<size_t>(t.entry)]) : &t.raw;
+    if (t.entry < 0)
+        return &t.raw;
+    // Found once: a patch may name a value many times.
+    value_entry &e = f.index.entries[static_cast<size_t>(t.entry)];
+    if (!e.item) {
+        e.item = value_entry_item(f.root, e);
+        e.page = e.item->page;
+    }
+    return e.item;
 }
 
 menu_item entry_reading(const creature_file &f, size_t entry)
@@ -372,8 +380,10 @@ std::string target_name(const creature_file &f, const target &t)
 
 bool target_missing(const creature_file &f, const target &t)
 {
-    return t.entry >= 0 ? entry_reading(f, static_cast<size_t>(t.entry)).missing
-                        : t.number < 0 || static_cast<size_t>(t.number) >= f.count;
+    if (t.entry < 0)
+        return t.number < 0 || static_cast<size_t>(t.number) >= f.count;
+    const value_entry &e = f.index.entries[static_cast<size_t>(t.entry)];
+    return e.item ? e.item->missing : entry_reading(f, static_cast<size_t>(t.entry)).missing;
 }
 
 std::string target_text(const creature_file &f, const target &t)
