@@ -255,7 +255,15 @@ std::string list_text(creature_file &f, std::string_view prefix, bool all, list_
 {
     if (prefix.empty() && !all) {
         // Every value, straight from the table of names: no page, no index.
+        // The lines' length is known closely enough to take the memory
+        // once: growing by doubling would copy and touch twice as much.
         const name_table &t = page_names();
+        if (format == list_format::lines) {
+            size_t bytes = 0;
+            for (const named_value &v : t.values)
+                bytes += v.path.size + sizeof " = -2147483648\n";
+            out.reserve(out.size() + bytes);
+        }
         row_writer w(f, format, out, t.values.size());
         for (const named_value &v : t.values)
             w.value(name_of(t, v.path), name_of(t, v.display), v.number, named_item_over(v, f.store.data));
