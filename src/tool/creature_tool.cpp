@@ -25,9 +25,19 @@ int main(int argc, char **argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     tool::set_program_name(argc > 0 ? argv[0] : nullptr);
     std::string out, err;
-    int status = tool::run(args, out, err);
-    if (!put(out, stdout)) {
-        err += "creature-tool: Can't write standard output: " + std::string(std::strerror(errno)) + "\n";
+    // A listing is written as it is made; the first failed write is
+    // reported once the run is over, as one at the end would be.
+    int write_error = 0;
+    const tool::output_spill spill = [&write_error](std::string &text) {
+        if (!write_error && !put(text, stdout))
+            write_error = errno ? errno : EIO;
+        text.clear();
+    };
+    int status = tool::run(args, out, err, spill);
+    if (!write_error && !put(out, stdout))
+        write_error = errno ? errno : EIO;
+    if (write_error) {
+        err += "creature-tool: Can't write standard output: " + std::string(std::strerror(write_error)) + "\n";
         status = 7;
     }
     put(err, stderr);

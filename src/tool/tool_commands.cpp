@@ -277,6 +277,7 @@ struct runner {
     const options &o;
     std::string &out;
     std::string &err;
+    const output_spill &spill;
     save_record saved{}; // what this run's saves put in place
     // No file was named: the files read are the tuning's default.
     bool defaulted = false;
@@ -334,7 +335,7 @@ struct runner {
         if (int s = load(f, o.file))
             return s;
         const std::string prefix = o.operands.empty() ? "" : o.operands[0];
-        if (std::string why = list_text(*f, prefix, o.all, o.format, out); !why.empty())
+        if (std::string why = list_text(*f, prefix, o.all, o.format, out, spill); !why.empty())
             return fail(status_unknown, why);
         return status_ok;
     }
@@ -665,7 +666,7 @@ std::string usage_text()
            "6 input file unreadable or refused, 7 output not written.\n";
 }
 
-int run(const std::vector<std::string> &args, std::string &out, std::string &err)
+int run(const std::vector<std::string> &args, std::string &out, std::string &err, const output_spill &spill)
 {
     // The shell completion, before the options: its words are a command line.
     if (!args.empty() && (args[0] == "__complete" || args[0] == "completion")) {
@@ -690,7 +691,7 @@ int run(const std::vector<std::string> &args, std::string &out, std::string &err
         err.append(NAME).append(e.message).append("\n").append(usage_text());
         return status_usage;
     }
-    runner r{o, out, err};
+    runner r{o, out, err, spill};
     r.defaulted = !o.file_given;
     return r.command();
 }

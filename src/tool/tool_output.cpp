@@ -159,19 +159,31 @@ std::string raw_text(const creature_file &f, long n)
 }
 
 // Writes rows one by one in a format: lines ("path = value"), or records.
+// What a listing holds before it hands its text to a spill.
+constexpr size_t SPILL_AT = 64 << 10;
+
 struct row_writer {
     creature_file &f;
     list_format format;
     std::string &out;
     bool first = true;
     const std::vector<store_place> *where = nullptr;
+    const output_spill *spill = nullptr;
 
-    row_writer(creature_file &file, list_format fmt, std::string &o, size_t rows) : f(file), format(fmt), out(o)
+    row_writer(creature_file &file, list_format fmt, std::string &o, size_t rows, const output_spill *to = nullptr)
+        : f(file), format(fmt), out(o), spill(to && *to ? to : nullptr)
     {
         const bool places = format != list_format::lines;
         where = places ? &file_places(f) : nullptr;
-        out.reserve(out.size() + rows * (places ? 160 : 64));
+        const size_t wanted = rows * (places ? 160 : 64);
+        out.reserve(out.size() + (spill ? std::min(wanted, SPILL_AT + 1024) : wanted));
         begin_records(out, format, COLUMNS, std::size(COLUMNS));
+    }
+
+    void spill_when_full()
+    {
+        if (spill && out.size() >= SPILL_AT)
+            (*spill)(out);
     }
 
     const store_place *place_of(long n) const
@@ -191,23 +203,25 @@ struct row_writer {
         const bool missing = item.missing;
         if (format == list_format::lines) { // the common case, without a row
             out.append(path).append(" = ").append(missing ? "--" : menu_value_text(&item)).append("\n");
-            return;
+        } else {
+            row r{std::string(path), missing ? "--" : menu_value_text(&item), kind_of(&item), number,
+                  missing ? nullptr : place_of(number), display, true, item.type == itNumeric};
+            emit(out, r, format, first);
+            first = false;
         }
-        row r{std::string(path), missing ? "--" : menu_value_text(&item), kind_of(&item), number,
-              missing ? nullptr : place_of(number), display, true, item.type == itNumeric};
-        emit(out, r, format, first);
-        first = false;
+        spill_when_full();
     }
 
     void raw(long n)
     {
         if (format == list_format::lines) {
             out.append("#").append(std::to_string(n)).append(" = ").append(raw_text(f, n)).append("\n");
-            return;
+        } else {
+            row r{number_name(n), raw_text(f, n), RAW_KIND, n, place_of(n), {}, false, true};
+            emit(out, r, format, first);
+            first = false;
         }
-        row r{number_name(n), raw_text(f, n), RAW_KIND, n, place_of(n), {}, false, true};
-        emit(out, r, format, first);
-        first = false;
+        spill_when_full();
     }
 
     void target(const tool::target &t)
@@ -251,20 +265,21 @@ bool parse_format(std::string_view name, list_format &out)
     return false;
 }
 
-std::string list_text(creature_file &f, std::string_view prefix, bool all, list_format format, std::string &out)
+std::string list_text(creature_file &f, std::string_view prefix, bool all, list_format format, std::string &out,
+                      const output_spill &spill)
 {
     if (prefix.empty() && !all) {
         // Every value, straight from the table of names: no page, no index.
-        // The lines' length is known closely enough to take the memory
-        // once: growing by doubling would copy and touch twice as much.
+        // Held whole, the lines' length is known closely enough to take the
+        // memory once: growing by doubling would copy and touch twice as much.
         const name_table &t = page_names();
-        if (format == list_format::lines) {
+        if (format == list_format::lines && !spill) {
             size_t bytes = 0;
             for (const named_value &v : t.values)
                 bytes += v.path.size + sizeof " = -2147483648\n";
             out.reserve(out.size() + bytes);
         }
-        row_writer w(f, format, out, t.values.size());
+        row_writer w(f, format, out, t.values.size(), &spill);
         for (const named_value &v : t.values)
             w.value(name_of(t, v.path), name_of(t, v.display), v.number, named_item_over(v, f.store.data));
         w.finish();
@@ -287,7 +302,7 @@ std::string list_text(creature_file &f, std::string_view prefix, bool all, list_
     }
     if (entries.empty() && raw < 0)
         return (is_pattern(prefix) ? "no value matches " : "no value under ") + menu_quoted(prefix, 80);
-    row_writer w(f, format, out, entries.size());
+    row_writer w(f, format, out, entries.size(), &spill);
     for (size_t i : entries)
         w.entry(i);
     if (raw >= 0)

@@ -1,6 +1,7 @@
 // What the tool prints: listings, descriptions of values and differences.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,9 @@
 namespace tool {
 
 enum class list_format { lines, tsv, csv, json, jsonl };
+
+// Takes what a command printed so far (writes it out) and empties it.
+using output_spill = std::function<void(std::string &)>;
 
 // "lines", "tsv", "csv", "json" or "jsonl".
 bool parse_format(std::string_view name, list_format &out);
@@ -21,8 +25,10 @@ bool parse_format(std::string_view name, list_format &out);
 // an array of one object a value, jsonl: one object a line (in both a
 // number's value, min, max, number, line and column are JSON numbers, and
 // what a row lacks is null: "--", the display form of #N). Returns "" or
-// why nothing was listed.
-std::string list_text(creature_file &f, std::string_view prefix, bool all, list_format format, std::string &out);
+// why nothing was listed. With spill, out is handed to it whenever it holds
+// more than a few dozen KiB, and emptied: a listing is never held whole.
+std::string list_text(creature_file &f, std::string_view prefix, bool all, list_format format, std::string &out,
+                      const output_spill &spill = {});
 
 // The same rows for the given values, in their order (get and show in a
 // format other than lines).

@@ -828,3 +828,35 @@ TEST_F(ToolCommands, ReversedDiffGivesTheFirstFileBack)
     EXPECT_FALSE(fs::exists("x.txt"));
     EXPECT_EQ(run({"set", "-R", HEALTH + "=5"}).status, 2);
 }
+
+// A listing handed out piece by piece as it is made reads, put together, as
+// the one held whole, in every format; no piece is much larger than the
+// spill's threshold.
+TEST_F(ToolCommands, AListingWrittenAsItIsMadeIsTheListingHeldWhole)
+{
+    write("creature.txt", creature_file({{3, "-1"}, {5, "007"}, {50, "99"}}));
+    write("short.txt", creature_file({{5, "9"}}, 812));
+    for (const char *file : {"creature.txt", "short.txt"})
+        for (const std::vector<std::string> &command :
+             {std::vector<std::string>{"list"}, {"list", "--all"}, {"list", "creature-variables"}})
+            for (const char *format : {"lines", "tsv", "csv", "json", "jsonl"}) {
+                std::vector<std::string> args{"-f", file, "--format", format};
+                args.insert(args.end(), command.begin(), command.end());
+                SCOPED_TRACE(::testing::PrintToString(args));
+                const ran whole = run(args);
+                std::string pieces, out, err;
+                size_t spills = 0, largest = 0;
+                const tool::output_spill spill = [&](std::string &text) {
+                    ++spills;
+                    largest = std::max(largest, text.size());
+                    pieces += text;
+                    text.clear();
+                };
+                const int status = tool::run(args, out, err, spill);
+                EXPECT_EQ(status, whole.status);
+                EXPECT_EQ(err, whole.err);
+                EXPECT_EQ(pieces + out, whole.out);
+                EXPECT_GT(spills, 0u);
+                EXPECT_LT(largest, 80u << 10);
+            }
+}
