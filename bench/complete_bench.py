@@ -11,7 +11,6 @@ creature.txt, the file the command reads without -f.
 """
 
 import argparse
-import json
 import os
 import shutil
 import statistics
@@ -20,7 +19,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pty_bench import print_table  # noqa: E402  (one table layout for every bench script)
+from pty_bench import show_and_save  # noqa: E402  (one table layout for every bench script)
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -139,11 +138,7 @@ def main():
     if not args.tool:
         ap.error("--tool or TOOL_BIN is needed")
     result = measure(os.path.abspath(args.tool), args.sample, args.runs)
-    print_table(table(result))
-    if args.json:
-        with open(args.json, "w") as f:
-            json.dump(result, f, indent=1)
-    return 0
+    return show_and_save([table(result)], result, args.json)
 
 
 if __name__ == "__main__":

@@ -18,7 +18,6 @@ interpreter's memory as its own. Exit status 1 when a command did not answer as 
 """
 
 import argparse
-import json
 import os
 import pty
 import shutil
@@ -28,7 +27,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pty_bench import print_table  # noqa: E402  (one table layout for every bench script)
+from pty_bench import show_and_save  # noqa: E402  (one table layout for every bench script)
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -281,13 +280,7 @@ def main():
         print(f"process_bench: {e}", file=sys.stderr)
         return 1
     print(f"{result['keys']} keys; {args.batches} batches of {args.runs} runs")
-    print_table(table(result))
-    print()
-    print_table(growth_table(result))
-    if args.json:
-        with open(args.json, "w") as f:
-            json.dump(result, f, indent=1)
-    return 0
+    return show_and_save([table(result), growth_table(result)], result, args.json)
 
 
 if __name__ == "__main__":

@@ -510,6 +510,19 @@ def print_table(rows):
             print("  ".join("-" * w for w in widths))
 
 
+def show_and_save(tables, result, json_path):
+    """The end of every bench script: its tables printed, a blank line
+    between them, and its result written as JSON where a path is given."""
+    for k, rows in enumerate(tables):
+        if k:
+            print()
+        print_table(rows)
+    if json_path:
+        with open(json_path, "w") as f:
+            json.dump(result, f, indent=1)
+    return 0
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--runs", type=int, default=15)
@@ -556,12 +569,8 @@ def main():
     results = {name: medians(runs) for name, runs in raw.items()}
     print(f"pty {COLS}x{ROWS}, TERM=xterm-256color, quiet period {args.quiet_ms:.0f} ms, "
           f"median of {args.runs} run(s)")
-    print_table(table(results))
-    if args.json:
-        with open(args.json, "w") as f:
-            json.dump({"runs": args.runs, "quiet_ms": args.quiet_ms, "medians": results, "raw": raw},
-                      f, indent=1)
-    return 0
+    return show_and_save([table(results)], {"runs": args.runs, "quiet_ms": args.quiet_ms, "medians": results,
+                                            "raw": raw}, args.json)
 
 
 if __name__ == "__main__":

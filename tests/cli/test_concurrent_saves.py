@@ -6,16 +6,14 @@ later save and creature.new~ the earlier one, and no temporary file is left."""
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 
-TIMEOUT = 120
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cli_common import HEALTH, TIMEOUT, tool_bin  # noqa: E402
+
 ROUNDS = 200
-HEALTH = "creature-variables/basic-stats-for-wizard/health"
-
-
-def tool_bin():
-    return os.environ["TOOL_BIN"]
 
 
 class ConcurrentSaves(unittest.TestCase):

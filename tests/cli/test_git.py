@@ -6,26 +6,15 @@ import re
 import shutil
 import subprocess
 import tempfile
+import sys
 import unittest
 
-TIMEOUT = 120  # generous: a loaded machine with two cores
-HEALTH = "creature-variables/basic-stats-for-wizard/health"
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cli_common import ATTACK, HEALTH, TIMEOUT, sample_bytes, tool_bin  # noqa: E402
+
 STRENGTH = "creature-variables/basic-stats-for-wizard/strength"
 HEAL = "creature-variables/basic-stats-for-wizard/heal-requirment"  # on the line after the health
-ATTACK = "creature-variables/basic-stats-for-wizard/usual-attack"
 PATCH_HEAD = "; the patch that takes THEIRS' side:"
-
-
-def tool_bin():
-    path = os.environ.get("TOOL_BIN")
-    if not path:
-        raise RuntimeError("TOOL_BIN is not set")
-    return os.path.abspath(path)
-
-
-def sample_bytes():
-    with open(os.path.join(os.environ["REPO_DIR"], "examples", "creature.txt"), "rb") as f:
-        return f.read()
 
 
 def untidy(data):

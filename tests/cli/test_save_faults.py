@@ -9,21 +9,15 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import sys
 import time
 import unittest
 
-TIMEOUT = 120
-HEALTH = "creature-variables/basic-stats-for-wizard/health"
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cli_common import HEALTH, TIMEOUT, tool_bin  # noqa: E402
+from cli_common import sample_bytes as sample  # noqa: E402
+
 KEPT = {"creature.txt", "creature.new", "creature.new~"}
-
-
-def tool_bin():
-    return os.environ["TOOL_BIN"]
-
-
-def sample():
-    with open(os.path.join(os.environ["REPO_DIR"], "examples", "creature.txt"), "rb") as f:
-        return f.read()
 
 
 def read(path):

@@ -11,23 +11,12 @@ import shutil
 import socket
 import stat
 import subprocess
+import sys
 import tempfile
 import unittest
 
-TIMEOUT = 120  # generous: a loaded machine with two cores
-HEALTH = "creature-variables/basic-stats-for-wizard/health"
-ATTACK = "creature-variables/basic-stats-for-wizard/usual-attack"
-
-
-def tool_bin():
-    path = os.environ.get("TOOL_BIN")
-    if not path:
-        raise RuntimeError("TOOL_BIN is not set")
-    return path
-
-
-def sample_path():
-    return os.path.join(os.environ["REPO_DIR"], "examples", "creature.txt")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cli_common import ATTACK, HEALTH, TIMEOUT, sample_path, tool_bin  # noqa: E402
 
 
 class ToolTest(unittest.TestCase):

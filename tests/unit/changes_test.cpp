@@ -11,16 +11,7 @@ using namespace page_tree;
 
 namespace {
 
-const char *const KINDS[] = {"None", "Melee", "Ranged", nullptr};
-
-// A store of its own, with one item of each kind over it.
-struct small_store {
-    std::vector<int32_t> values = std::vector<int32_t>(VALUES_MIN);
-    std::vector<int32_t> notdo = std::vector<int32_t>(CREATURE_COUNT * JOBNOTDO_FLAGS);
-    std::vector<int32_t> anger = std::vector<int32_t>(CREATURE_COUNT * JOBANGER_FLAGS);
-    gv_creature_data data{values.data(), anger.data(), notdo.data()};
-};
-
+// An item of each kind over a small_store.
 menuitem item(int type, int32_t *slot, const void *param = nullptr)
 {
     return menu_new_item(test_tree(), 0, 2, "", type, menu_value_longptr(slot), param);

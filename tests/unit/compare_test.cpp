@@ -16,15 +16,6 @@ using namespace page_tree;
 
 namespace {
 
-const char *const KINDS[] = {"None", "Melee", "Ranged", nullptr};
-
-struct small_store {
-    std::vector<int32_t> values = std::vector<int32_t>(VALUES_MIN);
-    std::vector<int32_t> notdo = std::vector<int32_t>(CREATURE_COUNT * JOBNOTDO_FLAGS);
-    std::vector<int32_t> anger = std::vector<int32_t>(CREATURE_COUNT * JOBANGER_FLAGS);
-    gv_creature_data data{values.data(), anger.data(), notdo.data()};
-};
-
 TEST(Differences, AValueDiffersWhenThePagesWouldShowAnotherValue)
 {
     struct differ_case {
@@ -165,10 +156,7 @@ TEST(ValueColumn, ACreaturesValueForEveryCreature)
     for (int c = 0; c < CREATURE_COUNT; ++c)
         store().values[static_cast<size_t>(CREATURE_RECORD * c + 5)] = 100 + c;
     menu imp = page_titled("Basic stats for Imp");
-    const menu_item *health = nullptr;
-    for (int i = 0; i < imp->nitems; ++i)
-        if (imp->items[i]->value.longptr == &store().values[CREATURE_RECORD * 22 + 5])
-            health = imp->items[i];
+    const menu_item *health = item_showing(imp, &store().values[CREATURE_RECORD * 22 + 5]);
     ASSERT_NE(health, nullptr);
     const value_column col = column_of(values, store().data, health);
     EXPECT_TRUE(col.creatures);
@@ -183,10 +171,7 @@ TEST(ValueColumn, ACreaturesValueForEveryCreature)
 
     // A job flag: the same bit of every creature's mask.
     menu daily = page_titled("Daily life for Wizard");
-    const menu_item *flag = nullptr;
-    for (int i = 0; i < daily->nitems && !flag; ++i)
-        if (daily->items[i]->value.longptr == &store().jobnotdo[3])
-            flag = daily->items[i];
+    const menu_item *flag = item_showing(daily, &store().jobnotdo[3]);
     ASSERT_NE(flag, nullptr);
     const value_column flags = column_of(values, store().data, flag);
     ASSERT_EQ(flags.rows.size(), 31u);

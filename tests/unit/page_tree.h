@@ -28,6 +28,16 @@ struct Store {
     gv_creature_data data{values.data(), jobanger.data(), jobnotdo.data()};
 };
 
+// A store of a test's own, of the sizes a loaded file has, beside the
+// shared one; and the labels of a small choice to put over it.
+struct small_store {
+    std::vector<int32_t> values = std::vector<int32_t>(VALUES_MIN);
+    std::vector<int32_t> notdo = std::vector<int32_t>(CREATURE_COUNT * JOBNOTDO_FLAGS);
+    std::vector<int32_t> anger = std::vector<int32_t>(CREATURE_COUNT * JOBANGER_FLAGS);
+    gv_creature_data data{values.data(), anger.data(), notdo.data()};
+};
+inline const char *const KINDS[] = {"None", "Melee", "Ranged", nullptr};
+
 inline Store &store()
 {
     static Store s;
@@ -140,6 +150,15 @@ inline menuitem label_at(menu m, int x, int y)
     for (int k = 0; m && k < m->nitems; k++)
         if (!selectable(m->items[k]) && m->items[k]->x == x && m->items[k]->y == y)
             return m->items[k];
+    return nullptr;
+}
+
+// The item of page m that shows slot, or null.
+inline const menu_item *item_showing(menu m, const int32_t *slot)
+{
+    for (int i = 0; i < m->nitems; ++i)
+        if (m->items[i]->value.longptr == slot)
+            return m->items[i];
     return nullptr;
 }
 

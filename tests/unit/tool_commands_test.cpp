@@ -31,7 +31,7 @@ using tool_test::ran;
 using ToolCommands = tool_test::ToolDir;
 
 
-const std::string HEALTH = "creature-variables/basic-stats-for-wizard/health";
+using tool_test::HEALTH;
 
 struct StatusCase {
     const char *what;

@@ -20,27 +20,20 @@
 #include "tool/complete_command.h"
 #include "tool/completion_scripts.h"
 #include "tool/tool_commands.h"
+#include "tool_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string WIZARD = "creature-variables/basic-stats-for-wizard/";
+using tool_test::ATTACK;
+using tool_test::LAVA;
+using tool_test::WIZARD;
 // BASE below: a yes/no holding 2, a choice whose labels repeat "None" and
 // one of None/Melee/Ranged.
-const std::string LAVA = WIZARD + "hurt-by-lava";
 const std::string SLAB = "creature-variables/daily-life-for-wizard/sleep-experience-slab";
-const std::string ATTACK = WIZARD + "usual-attack";
 
-std::string creature_file(const std::map<long, std::string> &numbers, long count = VALUES_MIN)
-{
-    std::string text = "; a creature file\n";
-    for (long n = 0; n < count; ++n) {
-        auto it = numbers.find(n);
-        text += "v\t" + (it == numbers.end() ? std::string("0") : it->second) + "\n";
-    }
-    return text;
-}
+using tool_test::creature_file;
 
 const std::map<long, std::string> BASE = {{5, "500"}, {19, "2"}, {20, "13"}, {50, "2"}};
 
@@ -61,25 +54,13 @@ std::string description_of(const tool::completion &c, const std::string &word)
 }
 
 // Each test in a fresh directory of its own holding creature.txt.
-class Complete : public ::testing::Test {
+class Complete : public tool_test::ToolDir {
 protected:
-    fs::path old, dir;
-
     void SetUp() override
     {
-        old = fs::current_path();
-        std::string templ = (fs::temp_directory_path() / "tool-complete-XXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        dir = templ;
-        fs::current_path(dir);
+        ToolDir::SetUp();
         write("creature.txt", creature_file(BASE));
     }
-    void TearDown() override
-    {
-        fs::current_path(old);
-        fs::remove_all(dir);
-    }
-    static void write(const std::string &name, const std::string &text) { std::ofstream(name, std::ios::binary) << text; }
 
     static std::vector<std::string> offered(const std::vector<std::string> &before, const std::string &current)
     {

@@ -36,6 +36,13 @@ inline std::string creature_file(const std::map<long, std::string> &numbers, lon
     return text;
 }
 
+// The paths of the values the numbers above stand for.
+inline const std::string WIZARD = "creature-variables/basic-stats-for-wizard/";
+inline const std::string HEALTH = WIZARD + "health";
+inline const std::string ATTACK = WIZARD + "usual-attack";
+inline const std::string LAVA = WIZARD + "hurt-by-lava";
+inline const std::string JOB = "creature-variables/daily-life-for-wizard/primary-job";
+
 inline const std::map<long, std::string> BASE = {{0, "1000"}, {1, "8"},   {3, "6"},  {5, "500"},
                                                  {19, "2"},   {20, "13"}, {50, "2"}};
 

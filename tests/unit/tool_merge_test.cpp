@@ -23,10 +23,10 @@ using ToolMerge = tool_test::ToolDir;
 
 using numbers = std::map<long, std::string>;
 
-const std::string HEALTH = "creature-variables/basic-stats-for-wizard/health";
-const std::string ATTACK = "creature-variables/basic-stats-for-wizard/usual-attack";
-const std::string JOB = "creature-variables/daily-life-for-wizard/primary-job";
-const std::string LAVA = "creature-variables/basic-stats-for-wizard/hurt-by-lava";
+using tool_test::ATTACK;
+using tool_test::HEALTH;
+using tool_test::JOB;
+using tool_test::LAVA;
 
 // The numbers of a file: those of `over`, then `changes` on top.
 numbers with(numbers over, const numbers &changes)
