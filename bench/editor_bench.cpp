@@ -20,14 +20,14 @@
 #include <vector>
 
 #include "bench_util.h"
-#include "cfg.h"
-#include "cfg_save.h"
-#include "cfg_tools.h"
+#include "editor.h"
+#include "save.h"
+#include "boxes.h"
 #include "codes.h"
-#include "gvcrtmnu.h"
-#include "output_scr.h"
+#include "page_builders.h"
+#include "screen.h"
 #include "search.h"
-#include "textmenu.h"
+#include "menu.h"
 
 namespace fs = std::filesystem;
 
@@ -165,7 +165,7 @@ void BM_InitMenusAndFillAll(benchmark::State &state)
     FaultCounter faults;
     for (auto _ : state) {
         const auto tree = init_menus(&edited.store.data);
-        menu root = tree->root;
+        menu_page *root = tree->root;
         fill_all_pages(root);
         benchmark::DoNotOptimize(root);
     }
@@ -199,10 +199,10 @@ void BM_FillCreaturePages(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         const auto tree = init_menus(&edited.store.data);
-        menu root = tree->root;
-        menu list = root->items[root->first]->target;
+        menu_page *root = tree->root;
+        menu_page *list = root->items[root->first]->target;
         menu_fill(list);
-        menu wizard = list->items[list->first]->target;
+        menu_page *wizard = list->items[list->first]->target;
         const long before = FaultCounter::minor_faults();
         state.ResumeTiming();
         menu_fill(wizard);
@@ -217,10 +217,10 @@ void BM_FillCreaturePages(benchmark::State &state)
 BENCHMARK(BM_FillCreaturePages)->Iterations(TREE_ITERATIONS)->Apply(timed);
 
 // The page with the most items of the whole tree, filled.
-menu largest_page(menu root)
+menu_page *largest_page(menu_page *root)
 {
-    menu best = root;
-    for (menu m : list_pages(root))
+    menu_page *best = root;
+    for (menu_page *m : list_pages(root))
         if (m->nitems > best->nitems)
             best = m;
     return best;
@@ -243,7 +243,7 @@ void open_virtual_screen()
 
 struct DrawSetup {
     std::unique_ptr<menu_tree> tree;
-    workmenu wm{};
+    page_cursor wm{};
     menu_view view;
     bool ok = false;
 };
@@ -256,15 +256,15 @@ DrawSetup draw_setup(benchmark::State &state)
     // A fresh tree each time: loading may move the store's arrays, and the
     // items point into them.
     s.tree = init_menus(&edited.store.data);
-    menu root = s.tree->root;
+    menu_page *root = s.tree->root;
     if (root == nullptr) {
         state.SkipWithError("init_menus returned no root page");
         return s;
     }
-    menu page = largest_page(root);
+    menu_page *page = largest_page(root);
     open_virtual_screen();
-    s.wm.cmenu = page;
-    s.wm.citem = page->first;
+    s.wm.page = page;
+    s.wm.item = page->first;
     s.ok = true;
     state.SetLabel(std::string(page->title ? page->title : "") + ", " + std::to_string(page->nitems) + " items");
     return s;
@@ -281,9 +281,9 @@ void draw_largest_page(benchmark::State &state, bool whole_frame)
     for (auto _ : state) {
         screen_setcolor(0);
         screen_clear();
-        draw_menuscr(&s.wm, s.view, 25, 80);
+        draw_page(&s.wm, s.view, 25, 80);
         if (whole_frame) {
-            draw_menu_cursor(&s.wm, s.view, 25, 80);
+            place_page_cursor(&s.wm, s.view, 25, 80);
             screen_refresh();
         }
     }

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "bench_util.h"
-#include "cfg_store.h"
-#include "gvcrtmnu.h"
+#include "creature_store.h"
+#include "page_builders.h"
 #include "name_table.h"
-#include "textmenu.h"
+#include "menu.h"
 #include "tool/merge.h"
 #include "tool/patch.h"
 #include "tool/tool_edit.h"
@@ -307,7 +307,7 @@ void BM_ToolMerge(benchmark::State &state)
     if (!load_store(base, m.base, state) || !load_store(*ours, m.ours, state) || !load_store(theirs, m.theirs, state))
         return;
     const auto tree = init_menus(&ours->data);
-    menu root = tree->root;
+    menu_page *root = tree->root;
     fill_all_pages(root);
     const std::vector<int32_t> values = ours->values, notdo = ours->notdo, anger = ours->anger;
     std::string out, conflicts;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "cfg_store.h"
+#include "creature_store.h"
 #include "store_reference.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "textmenu.h"
+#include "menu.h"
 
 #define FUZZ_NAME "value_fuzz"
 #include "fuzz_check.h"
@@ -213,7 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t len)
         other_item(itSubmenu, nullptr),
     };
     for (item &i : items)
-        i.it.value.longptr = &i.slot;
+        i.it.value.slot = &i.slot;
     const reading r = reference(text);
     for (item &i : items) {
         check_reading(i, text, r);

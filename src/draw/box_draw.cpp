@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "codes.h"
-#include "output_scr.h"
+#include "screen.h"
 
 namespace {
 

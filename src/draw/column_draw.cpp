@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "codes.h"
-#include "output_scr.h"
+#include "screen.h"
 
 namespace {
 

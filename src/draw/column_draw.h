@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tool_draw.h"
+#include "list_boxes.h"
 
 // The characters of a bar: a positive value's, a negative value's.
 constexpr char BAR_PLUS = '#';

@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "cfg.h"
-#include "cfg_tools.h"
+#include "editor.h"
+#include "boxes.h"
 #include "describe.h"
 #include "shown_text.h"
 
@@ -69,7 +69,7 @@ std::string trimmed(const char *label)
 std::string value_and_number(const menu_item *it, int32_t v)
 {
     menu_item shown = *it;
-    shown.value.longptr = &v;
+    shown.value.slot = &v;
     const std::string text = menu_value_text(&shown);
     return text == std::to_string(v) ? text : text + " (" + std::to_string(v) + ")";
 }
@@ -80,12 +80,12 @@ std::vector<std::string> about_value(const menu_item *it, const value_entry &e)
     std::vector<std::string> lines{std::string(e.display), "Path: " + path};
     const open_file &f = *tools.file;
     int32_t was = 0, original = 0;
-    const bool known = loaded_value(f.loaded, it->value.longptr, was);
-    const bool compared = f.original_store && loaded_value(f.original, it->value.longptr, original);
+    const bool known = loaded_value(f.loaded, it->value.slot, was);
+    const bool compared = f.original_store && loaded_value(f.original, it->value.slot, original);
     if (it->missing) {
         lines.push_back("Value: --, " + f.input_shown + " holds no number for it");
     } else {
-        std::string line = "Value: " + value_and_number(it, *it->value.longptr);
+        std::string line = "Value: " + value_and_number(it, *it->value.slot);
         // Beside its original a tuning shows that value, and the value as
         // loaded where it is another.
         if (compared)
@@ -127,7 +127,7 @@ std::vector<std::string> about_value(const menu_item *it, const value_entry &e)
     return lines;
 }
 
-std::string trail_text(menu page)
+std::string trail_text(menu_page *page)
 {
     std::string out;
     for (const char *title : page_trail(page))
@@ -139,7 +139,7 @@ std::string trail_text(menu page)
 
 void about_open()
 {
-    const menu_item *it = currmnu.cmenu->items[currmnu.citem];
+    const menu_item *it = cursor.page->items[cursor.item];
     tools.about.clear();
     if (const value_entry *e = tools_entry_of(it)) {
         tools.about_title = "About this value";

@@ -2,7 +2,7 @@
 // from the original beside a creature.new.
 #include <algorithm>
 
-#include "cfg_tools.h"
+#include "boxes.h"
 #include "codes.h"
 
 namespace {
@@ -19,7 +19,7 @@ void list_changes_again()
 void revert(const value_location &e)
 {
     int32_t was = 0;
-    if (loaded_value(open_file_baseline(*tools.file), e.item->value.longptr, was))
+    if (loaded_value(open_file_baseline(*tools.file), e.item->value.slot, was))
         menu_set_value(e.item, was);
 }
 

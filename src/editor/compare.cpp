@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "cfg.h"
-#include "cfg_text_diff.h"
-#include "cfg_tools.h"
+#include "editor.h"
+#include "text_diff.h"
+#include "boxes.h"
 #include "codes.h"
 #include "column_draw.h"
 #include "differences.h"
-#include "var_utils.h"
+#include "fatal.h"
 
 namespace {
 
 struct compare_state {
     bool on = false;
     open_file other; // its store only: the open file's items name its slots
-    std::unordered_map<menu, size_t> page_rank;
+    std::unordered_map<menu_page *, size_t> page_rank;
     const menu_tree *ranked = nullptr; // the tree page_rank is of
     std::vector<size_t> diffs; // positions in tools.values, page order
     std::string note;          // until the next key
@@ -29,11 +29,11 @@ const gv_creature_data &theirs() { return cmp.other.store.data; }
 // OTHER's value of it as the pages write it.
 std::string other_text(const menu_item *it)
 {
-    const int32_t *slot = matching_slot(mine(), theirs(), it->value.longptr);
+    const int32_t *slot = matching_slot(mine(), theirs(), it->value.slot);
     if (!slot)
         return "--";
     menu_item copy = *it;
-    copy.value.longptr = const_cast<int32_t *>(slot);
+    copy.value.slot = const_cast<int32_t *>(slot);
     return tools_value_text(&copy);
 }
 
@@ -43,12 +43,12 @@ void find_differences()
     cmp.diffs = list_differences(tools.values, mine(), theirs());
 }
 
-page_pos position(menu page, int item)
+page_pos position(menu_page *page, int item)
 {
     if (cmp.ranked != tools.file->tree.get()) {
         cmp.page_rank.clear();
         cmp.ranked = tools.file->tree.get();
-        const std::vector<menu> pages = list_pages(tools.file->tree->root);
+        const std::vector<menu_page *> pages = list_pages(tools.file->tree->root);
         for (size_t k = 0; k < pages.size(); ++k)
             cmp.page_rank.emplace(pages[k], k);
     }
@@ -74,7 +74,7 @@ void walk(int step)
     at.reserve(cmp.diffs.size());
     for (size_t v : cmp.diffs)
         at.push_back(position(tools.values[v].page, tools.values[v].item->num));
-    const long k = step_difference(at, position(currmnu.cmenu, currmnu.citem), step);
+    const long k = step_difference(at, position(cursor.page, cursor.item), step);
     if (k < 0) {
         tools_beep();
         cmp.note = cmp.diffs.empty() ? "No differences" : step > 0 ? "No difference after this one"
@@ -87,13 +87,13 @@ void walk(int step)
 }
 
 // OTHER's value into the open file: an edit like any other.
-bool take_other(menuitem it)
+bool take_other(menu_item *it)
 {
     if (!compare_differs(it)) {
         tools_beep();
         return false;
     }
-    menu_set_value(it, *matching_slot(mine(), theirs(), it->value.longptr));
+    menu_set_value(it, *matching_slot(mine(), theirs(), it->value.slot));
     find_differences();
     return true;
 }
@@ -141,7 +141,7 @@ bool compare_page_key(int key)
         walk(-1);
         return true;
     case '>':
-        if (take_other(currmnu.cmenu->items[currmnu.citem]))
+        if (take_other(cursor.page->items[cursor.item]))
             cmp.note = left_note();
         return true;
     case 'd':
@@ -157,8 +157,8 @@ std::string compare_bottom_line()
     if (!compare_on() || tools_open_box() != tool_box::none)
         return "";
     std::string line = cmp.note;
-    if (currmnu.cmenu && currmnu.citem >= 0 && currmnu.citem < currmnu.cmenu->nitems) {
-        const menu_item *it = currmnu.cmenu->items[currmnu.citem];
+    if (cursor.page && cursor.item >= 0 && cursor.item < cursor.page->nitems) {
+        const menu_item *it = cursor.page->items[cursor.item];
         if (compare_differs(it))
             line += (line.empty() ? "" : "; ") + cmp.other.input_shown + ": " + other_text(it);
     }

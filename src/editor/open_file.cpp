@@ -1,6 +1,6 @@
 #include "open_file.h"
 
-#include "gvcrtmnu.h"
+#include "page_builders.h"
 #include "shown_text.h"
 
 namespace {
@@ -30,7 +30,7 @@ void load_original(open_file &f)
     f.original_shown = shown_text(path);
 }
 
-void record_change(void *context, menuitem it, int32_t before, int32_t after)
+void record_change(void *context, menu_item *it, int32_t before, int32_t after)
 {
     auto &f = *static_cast<open_file *>(context);
     history_record(f.history, {it->page, it, before, after});

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "cfg_save.h"
-#include "cfg_store.h"
+#include "save.h"
+#include "creature_store.h"
 #include "changes.h"
 #include "history.h"
-#include "textmenu.h"
+#include "menu.h"
 
 struct open_file {
     std::string input = "creature.txt"; // as the user gave it

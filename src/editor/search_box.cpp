@@ -2,7 +2,7 @@
 // search's matches.
 #include <string>
 
-#include "cfg_tools.h"
+#include "boxes.h"
 #include "codes.h"
 
 namespace {
@@ -19,7 +19,7 @@ void search_again()
 void jump_to_row(size_t row)
 {
     const search_row &r = tools.finder.rows[row];
-    menu root = tools.file->tree->root;
+    menu_page *root = tools.file->tree->root;
     tools_jump(named_page_of(root, r.page),
                r.value >= 0 ? named_item_of(root, tools.finder.names->values[static_cast<size_t>(r.value)]) : nullptr);
 }

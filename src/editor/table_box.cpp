@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <numeric>
 
-#include "cfg.h"
-#include "cfg_tools.h"
+#include "editor.h"
+#include "boxes.h"
 #include "codes.h"
 #include "column_draw.h"
-#include "output_scr.h"
+#include "screen.h"
 #include "value_column.h"
 
 namespace {
@@ -17,7 +17,7 @@ struct table_state {
     value_column column;
     std::vector<size_t> order; // rows of column in the order shown
     bool by_value = false;
-    workmenu edit{}; // over the chosen row's item while it is typed or chosen
+    page_cursor edit{}; // over the chosen row's item while it is typed or chosen
     box_cursor cursor;
 };
 table_state table;
@@ -31,9 +31,9 @@ const column_row &chosen_row()
 // does not hold comes last.
 int64_t sort_key(const menu_item *it)
 {
-    if (it->missing || !it->value.longptr)
+    if (it->missing || !it->value.slot)
         return INT64_MIN;
-    return it->type == itYesNo ? (*it->value.longptr != 0) : *it->value.longptr;
+    return it->type == itYesNo ? (*it->value.slot != 0) : *it->value.slot;
 }
 
 // The rows in page order, or largest value first (page order among equals);
@@ -50,13 +50,13 @@ void order_rows()
     tools.list.selected = static_cast<int>(std::find(table.order.begin(), table.order.end(), was) - table.order.begin());
 }
 
-bool typing() { return table.edit.item_open && table.edit.cmenu; }
+bool typing() { return table.edit.item_open && table.edit.page; }
 
 } // namespace
 
 void table_open()
 {
-    const menu_item *it = currmnu.cmenu->items[currmnu.citem];
+    const menu_item *it = cursor.page->items[cursor.item];
     tools_catalogue();
     table = table_state{};
     table.column = column_of(tools.values, tools.file->store.data, it);
@@ -73,7 +73,7 @@ int16_t table_key(int key)
 {
     if (typing()) {
         // The pages' own rules for typing a number or choosing from a list.
-        action_menukey(&table.edit, key);
+        menu_key(&table.edit, key);
         if (!typing() && table.by_value)
             order_rows();
         return 1;
@@ -83,10 +83,10 @@ int16_t table_key(int key)
     switch (key) {
     case key::ENTER: {
         const value_location &at = chosen_row().at;
-        table.edit = workmenu{};
-        table.edit.cmenu = at.page;
-        table.edit.citem = at.item->num;
-        action_menukey(&table.edit, key::ENTER); // a yes/no switches at once
+        table.edit = page_cursor{};
+        table.edit.page = at.page;
+        table.edit.item = at.item->num;
+        menu_key(&table.edit, key::ENTER); // a yes/no switches at once
         if (!typing() && table.by_value)
             order_rows();
         return 1;
@@ -108,9 +108,9 @@ void table_draw(int rows, int cols)
     for (size_t k = 0; k < table.order.size(); ++k) {
         const column_row &r = table.column.rows[table.order[k]];
         const menu_item *it = r.at.item;
-        column_line l{r.name, tools_value_text(it), it->type == itNumeric && !it->missing && it->value.longptr,
-                      it->value.longptr ? *it->value.longptr : 0};
-        if (typing() && table.edit.cmenu->items[table.edit.citem] == it && it->type == itNumeric) {
+        column_line l{r.name, tools_value_text(it), it->type == itNumeric && !it->missing && it->value.slot,
+                      it->value.slot ? *it->value.slot : 0};
+        if (typing() && table.edit.page->items[table.edit.item] == it && it->type == itNumeric) {
             l.value = table.edit.edit_value;
             typed = static_cast<int>(k);
         }
@@ -130,5 +130,5 @@ bool table_place_cursor() { return place_box_cursor(table.cursor); }
 bool table_typing_number()
 {
     return tools_open_box() == tool_box::table && typing() &&
-           table.edit.cmenu->items[table.edit.citem]->type == itNumeric;
+           table.edit.page->items[table.edit.item]->type == itNumeric;
 }

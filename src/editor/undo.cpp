@@ -1,5 +1,5 @@
 // Undo and redo: the open file's edit history, whatever page it was on.
-#include "cfg_tools.h"
+#include "boxes.h"
 
 namespace {
 

@@ -7,8 +7,8 @@ namespace {
 // for 1) and are no new change to record.
 void put(const edit_record &r, int32_t v)
 {
-    if (r.item && r.item->value.longptr)
-        *r.item->value.longptr = v;
+    if (r.item && r.item->value.slot)
+        *r.item->value.slot = v;
 }
 
 } // namespace

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "textmenu.h"
+#include "menu.h"
 
 // One committed change: the item, the page that shows it (a jump back lands
 // there) and the value it held before and after.
 struct edit_record {
-    menu page;
-    menuitem item;
+    menu_page *page;
+    menu_item *item;
     int32_t before;
     int32_t after;
 };

@@ -47,7 +47,7 @@ bool loaded_value(const loaded_values &l, const int32_t *slot, int32_t &out)
 
 bool value_changed(const loaded_values &l, const menu_item *it)
 {
-    const int32_t *slot = it->value.longptr;
+    const int32_t *slot = it->value.slot;
     int32_t was = 0;
     if (!slot || !loaded_value(l, slot, was))
         return false;
@@ -59,10 +59,10 @@ bool value_changed(const loaded_values &l, const menu_item *it)
 std::string loaded_value_text(const loaded_values &l, const menu_item *it)
 {
     int32_t was = 0;
-    if (!it->value.longptr || !loaded_value(l, it->value.longptr, was))
+    if (!it->value.slot || !loaded_value(l, it->value.slot, was))
         return "";
     menu_item then = *it;
-    then.value.longptr = &was;
+    then.value.slot = &was;
     return menu_value_text(&then);
 }
 

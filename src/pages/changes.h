@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "cfg_store.h"
-#include "gvcrtmnu.h"
-#include "textmenu.h"
+#include "creature_store.h"
+#include "page_builders.h"
+#include "menu.h"
 
 struct loaded_values {
     // The live arrays (where the items point) and their contents at load.

@@ -27,7 +27,7 @@ std::string value_labels_line(const value_kind &k)
 
 int value_flag_bit(const gv_creature_data &d, const menu_item *item)
 {
-    const store_slot at = store_slot_of(d, item->value.longptr);
+    const store_slot at = store_slot_of(d, item->value.slot);
     if (at.array == store_array::notdo)
         return static_cast<int>(at.entry % JOBNOTDO_FLAGS);
     if (at.array == store_array::anger)

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cfg_store.h"
-#include "textmenu.h"
+#include "creature_store.h"
+#include "menu.h"
 
 // The kind of an item's value and what it takes.
 struct value_kind {

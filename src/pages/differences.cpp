@@ -21,12 +21,12 @@ const int32_t *matching_slot(const gv_creature_data &mine, const gv_creature_dat
 
 bool value_differs(const gv_creature_data &mine, const gv_creature_data &theirs, const menu_item *it)
 {
-    if (!menu_is_value(it) || it->missing || !it->value.longptr)
+    if (!menu_is_value(it) || it->missing || !it->value.slot)
         return false;
-    const int32_t *other = matching_slot(mine, theirs, it->value.longptr);
+    const int32_t *other = matching_slot(mine, theirs, it->value.slot);
     if (!other)
         return false;
-    const int32_t a = *it->value.longptr, b = *other;
+    const int32_t a = *it->value.slot, b = *other;
     return it->type == itYesNo ? (a != 0) != (b != 0) : a != b;
 }
 

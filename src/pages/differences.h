@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "cfg_store.h"
+#include "creature_store.h"
 #include "page_walk.h"
-#include "textmenu.h"
+#include "menu.h"
 
 // The slot of the other store that holds what slot holds in mine; null for
 // a slot outside the three arrays or past the other's end.

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "gvcrtmnu.h"
+#include "page_builders.h"
 #include "name_table.h"
 #include "search.h"
 #include "value_index.h"
@@ -72,7 +72,7 @@ template <class T, class Each> void put_array(FILE *out, const char *type, const
     fputs("};\n", out);
 }
 
-size_t index_in(menu page, const menu_item *it)
+size_t index_in(menu_page *page, const menu_item *it)
 {
     for (int k = 0; k < page->nitems; ++k)
         if (page->items[k] == it)
@@ -154,7 +154,7 @@ int main(int argc, char **argv)
         v.path = paths[values.size()];
         v.display = block.add(e.display);
         v.number = static_cast<int32_t>(e.number);
-        const store_slot slot = store_slot_of(store.data, e.item->value.longptr);
+        const store_slot slot = store_slot_of(store.data, e.item->value.slot);
         v.array = static_cast<uint8_t>(slot.array);
         v.entry = static_cast<uint32_t>(slot.entry);
         v.type = static_cast<uint8_t>(e.item->type);

@@ -1,14 +1,14 @@
 #include "name_table.h"
 
-#include "gvcrtmnu.h"
+#include "page_builders.h"
 
 // page_names() is defined with the table, which make_name_table writes.
 
-menu named_page_of(menu root, size_t p)
+menu_page *named_page_of(menu_page *root, size_t p)
 {
     const name_table &t = page_names();
     const named_page &page = t.pages[p];
-    menu m = root;
+    menu_page *m = root;
     menu_fill(m);
     for (uint16_t k : t.trails.subspan(page.trail, page.trail_size)) {
         m = m->items[k]->target;
@@ -17,7 +17,7 @@ menu named_page_of(menu root, size_t p)
     return m;
 }
 
-menuitem named_item_of(menu root, const named_value &v) { return named_page_of(root, v.page)->items[v.item]; }
+menu_item *named_item_of(menu_page *root, const named_value &v) { return named_page_of(root, v.page)->items[v.item]; }
 
 menu_item named_item_over(const named_value &v, const gv_creature_data &d)
 {
@@ -37,7 +37,7 @@ menu_item named_item_over(const named_value &v, const gv_creature_data &d)
     case store_array::none:
         break;
     }
-    it.value.longptr = base ? base + v.entry : nullptr;
+    it.value.slot = base ? base + v.entry : nullptr;
     it.limit = v.limit;
     it.list = v.list >= 0 ? CHOICE_LISTS[v.list] : nullptr;
     it.number = v.number;

@@ -10,8 +10,8 @@
 #include <span>
 #include <string_view>
 
-#include "cfg_store.h"
-#include "textmenu.h"
+#include "creature_store.h"
+#include "menu.h"
 
 // A piece of name_table::text.
 struct name_text {
@@ -73,9 +73,9 @@ inline std::string_view name_of(const name_table &t, name_text n) { return t.tex
 
 // Page p of the tree over root, filled, reached by its links: the pages on
 // the way are filled, no other.
-menu named_page_of(menu root, size_t p);
+menu_page *named_page_of(menu_page *root, size_t p);
 // The tree's own item of value v, its page filled.
-menuitem named_item_of(menu root, const named_value &v);
+menu_item *named_item_of(menu_page *root, const named_value &v);
 // An item for reading value v of store d (its text, kind, whether the file
 // holds it) without any page: what the page's item would say.
 menu_item named_item_over(const named_value &v, const gv_creature_data &d);

@@ -6,12 +6,12 @@
 #include <unordered_set>
 #include <utility>
 
-void fill_all_pages(menu root)
+void fill_all_pages(menu_page *root)
 {
     list_pages(root);
 }
 
-std::vector<page_arrival> list_arrivals(menu root, const std::function<bool(menu)> &enter)
+std::vector<page_arrival> list_arrivals(menu_page *root, const std::function<bool(menu_page *)> &enter)
 {
     std::vector<page_arrival> order;
     if (!root)
@@ -22,17 +22,17 @@ std::vector<page_arrival> list_arrivals(menu root, const std::function<bool(menu
     std::vector<std::pair<size_t, int>> stack{{0, 0}};
     order.push_back({root, nullptr, 0});
     // The pages seen, by address: a tree has a few hundred pages and links.
-    std::unordered_set<menu> seen{root};
-    auto visited = [&seen](menu m) { return !seen.insert(m).second; };
+    std::unordered_set<menu_page *> seen{root};
+    auto visited = [&seen](menu_page *m) { return !seen.insert(m).second; };
     while (!stack.empty()) {
         auto &[at, next] = stack.back();
-        menu page = order[at].page;
+        menu_page *page = order[at].page;
         if (next >= page->nitems) {
             stack.pop_back();
             continue;
         }
         const menu_item *it = page->items[next++];
-        menu target = it->target;
+        menu_page *target = it->target;
         if (it->type == itSubmenu && target && !visited(target) && (!enter || enter(target))) {
             const size_t from = at; // the reference dies when the stack grows
             menu_fill(target);
@@ -43,30 +43,30 @@ std::vector<page_arrival> list_arrivals(menu root, const std::function<bool(menu
     return order;
 }
 
-std::vector<menu> list_pages(menu root, const std::function<bool(menu)> &enter)
+std::vector<menu_page *> list_pages(menu_page *root, const std::function<bool(menu_page *)> &enter)
 {
-    std::vector<menu> pages;
+    std::vector<menu_page *> pages;
     for (const page_arrival &a : list_arrivals(root, enter))
         pages.push_back(a.page);
     return pages;
 }
 
-std::vector<value_location> list_values(menu root)
+std::vector<value_location> list_values(menu_page *root)
 {
     std::vector<value_location> values;
-    for (menu page : list_pages(root))
+    for (menu_page *page : list_pages(root))
         for (int k = 0; k < page->nitems; ++k)
-            if (menuitem it = page->items[k]; menu_is_value(it))
+            if (menu_item *it = page->items[k]; menu_is_value(it))
                 values.push_back({page, it});
     return values;
 }
 
-std::vector<const char *> page_trail(menu page)
+std::vector<const char *> page_trail(menu_page *page)
 {
     std::vector<const char *> titles;
     // The root itself is not part of a location; a cycle of back links ends
     // the walk rather than the program.
-    for (menu m = page; m && m->back && titles.size() < 64; m = m->back)
+    for (menu_page *m = page; m && m->back && titles.size() < 64; m = m->back)
         titles.push_back(m->title ? m->title : "");
     std::reverse(titles.begin(), titles.end());
     return titles;

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "textmenu.h"
+#include "menu.h"
 
 // Every page whose path is a start of one of paths (whole segments), filled,
 // in page order; with `below`, also every page under one of them. A
 // topic's later pages, linked from its first, are found beside it without
 // filling the first.
-std::vector<menu> pages_toward(menu root, std::span<const std::string_view> paths, bool below);
+std::vector<menu_page *> pages_toward(menu_page *root, std::span<const std::string_view> paths, bool below);

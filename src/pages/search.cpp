@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gvcrtmnu.h"
+#include "page_builders.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ void append_joined(std::string &to, const char *part)
 
 } // namespace
 
-search_tables build_search_tables(menu root)
+search_tables build_search_tables(menu_page *root)
 {
     search_tables index;
     const std::vector<page_arrival> pages = list_arrivals(root);
@@ -93,7 +93,7 @@ search_tables build_search_tables(menu root)
     int32_t values = 0;
     for (size_t i = 0; i < pages.size(); ++i) {
         const page_arrival &arrival = pages[i];
-        menu page = arrival.page;
+        menu_page *page = arrival.page;
         if (arrival.via) {
             links[i] = links[arrival.from];
             append_lowered(links[i], arrival.via->label ? arrival.via->label : "");
@@ -119,7 +119,7 @@ search_tables build_search_tables(menu root)
         name_at += static_cast<uint32_t>(std::strlen(titles.back()) + 3);
         const uint32_t of_values = add_context(index, context);
         for (int k = 0; k < page->nitems; ++k) {
-            menuitem it = page->items[k];
+            menu_item *it = page->items[k];
             if (is_value(it)) {
                 const name_parts parts = value_name_parts(it);
                 std::string display = page_display;

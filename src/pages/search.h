@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "name_table.h"
-#include "textmenu.h"
+#include "menu.h"
 
 // A row: a page or a value, with its page by its place in page order (see
 // name_table.h; named_page_of finds the page itself).
@@ -58,7 +58,7 @@ struct search_tables {
     std::vector<uint32_t> context_start;
     std::vector<std::string> displays; // of each row
 };
-search_tables build_search_tables(menu root);
+search_tables build_search_tables(menu_page *root);
 // A search over tables.
 search_index search_over(const search_tables &t);
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "gvcrtmnu.h"
+#include "page_builders.h"
 
 namespace {
 
@@ -48,11 +48,11 @@ std::string title_of(const menu_item *it)
 value_column column_of(const std::vector<value_location> &values, const gv_creature_data &d, const menu_item *it)
 {
     value_column col;
-    if (!it || !menu_is_value(it) || !it->value.longptr || !it->page)
+    if (!it || !menu_is_value(it) || !it->value.slot || !it->page)
         return col;
     record_slot rs;
     size_t creature = 0;
-    if (creature_slot(d, it->value.longptr, rs, creature)) {
+    if (creature_slot(d, it->value.slot, rs, creature)) {
         col.creatures = true;
         col.title = title_of(it);
         std::unordered_map<const int32_t *, size_t> wanted;
@@ -60,7 +60,7 @@ value_column column_of(const std::vector<value_location> &values, const gv_creat
             wanted.emplace(rs.base + c * rs.stride + rs.offset, c);
         std::vector<const value_location *> found(CREATURE_COUNT, nullptr);
         for (const value_location &v : values)
-            if (auto w = wanted.find(v.item->value.longptr); w != wanted.end() && !found[w->second])
+            if (auto w = wanted.find(v.item->value.slot); w != wanted.end() && !found[w->second])
                 found[w->second] = &v;
         for (size_t c = 0; c < found.size(); ++c) {
             if (!found[c])
@@ -71,15 +71,15 @@ value_column column_of(const std::vector<value_location> &values, const gv_creat
         }
         // The value asked about is its creature's row, whatever page it is on.
         if (creature < found.size() && found[creature])
-            col.rows[col.current].at = {it->page, const_cast<menuitem>(it)};
+            col.rows[col.current].at = {it->page, const_cast<menu_item *>(it)};
         return col;
     }
     if (!it->heading)
         return col;
     col.title = it->heading;
-    const menu page = it->page;
+    menu_page *const page = it->page;
     for (int i = 0; i < page->nitems; ++i) {
-        menuitem other = page->items[i];
+        menu_item *other = page->items[i];
         if (!menu_is_value(other) || other->x != it->x || !other->heading ||
             std::strcmp(other->heading, it->heading) != 0)
             continue;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "cfg_store.h"
+#include "creature_store.h"
 #include "page_walk.h"
-#include "textmenu.h"
+#include "menu.h"
 
 struct column_row {
     std::string name; // the creature, or the row of the table

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gvcrtmnu.h"
+#include "page_builders.h"
 
 namespace {
 
@@ -126,7 +126,7 @@ std::string slug(std::string_view text)
     return std::string(out.begin(), out.end());
 }
 
-std::string page_path(menu page)
+std::string page_path(menu_page *page)
 {
     std::vector<char> out;
     for (const char *title : page_trail(page)) {
@@ -136,7 +136,7 @@ std::string page_path(menu page)
     return std::string(out.begin(), out.end());
 }
 
-value_index build_value_index(menu root) { return build_value_index(list_values(root)); }
+value_index build_value_index(menu_page *root) { return build_value_index(list_values(root)); }
 
 value_index build_value_index(std::span<const value_location> values)
 {
@@ -150,7 +150,7 @@ value_index build_value_index(std::span<const value_location> values)
     names.reserve(values.size() * 128); // about what the pages need: one block
     auto text = [&names](name_at n) { return std::string_view(names.data() + n.offset, n.size); };
 
-    menu page = nullptr;
+    menu_page *page = nullptr;
     std::vector<char> prefix, page_display; // of the current page, with a separator at the end
     for (const value_location &v : values) {
         if (v.page != page) {
@@ -224,7 +224,7 @@ value_index build_value_index(const name_table &names)
     return index;
 }
 
-menuitem value_entry_item(menu root, const value_entry &e) { return e.item ? e.item : named_item_of(root, *e.named); }
+menu_item *value_entry_item(menu_page *root, const value_entry &e) { return e.item ? e.item : named_item_of(root, *e.named); }
 
 menu_item value_entry_reading(const value_entry &e, const gv_creature_data &d)
 {

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cfg_store.h"
+#include "creature_store.h"
 #include "name_table.h"
 #include "page_walk.h"
-#include "textmenu.h"
+#include "menu.h"
 
 // Lower case; every run of characters other than a-z and 0-9 becomes one
 // '-', none at either end: "Keeper spells (page 1)" -> "keeper-spells-page-1".
@@ -21,8 +21,8 @@
 std::string slug(std::string_view text);
 
 struct value_entry {
-    menu page;     // null for an index made from the table of names
-    menuitem item; // likewise: see value_entry_item
+    menu_page *page;     // null for an index made from the table of names
+    menu_item *item; // likewise: see value_entry_item
     std::string_view path;    // unique: a second value of the same path gets "-2", ...
     std::string_view display; // "Creature variables > Basic stats for Wizard > Health"
     long number;              // the index of the number in the file; a flag: its mask's
@@ -73,14 +73,14 @@ struct value_index {
 };
 
 // Fills the whole tree and indexes its values.
-value_index build_value_index(menu root);
+value_index build_value_index(menu_page *root);
 // Indexes every value of the tree by the table of names made with the
 // program (name_table.h): the same entries, named alike, with no page
 // filled; an entry's item is found by value_entry_item.
 value_index build_value_index(const name_table &names);
 // The tree's own item of an entry of an index over root, its page filled
 // if it was not.
-menuitem value_entry_item(menu root, const value_entry &e);
+menu_item *value_entry_item(menu_page *root, const value_entry &e);
 // An item that reads as the entry's (its text, kind and whether the file
 // holds it) over store d, without filling a page.
 menu_item value_entry_reading(const value_entry &e, const gv_creature_data &d);
@@ -88,7 +88,7 @@ menu_item value_entry_reading(const value_entry &e, const gv_creature_data &d);
 // whole tree's index names them unless two of its paths meet.
 value_index build_value_index(std::span<const value_location> values);
 // The part of a value's path its page gives: "creature-variables/basic-stats-for-wizard/".
-std::string page_path(menu page);
+std::string page_path(menu_page *page);
 
 // The entries that show number n (none for a number no page shows).
 std::span<const uint32_t> entries_showing(const value_index &index, long n);

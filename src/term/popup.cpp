@@ -1,4 +1,4 @@
-// The popup message box, and done(), the release at the end of a run.
+// The popup message box.
 #include "popup.h"
 
 #include <cstdarg>
@@ -7,11 +7,9 @@
 #include <cstring>
 
 #include "codes.h"
-#include "input_kb.h"
-#include "output_scr.h"
-#include "var_utils.h"
-
-void done() { input_done(); }
+#include "keyboard.h"
+#include "screen.h"
+#include "fatal.h"
 
 void popup_show(const char *title, const char *format, ...)
 {

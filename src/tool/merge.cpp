@@ -34,7 +34,7 @@ bool shows_same(const menu_item *item, int32_t a, int32_t b)
 std::string text_with(const menu_item *item, const int32_t *slot)
 {
     menu_item other = *item;
-    other.value.longptr = const_cast<int32_t *>(slot); // read only
+    other.value.slot = const_cast<int32_t *>(slot); // read only
     return menu_value_text(&other);
 }
 
@@ -43,7 +43,7 @@ struct merger {
     creature_store &ours;
     const creature_store &theirs;
     const value_index &index;
-    menu root;
+    menu_page *root;
     merge_side side;
     merge_report report;
 
@@ -68,8 +68,8 @@ struct merger {
     {
         for (uint32_t e : entries_showing(index, n)) {
             const value_entry &entry = index.entries[e];
-            menuitem item = value_entry_item(root, entry);
-            int32_t *slot = item->value.longptr;
+            menu_item *item = value_entry_item(root, entry);
+            int32_t *slot = item->value.slot;
             if (!slot)
                 continue;
             const int32_t *in_base = slot_in(ours, base, slot), *in_theirs = slot_in(ours, theirs, slot);
@@ -121,7 +121,7 @@ bool same_template(const creature_store &a, const creature_store &b)
 }
 
 merge_report merge_values(const creature_store &base, creature_store &ours, const creature_store &theirs,
-                          const value_index &index, menu root, merge_side side)
+                          const value_index &index, menu_page *root, merge_side side)
 {
     merger m{base, ours, theirs, index, root, side, {}};
     const long count = static_cast<long>(store_count(ours));

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cfg_store.h"
+#include "creature_store.h"
 #include "value_index.h"
 
 namespace tool {
@@ -43,7 +43,7 @@ bool same_template(const creature_store &a, const creature_store &b);
 // by both to different values is a conflict, which side decides. A number
 // no page shows merges the same way by its value. Writes into ours only.
 merge_report merge_values(const creature_store &base, creature_store &ours, const creature_store &theirs,
-                          const value_index &index, menu root, merge_side side);
+                          const value_index &index, menu_page *root, merge_side side);
 
 // The conflicts, one "path: base -> ours | theirs" line each.
 std::string conflict_lines(const merge_report &report);

@@ -1,6 +1,6 @@
 #include "tool/tool_commands.h"
 
-#include "cfg_save.h"
+#include "save.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

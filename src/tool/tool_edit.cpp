@@ -87,8 +87,8 @@ struct editor {
     void to(const edit &at, target &t)
     {
         const patch_entry &e = *at.e;
-        menuitem item = target_item(f, t);
-        int32_t *slot = item->value.longptr;
+        menu_item *item = target_item(f, t);
+        int32_t *slot = item->value.slot;
         const size_t id = slots.of(slot);
 
         if (id < slots.size()) {

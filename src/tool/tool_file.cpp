@@ -5,7 +5,7 @@
 #include <climits>
 #include <unordered_set>
 
-#include "gvcrtmnu.h"
+#include "page_builders.h"
 #include "name_table.h"
 #include "path_walk.h"
 #include "tool/names.h"
@@ -177,9 +177,9 @@ std::string named_path(std::string_view name)
 value_index index_toward(creature_file &f, std::span<const std::string_view> paths, bool below)
 {
     std::vector<value_location> values;
-    for (menu page : pages_toward(f.root, paths, below))
+    for (menu_page *page : pages_toward(f.root, paths, below))
         for (int k = 0; k < page->nitems; ++k)
-            if (menuitem it = page->items[k]; menu_is_value(it))
+            if (menu_item *it = page->items[k]; menu_is_value(it))
                 values.push_back({page, it});
     return build_value_index(values);
 }
@@ -248,7 +248,7 @@ void index_numbers(creature_file &f, std::span<const long> numbers, std::vector<
     };
     if (!f.index_whole_tree && f.root) {
         // A page that tells its numbers is filled only when it may show one.
-        auto may_show = [&](menu page) {
+        auto may_show = [&](menu_page *page) {
             long first = 0, end = 0;
             if (!page_number_range(page, first, end))
                 return true;
@@ -256,12 +256,12 @@ void index_numbers(creature_file &f, std::span<const long> numbers, std::vector<
             return at != numbers.end() && *at < end;
         };
         std::vector<value_location> values;
-        for (menu page : list_pages(f.root, may_show)) {
+        for (menu_page *page : list_pages(f.root, may_show)) {
             bool wanted = false;
             for (int k = 0; k < page->nitems && !wanted; ++k)
                 wanted = menu_is_value(page->items[k]) && position(page->items[k]->number) < numbers.size();
             for (int k = 0; k < page->nitems && wanted; ++k)
-                if (menuitem it = page->items[k]; menu_is_value(it))
+                if (menu_item *it = page->items[k]; menu_is_value(it))
                     values.push_back({page, it});
         }
         value_index part = build_value_index(values);
@@ -354,7 +354,7 @@ const menu_item *target_item(const creature_file &f, const target &t)
     return t.entry >= 0 ? value_entry_item(f.root, f.index.entries[static_cast<size_t>(t.entry)]) : &t.raw;
 }
 
-menuitem target_item(creature_file &f, target &t)
+menu_item *target_item(creature_file &f, target &t)
 {
     if (t.entry < 0)
         return &t.raw;
@@ -402,7 +402,7 @@ target number_target(creature_file &f, long n)
     t.number = n;
     t.raw.type = itNumeric;
     t.raw.limit = {INT32_MIN, INT32_MAX};
-    t.raw.value.longptr = f.store.data.values + n;
+    t.raw.value.slot = f.store.data.values + n;
     return t;
 }
 

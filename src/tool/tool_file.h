@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cfg_save.h"
-#include "cfg_store.h"
+#include "save.h"
+#include "creature_store.h"
 #include "describe.h"
-#include "textmenu.h"
+#include "menu.h"
 #include "value_index.h"
 
 namespace tool {
@@ -38,7 +38,7 @@ struct creature_file {
     std::string shown; // the name as given, for messages
     creature_store store;
     std::unique_ptr<menu_tree> tree; // over store.data, freed with the file
-    menu root = nullptr;             // tree->root
+    menu_page *root = nullptr;             // tree->root
     // Built by what a command needs (index_names, index_listing,
     // index_whole): empty after a load, then the values of a few pages or
     // of the whole tree. Entries of a partial index are those of the whole
@@ -100,7 +100,7 @@ struct target {
 menu_item entry_reading(const creature_file &f, size_t entry);
 // The item behind t: the page's own (its page filled), or the number item.
 const menu_item *target_item(const creature_file &f, const target &t);
-menuitem target_item(creature_file &f, target &t);
+menu_item *target_item(creature_file &f, target &t);
 // Its canonical name: the path, or "#N".
 std::string target_name(const creature_file &f, const target &t);
 // Its value as text, "--" for a number the file does not hold.

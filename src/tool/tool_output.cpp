@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "cfg_text_diff.h"
+#include "text_diff.h"
 #include "page_walk.h"
 #include "search.h"
 #include "tool/patch.h"
@@ -393,16 +393,16 @@ menu_item item_over(const menu_item &item, const creature_file &a, const creatur
 {
     menu_item out = item;
     const gv_creature_data &da = a.store.data, &db = b.store.data;
-    const store_slot at = store_slot_of(da, item.value.longptr);
+    const store_slot at = store_slot_of(da, item.value.slot);
     switch (at.array) {
     case store_array::values:
-        out.value.longptr = db.values + at.entry;
+        out.value.slot = db.values + at.entry;
         break;
     case store_array::notdo:
-        out.value.longptr = db.jobnotdo + at.entry;
+        out.value.slot = db.jobnotdo + at.entry;
         break;
     case store_array::anger:
-        out.value.longptr = db.jobanger + at.entry;
+        out.value.slot = db.jobanger + at.entry;
         break;
     case store_array::none:
         break;

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "cfg_store.h"
-#include "gvcrtmnu.h"
-#include "textmenu.h"
+#include "creature_store.h"
+#include "page_builders.h"
+#include "menu.h"
 
 int main()
 {
@@ -18,11 +18,11 @@ int main()
         return 1;
     }
     const auto tree = init_menus(&store.data);
-    menu root = tree->root;
+    menu_page *root = tree->root;
     const auto values = list_values(root);
-    workmenu w{};
+    page_cursor w{};
     menu_enter_page(&w, root);
-    action_menukey(&w, 13);
+    menu_key(&w, 13);
     std::printf("%zu values, %s\n", values.size(), menu_value_text(values.front().item).c_str());
     return values.empty() ? 1 : 0;
 }

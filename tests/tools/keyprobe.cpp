@@ -15,10 +15,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "input_kb.h"
-#include "output_scr.h"
+#include "keyboard.h"
+#include "screen.h"
 #include "popup.h"
-#include "var_utils.h"
+#include "fatal.h"
 
 static const char FATAL_SCREEN_LINE[] = "keyprobe: screen open, any key ends it";
 
@@ -67,6 +67,6 @@ int main(int argc, char **argv)
     }
     fclose(log);
     screen_done();
-    done();
+    input_done();
     return 0;
 }

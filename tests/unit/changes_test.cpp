@@ -12,9 +12,9 @@ using namespace page_tree;
 namespace {
 
 // An item of each kind over a small_store.
-menuitem item(int type, int32_t *slot, const void *param = nullptr)
+menu_item *item(int type, int32_t *slot, const void *param = nullptr)
 {
-    return menu_new_item(test_tree(), 0, 2, "", type, menu_value_longptr(slot), param);
+    return menu_new_item(test_tree(), 0, 2, "", type, menu_value_slot(slot), param);
 }
 
 TEST(Changes, AValueIsChangedWhenItShowsAnotherValueThanAtLoad)
@@ -42,7 +42,7 @@ TEST(Changes, AValueIsChangedWhenItShowsAnotherValueThanAtLoad)
         s.values[10] = c.loaded;
         const loaded_values l = snapshot_loaded(s.data);
         s.values[10] = c.now;
-        menuitem it = item(c.type, &s.values[10], c.type == itChoice ? KINDS : nullptr);
+        menu_item *it = item(c.type, &s.values[10], c.type == itChoice ? KINDS : nullptr);
         EXPECT_EQ(value_changed(l, it), c.changed);
         EXPECT_EQ(loaded_value_text(l, it), c.was);
     }
@@ -82,13 +82,13 @@ TEST(Changes, ListedInPageOrderWhateverTheOrderOfTheEdits)
     const size_t picks[] = {values.size() - 1, values.size() / 2, 3};
     std::vector<int32_t> saved;
     for (size_t k : picks) {
-        int32_t *slot = values[k].item->value.longptr;
+        int32_t *slot = values[k].item->value.slot;
         saved.push_back(*slot);
         ASSERT_TRUE(menu_set_value(values[k].item, *slot == 0 ? 1 : 0));
     }
     EXPECT_EQ(list_changes(values, l), (std::vector<size_t>{3, values.size() / 2, values.size() - 1}));
     for (size_t i = 0; i < 3; ++i)
-        *values[picks[i]].item->value.longptr = saved[i];
+        *values[picks[i]].item->value.slot = saved[i];
     EXPECT_TRUE(list_changes(values, l).empty());
 }
 

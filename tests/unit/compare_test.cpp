@@ -46,16 +46,16 @@ TEST(Differences, AValueDiffersWhenThePagesWouldShowAnotherValue)
         auto &arr_b = c.array == store_array::values ? b.values : c.array == store_array::notdo ? b.notdo : b.anger;
         arr_a[c.entry] = c.mine;
         arr_b[c.entry] = c.theirs;
-        menuitem it = menu_new_item(test_tree(), 0, 2, "", c.type, menu_value_longptr(&arr_a[c.entry]),
+        menu_item *it = menu_new_item(test_tree(), 0, 2, "", c.type, menu_value_slot(&arr_a[c.entry]),
                                     c.type == itChoice ? KINDS : nullptr);
         it->missing = c.missing;
         EXPECT_EQ(value_differs(a.data, b.data, it), c.differs);
-        EXPECT_EQ(matching_slot(a.data, b.data, it->value.longptr), &arr_b[c.entry]);
+        EXPECT_EQ(matching_slot(a.data, b.data, it->value.slot), &arr_b[c.entry]);
     }
     // A slot outside the store has no match and never differs.
     small_store a, b;
     int32_t elsewhere = 1;
-    menuitem loose = menu_new_item(test_tree(), 0, 2, "", itNumeric, menu_value_longptr(&elsewhere), nullptr);
+    menu_item *loose = menu_new_item(test_tree(), 0, 2, "", itNumeric, menu_value_slot(&elsewhere), nullptr);
     EXPECT_EQ(matching_slot(a.data, b.data, &elsewhere), nullptr);
     EXPECT_FALSE(value_differs(a.data, b.data, loose));
 }
@@ -93,17 +93,17 @@ TEST(Differences, TheWalkGoesInPageOrderAndStopsAtTheEnds)
 
 TEST(Differences, OverThePagesTheyComeInPageOrder)
 {
-    menu r = root();
+    menu_page *r = root();
     const std::vector<value_location> values = list_values(r);
     Store theirs = store();
     theirs.data = {theirs.values.data(), theirs.jobanger.data(), theirs.jobnotdo.data()};
     EXPECT_TRUE(list_differences(values, store().data, theirs.data).empty());
     // A room's cost, the Imp's health, a flag of the Wizard's daily life:
     // changed out of page order.
-    menu rooms = page_titled("Room costs and health values");
+    menu_page *rooms = page_titled("Room costs and health values");
     const menu_item *cost = value_at(rooms, 21, 4);
     ASSERT_NE(cost, nullptr);
-    const long cost_entry = cost->value.longptr - store().values.data();
+    const long cost_entry = cost->value.slot - store().values.data();
     theirs.values[cost_entry] += 5;
     const long imp_health = CREATURE_RECORD * 22 + 5;
     theirs.values[imp_health] = 77;
@@ -151,11 +151,11 @@ TEST(Bars, ScaledAgainstTheLargestMagnitude)
 
 TEST(ValueColumn, ACreaturesValueForEveryCreature)
 {
-    menu r = root();
+    menu_page *r = root();
     const std::vector<value_location> values = list_values(r);
     for (int c = 0; c < CREATURE_COUNT; ++c)
         store().values[static_cast<size_t>(CREATURE_RECORD * c + 5)] = 100 + c;
-    menu imp = page_titled("Basic stats for Imp");
+    menu_page *imp = page_titled("Basic stats for Imp");
     const menu_item *health = item_showing(imp, &store().values[CREATURE_RECORD * 22 + 5]);
     ASSERT_NE(health, nullptr);
     const value_column col = column_of(values, store().data, health);
@@ -166,26 +166,26 @@ TEST(ValueColumn, ACreaturesValueForEveryCreature)
     EXPECT_EQ(col.rows[col.current].at.item, health);
     for (int c = 0; c < CREATURE_COUNT; ++c) {
         EXPECT_EQ(col.rows[static_cast<size_t>(c)].name, CREATURES[c + 1]);
-        EXPECT_EQ(*col.rows[static_cast<size_t>(c)].at.item->value.longptr, 100 + c);
+        EXPECT_EQ(*col.rows[static_cast<size_t>(c)].at.item->value.slot, 100 + c);
     }
 
     // A job flag: the same bit of every creature's mask.
-    menu daily = page_titled("Daily life for Wizard");
+    menu_page *daily = page_titled("Daily life for Wizard");
     const menu_item *flag = item_showing(daily, &store().jobnotdo[3]);
     ASSERT_NE(flag, nullptr);
     const value_column flags = column_of(values, store().data, flag);
     ASSERT_EQ(flags.rows.size(), 31u);
     EXPECT_EQ(flags.current, 0u);
     for (int c = 0; c < CREATURE_COUNT; ++c)
-        EXPECT_EQ(flags.rows[static_cast<size_t>(c)].at.item->value.longptr,
+        EXPECT_EQ(flags.rows[static_cast<size_t>(c)].at.item->value.slot,
                   &store().jobnotdo[static_cast<size_t>(JOBNOTDO_FLAGS * c + 3)]);
 }
 
 TEST(ValueColumn, ATableColumnOverItsRowsAndNothingElse)
 {
-    menu r = root();
+    menu_page *r = root();
     const std::vector<value_location> values = list_values(r);
-    menu rooms = page_titled("Room costs and health values");
+    menu_page *rooms = page_titled("Room costs and health values");
     const menu_item *cost = value_at(rooms, 21, 6); // the third room's cost
     ASSERT_NE(cost, nullptr);
     const value_column col = column_of(values, store().data, cost);
@@ -202,8 +202,8 @@ TEST(ValueColumn, ATableColumnOverItsRowsAndNothingElse)
     }
     // A value with no heading outside the creatures, and a link: no column.
     for (const value_location &v : values)
-        if (!v.item->heading && store_slot_of(store().data, v.item->value.longptr).array == store_array::values &&
-            v.item->value.longptr - store().values.data() >= CREATURE_COUNT * CREATURE_RECORD) {
+        if (!v.item->heading && store_slot_of(store().data, v.item->value.slot).array == store_array::values &&
+            v.item->value.slot - store().values.data() >= CREATURE_COUNT * CREATURE_RECORD) {
             EXPECT_TRUE(column_of(values, store().data, v.item).rows.empty()) << v.item->name;
             break;
         }

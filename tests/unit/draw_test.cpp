@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "output_scr.h"
-#include "textmenu.h"
-#include "textmenu_draw.h"
+#include "screen.h"
+#include "menu.h"
+#include "page_draw.h"
 #include "test_tree.h"
 #include "vscreen.h"
 
@@ -24,7 +24,7 @@ using vscreen::Screen;
 struct Page {
     menu_page m{};
     std::deque<menu_item> items;
-    std::vector<menuitem> ptrs;
+    std::vector<menu_item *> ptrs;
     std::deque<std::string> texts;
 
     explicit Page(std::string title = "Page") { m.title = keep(std::move(title)); }
@@ -44,11 +44,11 @@ struct Page {
         it.x = x;
         it.y = y;
         it.label = keep(std::move(label));
-        it.value.longptr = value;
+        it.value.slot = value;
         if (type == itChoice)
             it.list = static_cast<label_list>(param);
         if (type == itSubmenu)
-            it.target = static_cast<menu>(param);
+            it.target = static_cast<menu_page *>(param);
         it.num = static_cast<int>(items.size());
         items.push_back(it);
         ptrs.push_back(&items.back());
@@ -62,22 +62,22 @@ struct Page {
 // new cursor starts with a new view.
 menu_view the_view;
 
-workmenu on(Page &p, int citem)
+page_cursor on(Page &p, int item)
 {
     the_view = menu_view{};
-    workmenu w{};
-    w.cmenu = &p.m;
-    w.citem = citem;
+    page_cursor w{};
+    w.page = &p.m;
+    w.item = item;
     return w;
 }
 
 // One pass of the driver's loop, without the refresh.
-void pass(workmenu &w, unsigned rows = 25, unsigned cols = 80, const item_predicate &differs = {})
+void pass(page_cursor &w, unsigned rows = 25, unsigned cols = 80, const item_predicate &differs = {})
 {
     screen_setcolor(0);
     screen_clear();
-    draw_menuscr(&w, the_view, rows, cols, differs);
-    draw_menu_cursor(&w, the_view, rows, cols);
+    draw_page(&w, the_view, rows, cols, differs);
+    place_page_cursor(&w, the_view, rows, cols);
 }
 
 // ---- title ----
@@ -102,7 +102,7 @@ TEST(DrawTitle, CentredInColour4AndNeverLeftOfTheScreen)
         SCOPED_TRACE(std::to_string(c.title.size()) + " characters: " + c.title.substr(0, 20));
         Screen s(25, c.cols);
         Page p(c.title);
-        workmenu w = on(p, -1);
+        page_cursor w = on(p, -1);
         pass(w, 25, c.cols);
         const std::string shown = (" " + c.title + " ").substr(0, c.cols - c.col);
         const int n = static_cast<int>(shown.size());
@@ -177,7 +177,7 @@ TEST(DrawItems, LabelValueAndHighlight)
         const bool has_value = c.type == itNumeric || c.type == itYesNo || c.type == itChoice;
         const int idx = p.add(c.type, 2, 3, c.label, has_value ? &value : nullptr, c.list);
         p.items.back().missing = c.missing;
-        workmenu w = on(p, c.current ? idx : -1);
+        page_cursor w = on(p, c.current ? idx : -1);
         pass(w);
         const int n = static_cast<int>(c.text.size());
         EXPECT_EQ(vscreen::text(3, 2, n), c.text);
@@ -195,7 +195,7 @@ TEST(DrawItems, OnlyTheCurrentItemIsHighlightedOrTypedInto)
     const int cur = p.add(itNumeric, 2, 5, "B", &b);
     p.add(itNumeric, 20, 4, "C", &c);
     Screen s(25, 80);
-    workmenu w = on(p, cur);
+    page_cursor w = on(p, cur);
     pass(w);
     EXPECT_EQ(vscreen::text(2, 2, 6), "Stats ");
     EXPECT_EQ(vscreen::text(4, 2, 4), "A 1 ");
@@ -215,12 +215,12 @@ TEST(DrawItems, OnlyTheCurrentItemIsHighlightedOrTypedInto)
 
 TEST(DrawItems, NoCurrentItem)
 {
-    // citem -1 with item_open set: nothing highlighted, no list, cursor hidden.
+    // item -1 with item_open set: nothing highlighted, no list, cursor hidden.
     int32_t v = 1;
     Page p;
     p.add(itChoice, 2, 3, "Kind", &v, IMPS);
     Screen s(25, 80);
-    workmenu w = on(p, -1);
+    page_cursor w = on(p, -1);
     w.item_open = 1;
     w.limit_min = 0;
     w.limit_max = 2;
@@ -241,11 +241,11 @@ TEST(DrawItems, NothingWithoutAPage)
     set_cursor_pos(3, 4);
     set_cursor_visibility(1);
     menu_view v;
-    draw_menuscr(nullptr, v, 25, 80);
-    draw_menu_cursor(nullptr, v, 25, 80);
-    workmenu w{};
-    draw_menuscr(&w, v, 25, 80);
-    draw_menu_cursor(&w, v, 25, 80);
+    draw_page(nullptr, v, 25, 80);
+    place_page_cursor(nullptr, v, 25, 80);
+    page_cursor w{};
+    draw_page(&w, v, 25, 80);
+    place_page_cursor(&w, v, 25, 80);
     EXPECT_EQ(vscreen::text(0), std::string(80, ' '));
     EXPECT_EQ(SLsmg_get_row(), 3);
     EXPECT_EQ(SLsmg_get_column(), 4);
@@ -277,7 +277,7 @@ TEST(DrawCursor, AfterTheTypedTextOrHiddenBottomRight)
         int32_t v = 0;
         Page p;
         const int idx = p.add(c.type, 4, 6, "Health", &v, c.type == itChoice ? IMPS : nullptr);
-        workmenu w = on(p, idx);
+        page_cursor w = on(p, idx);
         w.item_open = c.open;
         w.limit_max = 2;
         w.choicecols = 1;
@@ -318,7 +318,7 @@ void check_open_list(int rows, int cols, int n, int choicew, int choicecols, int
     int32_t v = 0;
     Page p;
     const int idx = p.add(itChoice, 2, 3, "Kind", &v, list.data());
-    workmenu w = on(p, idx);
+    page_cursor w = on(p, idx);
     w.item_open = 1;
     w.limit_min = 0;
     w.limit_max = n;
@@ -391,7 +391,7 @@ TEST(DrawList, StopsAtTheEndMarkerOfTheList)
     int32_t v = 0;
     Page p;
     const int idx = p.add(itChoice, 2, 3, "Kind", &v, two);
-    workmenu w = on(p, idx);
+    page_cursor w = on(p, idx);
     w.item_open = 1;
     w.limit_max = 5;
     w.choicecols = 1;
@@ -427,7 +427,7 @@ struct wide_page {
 
 // Row r of the screen as drawn at 80 x 25 with the same current item, seen
 // through a view that starts at page row top and column left.
-std::vector<std::string> page_rows_80x25(workmenu w)
+std::vector<std::string> page_rows_80x25(page_cursor w)
 {
     std::vector<std::string> rows;
     Screen s(25, 80);
@@ -446,7 +446,7 @@ TEST(DrawScroll, AWindowOfAPageOrMoreDrawsItWhole)
         for (auto [rows, cols] : {std::pair{25, 80}, {30, 100}, {25, 120}, {40, 80}}) {
             SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows) + ", item " + std::to_string(current));
             Screen s(rows, cols);
-            workmenu w = on(page.p, current);
+            page_cursor w = on(page.p, current);
             pass(w, static_cast<unsigned>(rows), static_cast<unsigned>(cols));
             EXPECT_EQ(the_view.row, 0);
             EXPECT_EQ(the_view.col, 0);
@@ -461,7 +461,7 @@ TEST(DrawScroll, ASmallWindowMovesOnlyAsFarAsTheCurrentItemNeeds)
     wide_page page;
     const std::vector<std::string> whole = page_rows_80x25(on(page.p, page.links_last));
     Screen s(20, 60);
-    workmenu w = on(page.p, page.links_last);
+    page_cursor w = on(page.p, page.links_last);
     struct step {
         const char *name;
         int item;
@@ -479,7 +479,7 @@ TEST(DrawScroll, ASmallWindowMovesOnlyAsFarAsTheCurrentItemNeeds)
     };
     for (const step &st : steps) {
         SCOPED_TRACE(st.name);
-        w.citem = st.item;
+        w.item = st.item;
         pass(w, 20, 60);
         EXPECT_EQ(the_view.row, st.view_row);
         EXPECT_EQ(the_view.col, st.view_col);
@@ -504,8 +504,8 @@ TEST(DrawScroll, ASmallWindowMovesOnlyAsFarAsTheCurrentItemNeeds)
     }
     // Another page starts with its view at the top left.
     wide_page other;
-    w.cmenu = &other.p.m;
-    w.citem = other.health;
+    w.page = &other.p.m;
+    w.item = other.health;
     pass(w, 20, 60);
     EXPECT_EQ(the_view.row, 0);
     EXPECT_EQ(the_view.col, 0);
@@ -516,7 +516,7 @@ TEST(DrawScroll, TheTypingCursorAndItsTextStayInView)
     int32_t v = 0;
     Page p;
     const int idx = p.add(itNumeric, 46, 22, "Field Of View      ", &v);
-    workmenu w = on(p, idx);
+    page_cursor w = on(p, idx);
     w.item_open = 1;
     strcpy(w.edit_value, "-2147483648");
     Screen s(20, 60);
@@ -553,7 +553,7 @@ TEST(DrawScroll, AnItemWiderThanTheWindowKeepsItsValueOrItsLinkLabelInView)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        workmenu w = on(p, c.item);
+        page_cursor w = on(p, c.item);
         w.item_open = c.typed != nullptr;
         strcpy(w.edit_value, c.typed ? c.typed : "");
         Screen s(10, c.cols);
@@ -589,7 +589,7 @@ TEST(DrawScroll, CutValuesAreMarkedAndTheRowLabelStaysAtTheLeftEdge)
     p.add(itLabel, 0, 5, std::string(50, 'h')); // a heading: text, not a value
     Screen s(10, 40);
 
-    workmenu w = on(p, cell[0]);
+    page_cursor w = on(p, cell[0]);
     pass(w, 10, 40);
     EXPECT_EQ(the_view.col, 0);
     // The value at 36 has two digits in view and the mark; the one at 48 none.
@@ -600,7 +600,7 @@ TEST(DrawScroll, CutValuesAreMarkedAndTheRowLabelStaysAtTheLeftEdge)
     EXPECT_EQ(vscreen::text(4, 39, 1), " ");
 
     // The last value: the view moves right, the row's label stays at column 0.
-    w.citem = cell[4];
+    w.item = cell[4];
     pass(w, 10, 40);
     EXPECT_EQ(the_view.col, 26);
     EXPECT_EQ(vscreen::text(3, 0, 12), "Swing sword ");
@@ -609,16 +609,16 @@ TEST(DrawScroll, CutValuesAreMarkedAndTheRowLabelStaysAtTheLeftEdge)
     EXPECT_EQ(vscreen::text(3, 22, 6), " 12345") << "the value at 48, right of the label";
 
     // Back left: nothing is pinned at the unscrolled edge.
-    w.citem = cell[0];
+    w.item = cell[0];
     pass(w, 10, 40);
     EXPECT_EQ(the_view.col, 0);
     EXPECT_EQ(vscreen::colours(3, 0, 11), std::string(11, '0'));
 
     // A value just right of where the pinned label would cover it: the view
     // keeps it clear of the label.
-    w.citem = cell[4];
+    w.item = cell[4];
     pass(w, 10, 40);
-    w.citem = cell[1];
+    w.item = cell[1];
     pass(w, 10, 40);
     EXPECT_EQ(the_view.col, 12);
     EXPECT_EQ(vscreen::text(3, 0, 12), "Swing sword ");
@@ -634,7 +634,7 @@ TEST(Draw, ValuesThatDifferHaveAColourOfTheirOwn)
     p.add(itNumeric, 0, 4, "C", &v[2]);
     p.add(itSubmenu, 0, 5, "Link");
     Screen s(25, 80);
-    workmenu w = on(p, a);
+    page_cursor w = on(p, a);
     // Everything "differs": only values take the colour, the current one keeps the highlight.
     pass(w, 25, 80, [](const menu_item *) { return true; });
     EXPECT_EQ(vscreen::colours(2, 2, 1), "2");
@@ -675,7 +675,7 @@ TEST(DrawScroll, AnOpenListLargerThanTheWindowKeepsItsHighlightedLabelInView)
         int32_t v = 0;
         Page p;
         const int idx = p.add(itChoice, 2, 3, "Kind", &v, list.data());
-        workmenu w = on(p, idx);
+        page_cursor w = on(p, idx);
         w.item_open = 1;
         w.limit_max = 25;
         w.choicew = 20;
@@ -702,7 +702,7 @@ TEST(DrawCost, AMoveSendsOnlyTheDifference)
         p.add(itNumeric, i < 20 ? 2 : 42, 2 + i % 20, "Value " + std::to_string(i), &values[i]);
     }
     Screen s(25, 80);
-    workmenu w = on(p, 0);
+    page_cursor w = on(p, 0);
     const auto refresh_cost = [&] {
         const unsigned long before = SLtt_Num_Chars_Output;
         pass(w);
@@ -711,9 +711,9 @@ TEST(DrawCost, AMoveSendsOnlyTheDifference)
     };
     refresh_cost(); // the first frame sends everything
     EXPECT_EQ(refresh_cost(), 0u) << "identical redraw";
-    w.citem = 1;
+    w.item = 1;
     EXPECT_LE(refresh_cost(), 64u) << "highlight moved down";
-    w.citem = 21;
+    w.item = 21;
     EXPECT_LE(refresh_cost(), 64u) << "highlight moved right";
     values[21] = 12345;
     EXPECT_LE(refresh_cost(), 64u) << "current value changed";

@@ -12,8 +12,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "cfg.h"
-#include "gvcrtmnu.h"
+#include "editor.h"
+#include "page_builders.h"
 
 namespace driver_test {
 
@@ -91,13 +91,13 @@ protected:
     void open_health()
     {
         keys({13, 13});
-        ASSERT_STREQ(currmnu.cmenu->title, "Basic stats for Wizard");
-        ASSERT_EQ(currmnu.cmenu->items[currmnu.citem]->value.longptr, &edited.store.data.values[5]);
+        ASSERT_STREQ(cursor.page->title, "Basic stats for Wizard");
+        ASSERT_EQ(cursor.page->items[cursor.item]->value.slot, &edited.store.data.values[5]);
     }
 
     std::string prefix;
     std::filesystem::path old_dir, dir;
-    menu root = nullptr;
+    menu_page *root = nullptr;
 };
 
 } // namespace driver_test

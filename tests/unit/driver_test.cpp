@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "cfg.h"
+#include "editor.h"
 #include "driver_fixture.h"
-#include "gvcrtmnu.h"
+#include "page_builders.h"
 
 namespace fs = std::filesystem;
 
@@ -50,13 +50,13 @@ TEST_F(Driver, SaveWhileTypingWritesTheOldValueAndKeepsTheEditOpen)
 {
     open_health();
     keys({13, 127, 127, 127, 127, '4', '2'});
-    ASSERT_STREQ(currmnu.edit_value, "42");
+    ASSERT_STREQ(cursor.edit_value, "42");
     for (int save_key : {19, int{'S'}, int{'s'}}) {
         SCOPED_TRACE(save_key);
         EXPECT_EQ(action_key(save_key), 1);
         EXPECT_EQ(saved_number(5), "1005");
-        EXPECT_EQ(currmnu.item_open, 1);
-        EXPECT_STREQ(currmnu.edit_value, "42");
+        EXPECT_EQ(cursor.item_open, 1);
+        EXPECT_STREQ(cursor.edit_value, "42");
     }
     keys({13, 's'});
     EXPECT_EQ(edited.store.data.values[5], 42);
@@ -67,12 +67,12 @@ TEST_F(Driver, SaveWithAChoiceListOpenLeavesTheListOpen)
 {
     // Creatures -> Wizard -> Up to the "Daily life" sibling -> "Primary job".
     keys({13, 13, SL_KEY_UP, 13});
-    ASSERT_STREQ(currmnu.cmenu->title, "Daily life for Wizard");
+    ASSERT_STREQ(cursor.page->title, "Daily life for Wizard");
     keys({13, SL_KEY_DOWN});
-    ASSERT_EQ(currmnu.item_open, 1);
+    ASSERT_EQ(cursor.item_open, 1);
     keys({'S'});
-    EXPECT_EQ(currmnu.item_open, 1);
-    EXPECT_EQ(currmnu.choicen, 1);
+    EXPECT_EQ(cursor.item_open, 1);
+    EXPECT_EQ(cursor.choicen, 1);
     EXPECT_EQ(saved_number(1), "4");
     keys({13, 's'});
     EXPECT_EQ(saved_number(1), "1"); // list index 1 is the job of bit 0

@@ -7,7 +7,7 @@
 
 #include "history.h"
 #include "menu_test_util.h"
-#include "textmenu.h"
+#include "menu.h"
 
 using menu_test::press;
 
@@ -21,32 +21,32 @@ class History : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        page = new_menu(test_tree(), "Edits");
-        number = add(menu_new_item(test_tree(), 0, 2, "Health", itNumeric, menu_value_longptr(&slots[0]), nullptr));
-        flag = add(menu_new_item(test_tree(), 0, 3, "Flying", itYesNo, menu_value_longptr(&slots[1]), nullptr));
-        choice = add(menu_new_item(test_tree(), 0, 4, "Attack", itChoice, menu_value_longptr(&slots[2]), KINDS));
-        w.cmenu = page;
-        w.citem = page->first;
+        page = menu_new_page(test_tree(), "Edits");
+        number = add(menu_new_item(test_tree(), 0, 2, "Health", itNumeric, menu_value_slot(&slots[0]), nullptr));
+        flag = add(menu_new_item(test_tree(), 0, 3, "Flying", itYesNo, menu_value_slot(&slots[1]), nullptr));
+        choice = add(menu_new_item(test_tree(), 0, 4, "Attack", itChoice, menu_value_slot(&slots[2]), KINDS));
+        w.page = page;
+        w.item = page->first;
         recording = this;
-        test_tree().hooks.changed = [](void *, menuitem it, int32_t before, int32_t after) {
+        test_tree().hooks.changed = [](void *, menu_item *it, int32_t before, int32_t after) {
             history_record(recording->h, {recording->page, it, before, after});
         };
     }
     void TearDown() override { test_tree().hooks.changed = nullptr; }
 
-    menuitem add(menuitem it)
+    menu_item *add(menu_item *it)
     {
-        add_item_to_menu(page, it);
+        menu_add_item(page, it);
         return it;
     }
-    void on(menuitem it) { w.citem = it->num; }
+    void on(menu_item *it) { w.item = it->num; }
     std::vector<int32_t> values() const { return {slots[0], slots[1], slots[2]}; }
 
     static History *recording;
     int32_t slots[3] = {12, 2, 1};
-    menu page = nullptr;
-    menuitem number = nullptr, flag = nullptr, choice = nullptr;
-    workmenu w{};
+    menu_page *page = nullptr;
+    menu_item *number = nullptr, *flag = nullptr, *choice = nullptr;
+    page_cursor w{};
     edit_history h;
 };
 History *History::recording = nullptr;
@@ -63,7 +63,7 @@ TEST_F(History, UndoWalksBackToTheLoadedValuesAndRedoForward)
     ASSERT_EQ(h.done.size(), 3u);
 
     struct step {
-        menuitem item;
+        menu_item *item;
         std::vector<int32_t> after;
     };
     const step undos[] = {{choice, {7, 0, 1}}, {flag, {7, 2, 1}}, {number, {12, 2, 1}}};
@@ -112,7 +112,7 @@ TEST_F(History, CommitsThatChangeNothingAreNotRecorded)
 {
     struct no_change {
         const char *name;
-        menuitem *item;
+        menu_item **item;
         const char *keys;
     };
     const no_change cases[] = {

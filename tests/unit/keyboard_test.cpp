@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "input_kb.h"
+#include "keyboard.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "input_kb.h"
+#include "keyboard.h"
 
 namespace {
 

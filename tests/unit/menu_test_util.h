@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "test_tree.h"
-#include "textmenu.h"
+#include "menu.h"
 
 namespace menu_test {
 
@@ -19,17 +19,17 @@ struct item_at {
 };
 
 // A page with the given items, added in order, values and params null.
-inline menu page_of(const std::vector<item_at> &items, const char *title = "Test page")
+inline menu_page *page_of(const std::vector<item_at> &items, const char *title = "Test page")
 {
-    menu page = new_menu(test_tree(), title);
+    menu_page *page = menu_new_page(test_tree(), title);
     for (const item_at &it : items)
-        add_item_to_menu(page, menu_new_item(test_tree(), it.x, it.y, "", it.type, menu_value_longptr(nullptr), nullptr));
+        menu_add_item(page, menu_new_item(test_tree(), it.x, it.y, "", it.type, menu_value_slot(nullptr), nullptr));
     return page;
 }
 
 // The items met when following one link `steps` times from start, start
 // included; a -1 link ends the walk with -1 as its last entry.
-inline std::vector<int> walk(menu page, int start, int menu_item::*link, int steps)
+inline std::vector<int> walk(menu_page *page, int start, int menu_item::*link, int steps)
 {
     std::vector<int> seen{start};
     int at = start;
@@ -77,11 +77,11 @@ inline std::vector<int> keys(const std::string &text)
 }
 
 // Hands each key to the engine as the driver would; returns the last result.
-inline int16_t press(workmenu &m, const std::string &sequence)
+inline int16_t press(page_cursor &m, const std::string &sequence)
 {
     int16_t result = -1;
     for (int code : keys(sequence))
-        result = action_menukey(&m, code);
+        result = menu_key(&m, code);
     return result;
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "describe.h"
-#include "gvcrtmnu.h"
+#include "page_builders.h"
 #include "name_table.h"
 #include "page_walk.h"
 #include "search.h"
@@ -83,7 +83,7 @@ TEST(NameTable, EveryFileGetsTheValuesAndNamesItsPagesMake)
             ASSERT_EQ(named_item_of(f->tree->root, v), e.item);
             // An item made from the table reads as the page's own.
             const menu_item made = named_item_over(v, f->store.data);
-            ASSERT_EQ(made.value.longptr, e.item->value.longptr);
+            ASSERT_EQ(made.value.slot, e.item->value.slot);
             ASSERT_EQ(made.missing, e.item->missing);
             ASSERT_EQ(menu_value_text(&made), menu_value_text(e.item));
             ASSERT_EQ(menu_shown_text(&made), menu_shown_text(e.item));
@@ -119,7 +119,7 @@ TEST(NameTable, APageIsReachedByItsLinksFillingOnlyTheWayThere)
 {
     const name_table &t = page_names();
     auto whole = load(numbers(5144, "1"));
-    const std::vector<menu> pages = list_pages(whole->tree->root);
+    const std::vector<menu_page *> pages = list_pages(whole->tree->root);
     ASSERT_EQ(pages.size(), t.pages.size());
     for (size_t p = 0; p < pages.size(); ++p) {
         EXPECT_EQ(named_page_of(whole->tree->root, p), pages[p]);
@@ -133,7 +133,7 @@ TEST(NameTable, APageIsReachedByItsLinksFillingOnlyTheWayThere)
     for (size_t p = 0; p < t.pages.size(); p += 37) {
         auto f = load(numbers(5144, "1"));
         const size_t before = f->tree->pages_filled;
-        menu page = named_page_of(f->tree->root, p);
+        menu_page *page = named_page_of(f->tree->root, p);
         EXPECT_EQ(page->fill, nullptr);
         EXPECT_LE(f->tree->pages_filled - before, t.pages[p].trail_size + 4u) << name_of(t, t.pages[p].path);
     }

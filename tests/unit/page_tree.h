@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "cfg_store.h"
-#include "gvcrtmnu.h"
+#include "creature_store.h"
+#include "page_builders.h"
 #include "test_tree.h"
 
 namespace page_tree {
@@ -45,7 +45,7 @@ inline Store &store()
 }
 
 // The tree is built once per test program, as the editor builds it once.
-inline menu root()
+inline menu_page *root()
 {
     // Pages are filled when first entered; the tests look at all of them.
     static const std::unique_ptr<menu_tree> tree = [] {
@@ -81,7 +81,7 @@ inline Slot slot_of(const menu_item *it)
 {
     if (!it)
         return {Arr::none, -1};
-    const int32_t *p = it->value.longptr;
+    const int32_t *p = it->value.slot;
     Store &s = store();
     auto in = [p](const std::vector<int32_t> &v) {
         return p >= v.data() && p < v.data() + v.size();
@@ -99,25 +99,25 @@ inline Slot slot_of(const menu_item *it)
 
 inline bool selectable(const menu_item *it) { return it->type != itLabel; }
 
-inline std::string title_of(menu m) { return m && m->title ? m->title : "(none)"; }
+inline std::string title_of(menu_page *m) { return m && m->title ? m->title : "(none)"; }
 
 // Every page reachable from the root through itSubmenu items, each once, in
 // the order they are first met. The tree never changes, so it is walked once.
-inline const std::vector<menu> &all_pages()
+inline const std::vector<menu_page *> &all_pages()
 {
-    static std::vector<menu> pages;
+    static std::vector<menu_page *> pages;
     if (!pages.empty())
         return pages;
     pages.push_back(root());
     for (size_t i = 0; i < pages.size(); i++) {
-        menu m = pages[i];
+        menu_page *m = pages[i];
         for (int k = 0; k < m->nitems; k++) {
             const menu_item *it = m->items[k];
             if (it->type != itSubmenu)
                 continue;
-            menu target = it->target;
+            menu_page *target = it->target;
             bool seen = false;
-            for (menu p : pages)
+            for (menu_page *p : pages)
                 seen = seen || p == target;
             if (!seen && target)
                 pages.push_back(target);
@@ -126,9 +126,9 @@ inline const std::vector<menu> &all_pages()
     return pages;
 }
 
-inline menu page_titled(const std::string &title)
+inline menu_page *page_titled(const std::string &title)
 {
-    for (menu m : all_pages())
+    for (menu_page *m : all_pages())
         if (title_of(m) == title)
             return m;
     ADD_FAILURE() << "no page titled \"" << title << "\"";
@@ -136,7 +136,7 @@ inline menu page_titled(const std::string &title)
 }
 
 // The item whose label is exactly `label`, or null.
-inline menuitem labelled(menu m, const std::string &label)
+inline menu_item *labelled(menu_page *m, const std::string &label)
 {
     for (int k = 0; m && k < m->nitems; k++)
         if (m->items[k]->label && label == m->items[k]->label)
@@ -145,7 +145,7 @@ inline menuitem labelled(menu m, const std::string &label)
 }
 
 // The item of the given kind (label or selectable) at a position, or null.
-inline menuitem label_at(menu m, int x, int y)
+inline menu_item *label_at(menu_page *m, int x, int y)
 {
     for (int k = 0; m && k < m->nitems; k++)
         if (!selectable(m->items[k]) && m->items[k]->x == x && m->items[k]->y == y)
@@ -154,15 +154,15 @@ inline menuitem label_at(menu m, int x, int y)
 }
 
 // The item of page m that shows slot, or null.
-inline const menu_item *item_showing(menu m, const int32_t *slot)
+inline const menu_item *item_showing(menu_page *m, const int32_t *slot)
 {
     for (int i = 0; i < m->nitems; ++i)
-        if (m->items[i]->value.longptr == slot)
+        if (m->items[i]->value.slot == slot)
             return m->items[i];
     return nullptr;
 }
 
-inline menuitem value_at(menu m, int x, int y)
+inline menu_item *value_at(menu_page *m, int x, int y)
 {
     for (int k = 0; m && k < m->nitems; k++)
         if (selectable(m->items[k]) && m->items[k]->x == x && m->items[k]->y == y)
@@ -178,18 +178,18 @@ struct Cell {
     int n;
 };
 
-inline menuitem cell(menu m, Cell c)
+inline menu_item *cell(menu_page *m, Cell c)
 {
-    menuitem it = labelled(m, c.row);
+    menu_item *it = labelled(m, c.row);
     if (!it || c.n < 0)
         return it;
-    std::vector<menuitem> right;
+    std::vector<menu_item *> right;
     for (int k = 0; k < m->nitems; k++) {
-        menuitem o = m->items[k];
+        menu_item *o = m->items[k];
         if (selectable(o) && o->y == it->y && o->x > it->x)
             right.push_back(o);
     }
-    std::sort(right.begin(), right.end(), [](menuitem a, menuitem b) { return a->x < b->x; });
+    std::sort(right.begin(), right.end(), [](menu_item *a, menu_item *b) { return a->x < b->x; });
     return c.n < static_cast<int>(right.size()) ? right[c.n] : nullptr;
 }
 
@@ -206,20 +206,20 @@ inline std::string describe(const menu_item *it)
 
 enum Dir { Up, Down, Left, Right };
 
-inline menuitem step(menu m, const menu_item *it, Dir d)
+inline menu_item *step(menu_page *m, const menu_item *it, Dir d)
 {
     int to = d == Up ? it->up : d == Down ? it->down : d == Left ? it->left : it->right;
     return to >= 0 && to < m->nitems ? m->items[to] : nullptr;
 }
 
-inline menuitem first_item(menu m) { return m->first >= 0 ? m->items[m->first] : nullptr; }
-inline menuitem last_item(menu m) { return m->last >= 0 ? m->items[m->last] : nullptr; }
+inline menu_item *first_item(menu_page *m) { return m->first >= 0 ? m->items[m->first] : nullptr; }
+inline menu_item *last_item(menu_page *m) { return m->last >= 0 ? m->items[m->last] : nullptr; }
 
 // Checks one value item: where it is, what it shows and which list it uses.
-inline void expect_value(menu m, int x, int y, int type, Slot slot, const void *param = nullptr,
+inline void expect_value(menu_page *m, int x, int y, int type, Slot slot, const void *param = nullptr,
                          const char *label = "")
 {
-    menuitem it = value_at(m, x, y);
+    menu_item *it = value_at(m, x, y);
     ASSERT_NE(it, nullptr) << title_of(m) << ": no value at (" << x << ", " << y << ")";
     EXPECT_EQ(it->type, type) << title_of(m) << ": " << describe(it);
     EXPECT_EQ(slot_of(it), slot) << title_of(m) << ": " << describe(it);
@@ -227,17 +227,17 @@ inline void expect_value(menu m, int x, int y, int type, Slot slot, const void *
     EXPECT_STREQ(it->label, label) << title_of(m) << ": " << describe(it);
 }
 
-inline void expect_label(menu m, int x, int y, const char *text)
+inline void expect_label(menu_page *m, int x, int y, const char *text)
 {
-    menuitem it = label_at(m, x, y);
+    menu_item *it = label_at(m, x, y);
     ASSERT_NE(it, nullptr) << title_of(m) << ": no label at (" << x << ", " << y << ")";
     EXPECT_STREQ(it->label, text) << title_of(m) << " at (" << x << ", " << y << ")";
     EXPECT_EQ(slot_of(it), NoSlot) << title_of(m) << ": " << describe(it);
 }
 
-inline void expect_link(menu m, int x, int y, const char *label, menu target)
+inline void expect_link(menu_page *m, int x, int y, const char *label, menu_page *target)
 {
-    menuitem it = value_at(m, x, y);
+    menu_item *it = value_at(m, x, y);
     ASSERT_NE(it, nullptr) << title_of(m) << ": no link at (" << x << ", " << y << ")";
     EXPECT_EQ(it->type, itSubmenu) << title_of(m) << ": " << describe(it);
     EXPECT_STREQ(it->label, label) << title_of(m) << ": " << describe(it);
@@ -246,7 +246,7 @@ inline void expect_link(menu m, int x, int y, const char *label, menu target)
     EXPECT_EQ(slot_of(it), NoSlot) << title_of(m) << ": " << describe(it);
 }
 
-inline int count_selectable(menu m)
+inline int count_selectable(menu_page *m)
 {
     int n = 0;
     for (int k = 0; k < m->nitems; k++)
@@ -266,11 +266,11 @@ struct Want {
 
 inline Want label(int x, int y, const char *text) { return {x, y, itLabel, text}; }
 inline Want number(int x, int y, Slot s, const char *text = "") { return {x, y, itNumeric, text, s}; }
-inline Want link(int x, int y, const char *text, menu to) { return {x, y, itSubmenu, text, NoSlot, to}; }
+inline Want link(int x, int y, const char *text, menu_page *to) { return {x, y, itSubmenu, text, NoSlot, to}; }
 
 // Compares a page item by item: order (so the indices), place, type, label,
 // slot and param. Stops after a few bad items, since one shift spoils the rest.
-inline void expect_items(menu m, const std::vector<Want> &want)
+inline void expect_items(menu_page *m, const std::vector<Want> &want)
 {
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->nitems, static_cast<int>(want.size())) << title_of(m);

@@ -122,7 +122,7 @@ const char *const FLAGS_ANGRY[] = {"Kill creatures", "Destroy rooms", "Leave dun
 
 // The four pages of creature c, found by their titles.
 struct Pages {
-    menu basic, daily, level, annoy;
+    menu_page *basic, *daily, *level, *annoy;
 };
 
 std::string titled(const char *format, int c)
@@ -148,7 +148,7 @@ Want row_value(int x, int y, const Row &r, int c)
 
 TEST(CreatureList, ShowsTheThirtyOneCreaturesInTwoColumns)
 {
-    menu list = page_titled("Creature variables");
+    menu_page *list = page_titled("Creature variables");
     ASSERT_NE(list, nullptr);
     std::vector<Want> want;
     for (int c = 0; c < 31; c++)
@@ -162,7 +162,7 @@ TEST(CreatureList, ShowsTheThirtyOneCreaturesInTwoColumns)
     };
     for (Corner k : {Corner{"Wizard", 2, 2}, Corner{"Troll", 2, 17}, Corner{"Dragon", 42, 2},
                      Corner{"Floating spirit", 42, 16}}) {
-        menuitem it = labelled(list, k.name);
+        menu_item *it = labelled(list, k.name);
         ASSERT_NE(it, nullptr) << k.name;
         EXPECT_EQ(it->x, k.x) << k.name;
         EXPECT_EQ(it->y, k.y) << k.name;
@@ -272,9 +272,9 @@ TEST(CreaturePages, StartOnTheTopLeftValueAndEndOnTheLastSiblingLink)
     };
     for (int c = 0; c < 31; c++)
         for (const Case &k : cases) {
-            menu m = page_titled(titled(k.page, c));
+            menu_page *m = page_titled(titled(k.page, c));
             ASSERT_NE(m, nullptr);
-            menuitem first = first_item(m), last = last_item(m);
+            menu_item *first = first_item(m), *last = last_item(m);
             ASSERT_NE(first, nullptr) << title_of(m);
             EXPECT_EQ(first->x, k.x) << title_of(m);
             EXPECT_EQ(first->y, k.y) << title_of(m);
@@ -290,7 +290,7 @@ TEST(CreaturePages, TitlesNameTheCreature)
 {
     // The longest title must survive formatting whole.
     EXPECT_NE(page_titled("Annoyance levels for Floating spirit"), nullptr);
-    menu reaper = page_titled("Basic stats for Horned Reaper");
+    menu_page *reaper = page_titled("Basic stats for Horned Reaper");
     ASSERT_NE(reaper, nullptr);
     EXPECT_EQ(labelled(page_titled("Creature variables"), "Horned Reaper")->target, reaper);
 }

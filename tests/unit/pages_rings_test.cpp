@@ -38,9 +38,9 @@ TEST(PageEnds, FirstAndLastItemOfEveryKindOfPage)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.page);
-        menu m = page_titled(c.page);
+        menu_page *m = page_titled(c.page);
         ASSERT_NE(m, nullptr);
-        menuitem first = cell(m, c.first), last = cell(m, c.last);
+        menu_item *first = cell(m, c.first), *last = cell(m, c.last);
         ASSERT_NE(first, nullptr) << name_of(c.first);
         ASSERT_NE(last, nullptr) << name_of(c.last);
         EXPECT_EQ(first_item(m), first) << "first is " << describe(first_item(m)) << ", wanted "
@@ -49,7 +49,7 @@ TEST(PageEnds, FirstAndLastItemOfEveryKindOfPage)
                                       << name_of(c.last);
     }
     // Entering a power page shows the level-0 cost of "Hand of Evil".
-    menuitem start = first_item(page_titled("Keeper spells (page 1)"));
+    menu_item *start = first_item(page_titled("Keeper spells (page 1)"));
     EXPECT_EQ(start->x, 14);
     EXPECT_EQ(start->y, 3);
 }
@@ -95,12 +95,12 @@ TEST(PageRings, CursorKeysCrossTheLayoutsAsLaidOut)
     for (const Case &c : cases) {
         static const char *const dirs[] = {"Up", "Down", "Left", "Right"};
         SCOPED_TRACE(std::string(c.page) + ": " + dirs[c.dir] + " from " + name_of(c.from));
-        menu m = page_titled(c.page);
+        menu_page *m = page_titled(c.page);
         ASSERT_NE(m, nullptr);
-        menuitem from = cell(m, c.from), to = cell(m, c.to);
+        menu_item *from = cell(m, c.from), *to = cell(m, c.to);
         ASSERT_NE(from, nullptr) << name_of(c.from);
         ASSERT_NE(to, nullptr) << name_of(c.to);
-        menuitem got = step(m, from, c.dir);
+        menu_item *got = step(m, from, c.dir);
         EXPECT_EQ(got, to) << "went to " << describe(got) << ", wanted " << name_of(c.to) << " "
                            << describe(to);
     }

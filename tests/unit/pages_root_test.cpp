@@ -108,7 +108,7 @@ TEST(RootPage, ListsTheTenSectionsDownColumnTwo)
         {"Instances", "Instance data (page 1)"},
         {"Research", "Research models (?) and costs"},
     };
-    menu r = root();
+    menu_page *r = root();
     ASSERT_NE(r, nullptr);
     EXPECT_STREQ(r->title, "Gravomir creatures.txt editor");
     EXPECT_EQ(r->back, nullptr);
@@ -120,7 +120,7 @@ TEST(RootPage, ListsTheTenSectionsDownColumnTwo)
         EXPECT_EQ(it->type, itSubmenu);
         EXPECT_EQ(it->x, 2);
         EXPECT_EQ(it->y, i + 2);
-        EXPECT_EQ(it->value.longptr, nullptr);
+        EXPECT_EQ(it->value.slot, nullptr);
         EXPECT_EQ(title_of(it->target), entries[i].opens);
     }
     EXPECT_STREQ(first_item(r)->label, "Creatures");
@@ -130,7 +130,7 @@ TEST(RootPage, ListsTheTenSectionsDownColumnTwo)
 TEST(PageBuilders, EachAddsItsOneRootEntryAndReturnsThePageItOpens)
 {
     struct Builder {
-        menu (*build)(menu, gv_creature_data *);
+        menu_page *(*build)(menu_page *, gv_creature_data *);
         const char *label;
         int row;
         const char *returns;
@@ -148,12 +148,12 @@ TEST(PageBuilders, EachAddsItsOneRootEntryAndReturnsThePageItOpens)
         {init_research_menu, "Research", 11, "Research models (?) and costs"},
     };
     // Kept reachable, as the editor keeps its one tree.
-    static std::vector<menu> roots;
+    static std::vector<menu_page *> roots;
     for (const Builder &b : builders) {
         SCOPED_TRACE(b.label);
-        menu r = new_menu(test_tree(), "root");
+        menu_page *r = menu_new_page(test_tree(), "root");
         roots.push_back(r);
-        menu first = b.build(r, &store().data);
+        menu_page *first = b.build(r, &store().data);
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(title_of(first), b.returns);
         EXPECT_EQ(first->back, r);
@@ -195,9 +195,9 @@ TEST(PageTree, EveryPageGoesBackToItsParent)
         "Instance data (page 3)",
         "Research models (?) and costs",
     };
-    menu creatures = page_titled("Creature variables");
+    menu_page *creatures = page_titled("Creature variables");
     std::set<std::string> met;
-    for (menu m : all_pages()) {
+    for (menu_page *m : all_pages()) {
         std::string title = title_of(m);
         met.insert(title);
         if (m == root())
@@ -221,29 +221,29 @@ TEST(PageTree, PagesAreFilledWhenFirstEntered)
 {
     page_tree::Store fresh;
     const auto tree = init_menus(&fresh.data);
-    menu r = tree->root;
+    menu_page *r = tree->root;
     ASSERT_EQ(r->nitems, 10);
     for (int k = 0; k < r->nitems; k++) {
-        menu section = r->items[k]->target;
+        menu_page *section = r->items[k]->target;
         EXPECT_EQ(section->nitems, 0) << title_of(section);
         EXPECT_NE(section->fill, nullptr) << title_of(section);
     }
-    workmenu w{};
-    w.cmenu = r;
-    w.citem = r->first;
-    ASSERT_EQ(action_menukey(&w, 13), 1); // Enter on "Creatures"
-    menu list = w.cmenu;
+    page_cursor w{};
+    w.page = r;
+    w.item = r->first;
+    ASSERT_EQ(menu_key(&w, 13), 1); // Enter on "Creatures"
+    menu_page *list = w.page;
     EXPECT_EQ(title_of(list), "Creature variables");
     ASSERT_EQ(list->nitems, 31);
-    EXPECT_EQ(w.citem, list->first);
-    menu barbarian = list->items[1]->target;
+    EXPECT_EQ(w.item, list->first);
+    menu_page *barbarian = list->items[1]->target;
     EXPECT_EQ(barbarian->nitems, 0);
 
-    ASSERT_EQ(action_menukey(&w, 13), 1); // Enter on "Wizard"
-    EXPECT_EQ(title_of(w.cmenu), "Basic stats for Wizard");
-    EXPECT_EQ(w.citem, w.cmenu->first);
+    ASSERT_EQ(menu_key(&w, 13), 1); // Enter on "Wizard"
+    EXPECT_EQ(title_of(w.page), "Basic stats for Wizard");
+    EXPECT_EQ(w.item, w.page->first);
     for (int k = 0; k < 3; k++) {
-        menu sibling = w.cmenu->items[k]->target;
+        menu_page *sibling = w.page->items[k]->target;
         EXPECT_GT(sibling->nitems, 3) << title_of(sibling) << " is filled with the basic stats";
         EXPECT_EQ(sibling->fill, nullptr) << title_of(sibling);
     }

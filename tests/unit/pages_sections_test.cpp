@@ -18,7 +18,7 @@ std::string trimmed(const char *s)
 
 TEST(RoomsPage, ShowsCostAndHealthOfTheSixteenRooms)
 {
-    menu m = page_titled("Room costs and health values");
+    menu_page *m = page_titled("Room costs and health values");
     std::vector<Want> want = {label(2, 2, "Room"), label(22, 2, "Cost"), label(42, 2, "Health")};
     for (int r = 0; r < 16; r++) {
         want.push_back(label(2, r + 4, ROOMS[r + 1]));
@@ -32,8 +32,8 @@ TEST(RoomsPage, ShowsCostAndHealthOfTheSixteenRooms)
 
 TEST(KeeperPowerPages, ShowCostsOnPageOneAndPowersAndTimeOnPageTwo)
 {
-    menu p1 = page_titled("Keeper spells (page 1)");
-    menu p2 = page_titled("Keeper spells (page 2)");
+    menu_page *p1 = page_titled("Keeper spells (page 1)");
+    menu_page *p2 = page_titled("Keeper spells (page 2)");
     static const char *const levels[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8"};
 
     std::vector<Want> want = {label(0, 2, "Spell: Cost:")};
@@ -114,11 +114,11 @@ TEST(MiscPages, EachColumnShowsItsOptionsAtEvenIndicesWithAlignedNumbers)
     };
     for (const Column &col : columns) {
         SCOPED_TRACE(std::string(col.page) + ", column " + std::to_string(col.x));
-        menu m = page_titled(col.page);
+        menu_page *m = page_titled(col.page);
         std::string names;
         for (size_t r = 0; r < col.index.size(); r++) {
             int y = static_cast<int>(r) + 2;
-            menuitem it = value_at(m, col.x, y);
+            menu_item *it = value_at(m, col.x, y);
             ASSERT_NE(it, nullptr) << "row " << y;
             EXPECT_EQ(it->type, itNumeric) << describe(it);
             EXPECT_EQ(slot_of(it), V(col.index[r])) << describe(it);
@@ -135,13 +135,13 @@ TEST(MiscPages, EachColumnShowsItsOptionsAtEvenIndicesWithAlignedNumbers)
 
 TEST(MiscPages, OptionsComeColumnByColumnThenTheOtherPageLink)
 {
-    menu p1 = page_titled("Miscellaneous options (page 1)");
-    menu p2 = page_titled("Miscellaneous options (page 2)");
+    menu_page *p1 = page_titled("Miscellaneous options (page 1)");
+    menu_page *p2 = page_titled("Miscellaneous options (page 2)");
     struct Page {
-        menu m;
+        menu_page *m;
         int left_rows, right_rows;
         const char *link_label;
-        menu other;
+        menu_page *other;
     };
     for (Page p : {Page{p1, 18, 18, "Page 2", p2}, Page{p2, 18, 15, "Page 1", p1}}) {
         ASSERT_EQ(p.m->nitems, p.left_rows + p.right_rows + 1) << title_of(p.m);
@@ -160,7 +160,7 @@ TEST(MiscPages, OptionsComeColumnByColumnThenTheOtherPageLink)
 
 TEST(SpellDurationPage, ShowsOneDurationPerSpellInTwoColumns)
 {
-    menu m = page_titled("Spell durations");
+    menu_page *m = page_titled("Spell durations");
     std::vector<Want> want = {label(0, 2, "Spell"), label(20, 2, "Duration"),
                               label(40, 2, "Spell"), label(60, 2, "Duration")};
     for (int s = 0; s < 28; s++) {
@@ -176,7 +176,7 @@ TEST(SpellDurationPage, ShowsOneDurationPerSpellInTwoColumns)
 
 TEST(ShotPage, ShowsHealthDamageAndSpeedOfEveryShot)
 {
-    menu m = page_titled("Keeper Shot data");
+    menu_page *m = page_titled("Keeper Shot data");
     std::vector<Want> want = {
         label(0, 2, "Description"),  label(18, 2, "Health"), label(25, 2, "Damage"),
         label(32, 2, "Speed"),       label(40, 2, "Description"), label(58, 2, "Health"),
@@ -216,7 +216,7 @@ TEST(TrapDoorPage, ShowsTrapAndDoorRecordsUnderTheirHeaders)
         {"Steel", 15, {4647, 4648, 4649, 4650}},
         {"Magic", 16, {4652, 4653, 4654, 4655}},
     };
-    menu m = page_titled("Traps and Doors");
+    menu_page *m = page_titled("Traps and Doors");
     std::vector<Want> want = {
         label(0, 2, "Description"), label(20, 2, "Man. Lvl "), label(30, 2, "Man. Req"),
         label(40, 2, "Shots"),      label(50, 2, "Reload"),    label(60, 2, "Resale value"),
@@ -259,7 +259,7 @@ TEST(HealthPage, ShowsRulesAndBlockHealthsWithAlignedNumbers)
         {19, "Steel door  ", 4685, 15},
         {20, "Magic door  ", 4687, 15},
     };
-    menu m = page_titled("Health and block tables");
+    menu_page *m = page_titled("Health and block tables");
     std::vector<Want> want = {label(2, 2, "Health crdata->values")};
     for (const Row &r : rows) {
         if (r.y == 12) {
@@ -276,7 +276,7 @@ TEST(HealthPage, ShowsRulesAndBlockHealthsWithAlignedNumbers)
 
 TEST(InstancePages, ShowSevenNumbersOfFifteenInstancesPerPage)
 {
-    menu page[3] = {page_titled("Instance data (page 1)"), page_titled("Instance data (page 2)"),
+    menu_page *page[3] = {page_titled("Instance data (page 1)"), page_titled("Instance data (page 2)"),
                     page_titled("Instance data (page 3)")};
     const std::vector<Want> headings = {
         label(0, 3, "Name"),    label(15, 3, "Time"),  label(24, 2, "Action"),
@@ -324,7 +324,7 @@ TEST(ResearchPage, ShowsModelAndAmountOfTheThirtyTwoEntries)
         "Hold audience", "Prison", "Cave in",    "Torture",    "Heal",          "Temple",
         "Lightning", "Graveyard", "Protect",     "Scavenger",  "Chicken",       "Disease",
         "Armageddon", "Destroy walls"};
-    menu m = page_titled("Research models (?) and costs");
+    menu_page *m = page_titled("Research models (?) and costs");
     std::vector<Want> want = {label(0, 2, "Description"),  label(20, 2, "Model"),
                               label(30, 2, "Amount"),      label(40, 2, "Description"),
                               label(60, 2, "Model"),       label(70, 2, "Amount")};
@@ -372,8 +372,8 @@ TEST(PageTexts, NamesAppearExactlyAsWrittenInTheirLists)
         {"Miscellaneous options (page 2)", 40, 6, "Disease lose % health          "},
     };
     for (const Text &t : texts) {
-        menu m = page_titled(t.page);
-        menuitem it = label_at(m, t.x, t.y);
+        menu_page *m = page_titled(t.page);
+        menu_item *it = label_at(m, t.x, t.y);
         if (!it)
             it = value_at(m, t.x, t.y);
         ASSERT_NE(it, nullptr) << t.page << " (" << t.x << ", " << t.y << ")";

@@ -49,7 +49,7 @@ TEST(PageTreeWalk, EveryShownSlotIsShownOnceAndTheHiddenOnesNever)
         [](const Slot &a, const Slot &b) {
             return a.arr != b.arr ? a.arr < b.arr : a.index < b.index;
         });
-    for (menu m : all_pages())
+    for (menu_page *m : all_pages())
         for (int k = 0; k < m->nitems; k++) {
             const menu_item *it = m->items[k];
             Slot s = slot_of(it);
@@ -92,16 +92,16 @@ TEST(PageTreeWalk, EveryShownSlotIsShownOnceAndTheHiddenOnesNever)
 
 TEST(PageTreeWalk, CreatureSectionHasTheListAndFourPagesPerCreature)
 {
-    menu list = page_titled("Creature variables");
+    menu_page *list = page_titled("Creature variables");
     int section = 0;
-    for (menu m : all_pages())
+    for (menu_page *m : all_pages())
         section += (m == list || m->back == list);
     EXPECT_EQ(section, 125);
 }
 
 TEST(PageTreeWalk, EveryPageIsSoundToMoveAround)
 {
-    for (menu m : all_pages()) {
+    for (menu_page *m : all_pages()) {
         SCOPED_TRACE(title_of(m));
         int n = count_selectable(m);
         ASSERT_GT(n, 0);
@@ -114,7 +114,7 @@ TEST(PageTreeWalk, EveryPageIsSoundToMoveAround)
                 continue;
             }
             for (Dir d : {Up, Down, Left, Right}) {
-                menuitem to = step(m, it, d);
+                menu_item *to = step(m, it, d);
                 ASSERT_NE(to, nullptr) << describe(it) << " leads off its page";
                 EXPECT_TRUE(selectable(to)) << describe(it) << " leads to label " << describe(to);
             }
@@ -129,7 +129,7 @@ TEST(PageTreeWalk, EveryPageIsSoundToMoveAround)
         // Both rings visit every selectable item once before closing.
         for (Dir d : {Down, Right}) {
             std::set<const menu_item *> seen;
-            menuitem it = first_item(m);
+            menu_item *it = first_item(m);
             ASSERT_NE(it, nullptr);
             for (int i = 0; i < n && it; i++) {
                 seen.insert(it);
@@ -144,7 +144,7 @@ TEST(PageTreeWalk, EveryPageIsSoundToMoveAround)
 
 TEST(PageTreeWalk, TextsFitTheScreenAndNeverRunIntoTheNextItem)
 {
-    for (menu m : all_pages()) {
+    for (menu_page *m : all_pages()) {
         SCOPED_TRACE(title_of(m));
         ASSERT_NE(m->title, nullptr);
         EXPECT_LE(strlen(m->title), 80u);
@@ -176,7 +176,7 @@ TEST(PageTreeWalk, EveryItemKeepsTheDefaultLimitsOfItsType)
         {itNumeric, INT32_MIN, INT32_MAX}, {itYesNo, 0, 1},   {itChoice, 0, INT32_MAX},
         {itSubmenu, 0, INT32_MAX},         {itLabel, 0, INT32_MAX},
     };
-    for (menu m : all_pages())
+    for (menu_page *m : all_pages())
         for (int k = 0; k < m->nitems; k++) {
             const menu_item *it = m->items[k];
             const Range *want = nullptr;
@@ -200,14 +200,14 @@ TEST(PageTreeWalk, ItemsPastTheEndOfAShortFileAreMarkedMissing)
         gv_creature_data data = short_store.data;
         data.held = held;
         const auto tree = init_menus(&data);
-        std::vector<menu> pages{tree->root};
+        std::vector<menu_page *> pages{tree->root};
         fill_all_pages(pages[0]);
         size_t missing = 0, present = 0;
         for (size_t i = 0; i < pages.size(); i++)
             for (int k = 0; k < pages[i]->nitems; k++) {
                 const menu_item *it = pages[i]->items[k];
                 if (it->type == itSubmenu) {
-                    menu target = it->target;
+                    menu_page *target = it->target;
                     if (std::find(pages.begin(), pages.end(), target) == pages.end())
                         pages.push_back(target);
                 }
@@ -215,7 +215,7 @@ TEST(PageTreeWalk, ItemsPastTheEndOfAShortFileAreMarkedMissing)
                     EXPECT_FALSE(it->missing);
                     continue;
                 }
-                const int32_t *p = it->value.longptr;
+                const int32_t *p = it->value.slot;
                 long index = -1;
                 if (p >= short_store.values.data() && p < short_store.values.data() + VALUES)
                     index = p - short_store.values.data();
@@ -261,7 +261,7 @@ TEST(ValueLocations, EveryShownNumberIsListedOnceUnderANameOfItsOwn)
     std::map<std::string, int> seen_location;
     std::set<const menu_item *> seen_item;
     size_t selectable_values = 0;
-    for (menu m : all_pages())
+    for (menu_page *m : all_pages())
         for (int k = 0; k < m->nitems; k++) {
             const menu_item *it = m->items[k];
             if (it->type == itNumeric || it->type == itYesNo || it->type == itChoice)

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "output_scr.h"
+#include "screen.h"
 #include "popup.h"
-#include "var_utils.h"
+#include "fatal.h"
 #include "vscreen.h"
 
 namespace {

@@ -86,7 +86,7 @@ TEST(SearchIndex, EveryValueAndEveryPageButTheRootHasOneRowInPageOrder)
     const search_index &index = tree_index();
     // The values in the order and with the display forms of the value index.
     const value_index &values = values_of_tree();
-    const std::vector<menu> pages = list_pages(root());
+    const std::vector<menu_page *> pages = list_pages(root());
     ASSERT_EQ(index.rows.size(), values.entries.size() + pages.size() - 1);
     size_t value = 0, page = 1;
     for (size_t r = 0; r < index.rows.size(); ++r) {
@@ -224,7 +224,7 @@ TEST(SearchMatches, ImpFindsItsPagesAndValuesNamedForItBeforeTheValuesOfItsPages
             std::string::npos)
             last_name_match = k;
     for (const char *title : pages) {
-        menu page = page_titled(title);
+        menu_page *page = page_titled(title);
         size_t on_page = 0;
         for (size_t k = 0; k < found.size(); ++k) {
             const search_row &row = index.rows[found[k]];
@@ -243,33 +243,33 @@ TEST(SearchMatches, ImpFindsItsPagesAndValuesNamedForItBeforeTheValuesOfItsPages
 
 // A tree made by hand, where each rule shows on its own.
 struct small_tree {
-    menu root = new_menu(test_tree(), "Root");
+    menu_page *root = menu_new_page(test_tree(), "Root");
     int32_t v[4] = {1, 2, 3, 4};
 
-    menu page(const char *title)
+    menu_page *page(const char *title)
     {
-        menu p = new_menu(test_tree(), title);
+        menu_page *p = menu_new_page(test_tree(), title);
         p->back = root;
-        add_item_to_menu(root, menu_new_item(test_tree(), 2, 2 + root->nitems, title, itSubmenu, menu_value_num(0), p));
+        menu_add_item(root, menu_new_item(test_tree(), 2, 2 + root->nitems, title, itSubmenu, menu_value_num(0), p));
         return p;
     }
-    void value(menu p, int slot, const char *name, const char *heading = nullptr)
+    void value(menu_page *p, int slot, const char *name, const char *heading = nullptr)
     {
-        menuitem it = menu_new_item(test_tree(), 0, 2 + p->nitems, "", itNumeric, menu_value_longptr(&v[slot]), nullptr);
+        menu_item *it = menu_new_item(test_tree(), 0, 2 + p->nitems, "", itNumeric, menu_value_slot(&v[slot]), nullptr);
         menu_item_name(it, name, heading);
-        add_item_to_menu(p, it);
+        menu_add_item(p, it);
     }
 };
 
 TEST(SearchMatches, TheNameBeforeThePageTitlesThenPageOrder)
 {
     small_tree t;
-    menu imp = t.page("Imp stats");
+    menu_page *imp = t.page("Imp stats");
     t.value(imp, 0, "Health");
-    menu spells = t.page("Spells");
+    menu_page *spells = t.page("Spells");
     t.value(spells, 1, "Create imp");
     t.value(spells, 2, "Cost");
-    menu other = t.page("Other");
+    menu_page *other = t.page("Other");
     t.value(other, 3, "Level", "Imp");
     const search_tables tables = build_search_tables(t.root);
     const search_index index = search_over(tables);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cfg.h"
+#include "editor.h"
 #include "shown_text.h"
 #include "tool/tool_commands.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "../../fuzz/store_reference.h"
-#include "cfg.h"
+#include "editor.h"
 #include "hostile_bytes.h"
 #include "store_test_util.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "cfg_save.h"
-#include "cfg_store.h"
-#include "cfg_text_diff.h"
-#include "gvcrtmnu.h"
+#include "save.h"
+#include "creature_store.h"
+#include "text_diff.h"
+#include "page_builders.h"
 #include "value_index.h"
 
 namespace {
@@ -41,13 +41,13 @@ TEST(StoreObject, TwoFilesAtOnceAndATreeOverEachStaysValid)
     const lookup found = find_value(index, "creature-variables/basic-stats-for-wizard/health");
     ASSERT_EQ(found.result, lookup_result::found);
     const value_entry &health = index.entries[found.entry];
-    EXPECT_EQ(*health.item->value.longptr, 1005);
+    EXPECT_EQ(*health.item->value.slot, 1005);
 
     // Loading another store, again and again, leaves the first tree alone
     // (under AddressSanitizer a stale pointer would be a heap use-after-free).
     for (int round = 0; round < 3; ++round)
         ASSERT_TRUE(load(b, file_of(2000 + round, 6000)));
-    EXPECT_EQ(*health.item->value.longptr, 1005);
+    EXPECT_EQ(*health.item->value.slot, 1005);
     EXPECT_EQ(b.data.values[5], 2007);
     EXPECT_EQ(store_count(a), 5143u);
     EXPECT_EQ(store_count(b), 6000u);

@@ -26,7 +26,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "cfg.h"
+#include "editor.h"
 #include "store_test_util.h"
 
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "cfg.h"
+#include "editor.h"
 
 namespace store_test {
 

@@ -2,7 +2,7 @@
 // program, so that they live until it ends.
 #pragma once
 
-#include "textmenu.h"
+#include "menu.h"
 
 inline menu_tree &test_tree()
 {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "cfg_save.h"
-#include "cfg_store.h"
+#include "save.h"
+#include "creature_store.h"
 #include "tool/tool_commands.h"
 #include "tool_fixture.h"
 #include "tool/tool_file.h"

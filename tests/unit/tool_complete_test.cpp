@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "cfg_store.h"
+#include "creature_store.h"
 #include "tool/complete.h"
 #include "tool/complete_command.h"
 #include "tool/completion_scripts.h"

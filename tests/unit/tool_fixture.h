@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "cfg_store.h"
+#include "creature_store.h"
 #include "tool/tool_commands.h"
 
 namespace tool_test {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gvcrtmnu.h"
+#include "page_builders.h"
 #include "page_walk.h"
 #include "path_walk.h"
 #include "tool/tool_file.h"
@@ -88,7 +88,7 @@ TEST(ToolWalk, GetOfOnePathFillsOnlyThePagesOnItsPathAndNamesAsTheWholeIndex)
         EXPECT_EQ(tool::target_text(*f, t), tool::target_text(*whole, w));
         // One fill per page above the value at most: the pages of its
         // trail, and none beside them.
-        const menu page = f->index.entries[static_cast<size_t>(t.entry)].page;
+        menu_page *const page = f->index.entries[static_cast<size_t>(t.entry)].page;
         EXPECT_LE(f->tree->pages_filled, page_trail(page).size());
         EXPECT_LT(f->tree->pages_filled * 10, all_pages);
     }
@@ -193,10 +193,10 @@ TEST(ToolWalk, TheWholeIndexIsOfNamesAloneAndAWriteFillsOnlyItsPage)
     // The item a write goes through is its page's own: that page is filled.
     tool::target t;
     ASSERT_EQ(tool::resolve(*f, "basic-stats-for-imp/strength", t), "");
-    menuitem it = tool::target_item(*f, t);
+    menu_item *it = tool::target_item(*f, t);
     ASSERT_NE(it, nullptr);
     EXPECT_NE(it->page, nullptr);
-    EXPECT_EQ(it->value.longptr, f->store.data.values + t.number);
+    EXPECT_EQ(it->value.slot, f->store.data.values + t.number);
     EXPECT_GT(f->tree->pages_filled, 0u);
     EXPECT_LE(f->tree->pages_filled, 6u);
 }
@@ -219,31 +219,31 @@ namespace {
 struct small_tree {
     menu_tree tree;
     int32_t slots[4] = {};
-    menu root, first, second, third, other;
+    menu_page *root, *first, *second, *third, *other;
 
-    static void fill_nothing(menu) {}
+    static void fill_nothing(menu_page *) {}
 
-    menu page(const char *title, menu back)
+    menu_page *page(const char *title, menu_page *back)
     {
-        menu m = new_menu(tree, title);
+        menu_page *m = menu_new_page(tree, title);
         m->back = back;
         m->fill = fill_nothing; // counted by the tree
         return m;
     }
-    void link(menu from, int y, menu to)
+    void link(menu_page *from, int y, menu_page *to)
     {
-        add_item_to_menu(from, menu_new_item(tree, 0, y, "go", itSubmenu, menu_value_num(0), to));
+        menu_add_item(from, menu_new_item(tree, 0, y, "go", itSubmenu, menu_value_num(0), to));
     }
-    void value(menu on, int y, const char *name, int32_t *slot)
+    void value(menu_page *on, int y, const char *name, int32_t *slot)
     {
-        menuitem it = menu_new_item(tree, 10, y, "", itNumeric, menu_value_longptr(slot), nullptr);
+        menu_item *it = menu_new_item(tree, 10, y, "", itNumeric, menu_value_slot(slot), nullptr);
         menu_item_limits(it, 0, 9);
         menu_item_name(it, name, nullptr);
-        add_item_to_menu(on, it);
+        menu_add_item(on, it);
     }
     small_tree()
     {
-        root = new_menu(tree, "Root");
+        root = menu_new_page(tree, "Root");
         tree.root = root;
         first = page("A", root);
         second = page("A", root);
@@ -260,10 +260,10 @@ struct small_tree {
     }
 };
 
-std::vector<std::string> paths_of(const std::vector<menu> &pages)
+std::vector<std::string> paths_of(const std::vector<menu_page *> &pages)
 {
     std::vector<value_location> values;
-    for (menu p : pages)
+    for (menu_page *p : pages)
         for (int k = 0; k < p->nitems; ++k)
             if (menu_is_value(p->items[k]))
                 values.push_back({p, p->items[k]});
@@ -294,7 +294,7 @@ TEST(PathWalk, FillsThePagesTowardThePathsInPageOrderAndNamesTwinsAsTheWholeTree
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.paths[0]));
         small_tree t;
-        const std::vector<menu> pages = pages_toward(t.root, c.paths, c.below);
+        const std::vector<menu_page *> pages = pages_toward(t.root, c.paths, c.below);
         std::vector<std::string> named = paths_of(pages);
         EXPECT_EQ(named, c.named);
         EXPECT_EQ(t.tree.pages_filled, static_cast<size_t>(c.fills));
@@ -307,7 +307,7 @@ TEST(PathWalk, APageThatTellsItsNumbersShowsNoOther)
 {
     auto f = load();
     size_t told = 0;
-    for (menu page : list_pages(f->root)) {
+    for (menu_page *page : list_pages(f->root)) {
         long first = 0, end = 0;
         if (!page_number_range(page, first, end))
             continue;

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "cfg.h"
-#include "cfg_tools.h"
+#include "editor.h"
+#include "boxes.h"
 #include "driver_fixture.h"
-#include "gvcrtmnu.h"
+#include "page_builders.h"
 #include "search.h"
 #include "value_index.h"
 #include "vscreen.h"
@@ -31,8 +31,8 @@ protected:
         for (char c : text)
             action_key(static_cast<unsigned char>(c));
     }
-    const menu_item *current() const { return currmnu.cmenu->items[currmnu.citem]; }
-    std::string title() const { return currmnu.cmenu->title; }
+    const menu_item *current() const { return cursor.page->items[cursor.item]; }
+    std::string title() const { return cursor.page->title; }
     // From a number's value: its text replaced by digits, committed.
     void retype(const std::string &digits)
     {
@@ -42,9 +42,9 @@ protected:
     }
     void to_root()
     {
-        for (int i = 0; i < 4 && currmnu.cmenu != root; ++i)
+        for (int i = 0; i < 4 && cursor.page != root; ++i)
             keys({ESC});
-        ASSERT_EQ(currmnu.cmenu, root);
+        ASSERT_EQ(cursor.page, root);
     }
     // The screen as the main loop draws it, at 80 x 25.
     std::string screen_row(int row)
@@ -76,7 +76,7 @@ TEST_F(Tools, SearchJumpsToTheValueAndEscFromThereGoesToItsParent)
     keys({ENTER});
     EXPECT_EQ(tools_open_box(), tool_box::none);
     EXPECT_EQ(title(), "Basic stats for Imp");
-    EXPECT_EQ(current()->value.longptr, &edited.store.data.values[CREATURE_RECORD * 22 + 5]);
+    EXPECT_EQ(current()->value.slot, &edited.store.data.values[CREATURE_RECORD * 22 + 5]);
     keys({ESC});
     EXPECT_EQ(title(), "Creature variables");
 }
@@ -103,17 +103,17 @@ TEST_F(Tools, EscClosesTheSearchWithNothingChanged)
 {
     open_health();
     keys({SL_KEY_DOWN});
-    const menu page = currmnu.cmenu;
-    const int item = currmnu.citem;
+    menu_page *const page = cursor.page;
+    const int item = cursor.item;
     keys({'/'});
     type("troll");
     keys({SL_KEY_DOWN, SL_KEY_NPAGE, ESC});
     EXPECT_EQ(tools_open_box(), tool_box::none);
-    EXPECT_EQ(currmnu.cmenu, page);
-    EXPECT_EQ(currmnu.citem, item);
+    EXPECT_EQ(cursor.page, page);
+    EXPECT_EQ(cursor.item, item);
     // n and N have no search to follow.
     keys({'n', 'N'});
-    EXPECT_EQ(currmnu.cmenu, page);
+    EXPECT_EQ(cursor.page, page);
     EXPECT_EQ(edited.tree->beeps, 2u);
 }
 
@@ -136,7 +136,7 @@ TEST_F(Tools, PageKeysInTheSearchTurnAWholePageOfRows)
     EXPECT_NE(first_row().find(search_display(index, found[0])), std::string::npos) << first_row();
     // The chosen row turned with the page: Enter opens the 22nd match.
     keys({SL_KEY_NPAGE, ENTER});
-    EXPECT_EQ(currmnu.cmenu, named_page_of(root, index.rows[found[SHOWN]].page));
+    EXPECT_EQ(cursor.page, named_page_of(root, index.rows[found[SHOWN]].page));
 }
 
 TEST_F(Tools, NAndShiftNWalkTheMatchesOfTheLastSearch)
@@ -166,14 +166,14 @@ TEST_F(Tools, TheNewKeysActOnlyWithNoEditOpen)
     type("/?cunN");
     keys({CTRL_R});
     EXPECT_EQ(tools_open_box(), tool_box::none);
-    EXPECT_STREQ(currmnu.edit_value, "1005");
+    EXPECT_STREQ(cursor.edit_value, "1005");
     keys({ESC, SL_KEY_UP, ENTER, ENTER}); // Daily life, list of jobs open
     ASSERT_EQ(title(), "Daily life for Wizard");
-    ASSERT_TRUE(currmnu.item_open);
+    ASSERT_TRUE(cursor.item_open);
     type("/?cunN");
     EXPECT_EQ(tools_open_box(), tool_box::none);
-    EXPECT_TRUE(currmnu.item_open);
-    EXPECT_EQ(currmnu.choicen, 0);
+    EXPECT_TRUE(cursor.item_open);
+    EXPECT_EQ(cursor.choicen, 0);
 }
 
 TEST_F(Tools, TheBoxAboutAValueClosesOnAnyKeyThatDoesNothingElse)
@@ -194,7 +194,7 @@ TEST_F(Tools, TheBoxAboutAValueClosesOnAnyKeyThatDoesNothingElse)
     EXPECT_EQ(finished, 0);
     EXPECT_EQ(tools_open_box(), tool_box::none);
     keys({'?', SL_KEY_DOWN});
-    EXPECT_EQ(current()->value.longptr, &edited.store.data.values[5]) << "the key only closed the box";
+    EXPECT_EQ(current()->value.slot, &edited.store.data.values[5]) << "the key only closed the box";
     keys({'q'});
     EXPECT_EQ(finished, 1);
 }
@@ -204,15 +204,15 @@ TEST_F(Tools, TheBoxAboutAFlagNamesThatFlagOfItsMask)
     open_health();
     keys({SL_KEY_UP, ENTER}); // Daily life
     ASSERT_EQ(title(), "Daily life for Wizard");
-    const menu page = currmnu.cmenu;
+    menu_page *const page = cursor.page;
     // The third and the last "Not do" flag: each of the mask's 15 flags
     // shows the same number, the box names the one under the cursor.
     for (int flag : {2, JOBNOTDO_FLAGS - 1}) {
         SCOPED_TRACE(flag);
         for (int k = 0; k < page->nitems; ++k)
-            if (page->items[k]->value.longptr == &edited.store.data.jobnotdo[flag])
-                currmnu.citem = k;
-        ASSERT_EQ(current()->value.longptr, &edited.store.data.jobnotdo[flag]);
+            if (page->items[k]->value.slot == &edited.store.data.jobnotdo[flag])
+                cursor.item = k;
+        ASSERT_EQ(current()->value.slot, &edited.store.data.jobnotdo[flag]);
         keys({'?'});
         ASSERT_EQ(tools_open_box(), tool_box::about);
         const std::string shown = screen_text();
@@ -228,10 +228,10 @@ TEST_F(Tools, TheBoxAboutAFlagNamesThatFlagOfItsMask)
 TEST_F(Tools, TheBoxAboutAChoiceListsItsLabelsWithTheirIndices)
 {
     open_health();
-    const menu page = currmnu.cmenu;
+    menu_page *const page = cursor.page;
     for (int k = 0; k < page->nitems; ++k)
-        if (page->items[k]->value.longptr == &edited.store.data.values[50]) // Usual Attack
-            currmnu.citem = k;
+        if (page->items[k]->value.slot == &edited.store.data.values[50]) // Usual Attack
+            cursor.item = k;
     ASSERT_EQ(current()->type, itChoice);
     keys({'?'});
     ASSERT_EQ(tools_open_box(), tool_box::about);
@@ -245,21 +245,21 @@ TEST_F(Tools, UndoAndRedoAcrossPages)
     retype("42");
     to_root();
     keys({SL_KEY_DOWN, ENTER});
-    const menu rooms = currmnu.cmenu;
+    menu_page *const rooms = cursor.page;
     const menu_item *room = current();
     ASSERT_EQ(room->type, itNumeric);
-    const int32_t room_was = *room->value.longptr;
+    const int32_t room_was = *room->value.slot;
     retype("7");
     to_root();
-    ASSERT_EQ(*room->value.longptr, 7);
+    ASSERT_EQ(*room->value.slot, 7);
 
     keys({'u'});
-    EXPECT_EQ(currmnu.cmenu, rooms);
+    EXPECT_EQ(cursor.page, rooms);
     EXPECT_EQ(current(), room);
-    EXPECT_EQ(*room->value.longptr, room_was);
+    EXPECT_EQ(*room->value.slot, room_was);
     keys({'u'});
     EXPECT_EQ(title(), "Basic stats for Wizard");
-    EXPECT_EQ(current()->value.longptr, &edited.store.data.values[5]);
+    EXPECT_EQ(current()->value.slot, &edited.store.data.values[5]);
     EXPECT_EQ(edited.store.data.values[5], 1005);
     keys({'u'});
     EXPECT_EQ(edited.tree->beeps, 1u) << "back at the file as loaded";
@@ -268,8 +268,8 @@ TEST_F(Tools, UndoAndRedoAcrossPages)
     keys({CTRL_R});
     EXPECT_EQ(edited.store.data.values[5], 42);
     keys({CTRL_R});
-    EXPECT_EQ(currmnu.cmenu, rooms);
-    EXPECT_EQ(*room->value.longptr, 7);
+    EXPECT_EQ(cursor.page, rooms);
+    EXPECT_EQ(*room->value.slot, 7);
     keys({CTRL_R});
     EXPECT_EQ(edited.tree->beeps, 2u);
 
@@ -279,7 +279,7 @@ TEST_F(Tools, UndoAndRedoAcrossPages)
     retype("9");
     keys({CTRL_R});
     EXPECT_EQ(edited.tree->beeps, 3u);
-    EXPECT_EQ(*room->value.longptr, room_was);
+    EXPECT_EQ(*room->value.slot, room_was);
 }
 
 TEST_F(Tools, TheListOfChangesPutsALoadedValueBackAsAnEditUndoTakesBack)
@@ -341,7 +341,7 @@ TEST_F(Tools, ASaveSaysWhatItWroteUntilTheNextKey)
     open_health();
     retype("42");
     keys({SL_KEY_DOWN, ENTER, '9'}); // typing into Strength
-    const long strength = current()->value.longptr - edited.store.data.values;
+    const long strength = current()->value.slot - edited.store.data.values;
     const std::string was = std::to_string(1000 + strength);
     keys({'S'});
     last_row_is("Saved creature.new: 1 change; the number being typed is not saved yet");

@@ -31,7 +31,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "output_scr.h"
+#include "screen.h"
 
 namespace vscreen {
 

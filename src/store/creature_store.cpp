@@ -6,7 +6,7 @@
 // loaded bytes, and only a changed one in "%ld" form. For that the store
 // keeps, beside the forms the pages edit, every number as read and the
 // bytes of the fields whose bytes are not their value's "%ld" form.
-#include "cfg_store.h"
+#include "creature_store.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 // Whether two creature files share their text around the numbers: the
 // condition for comparing them value by value (creature-tool diff, the
 // editor's --compare).
-#include "cfg_text_diff.h"
+#include "text_diff.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-// Pages, items and the neighbour rings laid out by add_item_to_menu.
+// Pages, items and the neighbour rings laid out by menu_add_item.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "menu_test_util.h"
-#include "textmenu.h"
+#include "menu.h"
 
 using menu_test::column_key;
 using menu_test::item_at;
@@ -49,12 +49,12 @@ TEST(MenuItems, NewItemCarriesItsFieldsAndTheLimitOfItsType)
     int param = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE("type " + std::to_string(c.type));
-        menuitem it = menu_new_item(test_tree(), 3, 9, "Health", c.type, menu_value_longptr(&target), &param);
+        menu_item *it = menu_new_item(test_tree(), 3, 9, "Health", c.type, menu_value_slot(&target), &param);
         EXPECT_EQ(it->type, c.type);
         EXPECT_EQ(it->x, 3);
         EXPECT_EQ(it->y, 9);
         EXPECT_STREQ(it->label, "Health");
-        EXPECT_EQ(it->value.longptr, &target);
+        EXPECT_EQ(it->value.slot, &target);
         EXPECT_EQ(menu_item_param(it), &param);
         EXPECT_EQ(it->limit.min, c.min);
         EXPECT_EQ(it->limit.max, c.max);
@@ -63,7 +63,7 @@ TEST(MenuItems, NewItemCarriesItsFieldsAndTheLimitOfItsType)
 
 TEST(MenuItems, LimitsCanBeNarrowedAfterCreation)
 {
-    menuitem it = menu_new_item(test_tree(), 0, 0, "", itNumeric, menu_value_num(-5), nullptr);
+    menu_item *it = menu_new_item(test_tree(), 0, 0, "", itNumeric, menu_value_num(-5), nullptr);
     EXPECT_EQ(it->value.num, -5);
     menu_item_limits(it, -10, 250);
     EXPECT_EQ(it->limit.min, -10);
@@ -72,7 +72,7 @@ TEST(MenuItems, LimitsCanBeNarrowedAfterCreation)
 
 TEST(MenuPages, NewPageIsEmptyWithoutParent)
 {
-    menu page = new_menu(test_tree(), "Rooms");
+    menu_page *page = menu_new_page(test_tree(), "Rooms");
     EXPECT_EQ(page->back, nullptr);
     EXPECT_EQ(page->nitems, 0);
     EXPECT_STREQ(page->title, "Rooms");
@@ -83,7 +83,7 @@ TEST(MenuPages, NewPageIsEmptyWithoutParent)
 // A label, a column of three numbers and one number to the right of the top.
 TEST(MenuRings, WorkedExampleGivesTheDocumentedLinks)
 {
-    menu page = page_of({{itLabel, 2, 2}, {itNumeric, 21, 4}, {itNumeric, 21, 5},
+    menu_page *page = page_of({{itLabel, 2, 2}, {itNumeric, 21, 4}, {itNumeric, 21, 5},
                          {itNumeric, 21, 6}, {itNumeric, 41, 4}});
     const links expected[] = {
         {-1, -1, -1, -1},
@@ -123,7 +123,7 @@ TEST(MenuRings, SmallPagesLinkToThemselvesOrEachOther)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        menu page = page_of(c.items);
+        menu_page *page = page_of(c.items);
         ASSERT_EQ(page->nitems, static_cast<int>(c.expected.size()));
         for (int i = 0; i < page->nitems; ++i)
             EXPECT_EQ(links_of(page->items[i]), c.expected[i]) << "item " << i;
@@ -154,7 +154,7 @@ TEST(MenuRings, ColumnAndRowRingsWrap)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        menu page = page_of(c.items);
+        menu_page *page = page_of(c.items);
         const int n = page->nitems;
         EXPECT_EQ(walk(page, page->first, &menu_item::down, n), c.down_from_first);
         EXPECT_EQ(walk(page, page->first, &menu_item::right, n), c.right_from_first);
@@ -191,7 +191,7 @@ TEST(MenuRings, RandomLayoutsFollowColumnAndReadingOrder)
         std::shuffle(items.begin(), items.end(), rng);
 
         SCOPED_TRACE("round " + std::to_string(round));
-        menu page = page_of(items);
+        menu_page *page = page_of(items);
         std::vector<int> selectable;
         for (int i = 0; i < page->nitems; ++i) {
             const menu_item *it = page->items[i];
@@ -237,8 +237,8 @@ TEST(MenuRings, RandomLayoutsFollowColumnAndReadingOrder)
 // Builds a page from the items, then adds one more; the death tests run it.
 void add_after(const std::vector<item_at> &before, item_at extra)
 {
-    menu page = page_of(before);
-    add_item_to_menu(page, menu_new_item(test_tree(), extra.x, extra.y, "", extra.type, menu_value_longptr(nullptr), nullptr));
+    menu_page *page = page_of(before);
+    menu_add_item(page, menu_new_item(test_tree(), extra.x, extra.y, "", extra.type, menu_value_slot(nullptr), nullptr));
 }
 
 TEST(MenuRingsDeathTest, FatalLayoutsEndTheProgramWithTheirMessage)
@@ -270,9 +270,9 @@ TEST(MenuRingsDeathTest, FatalLayoutsEndTheProgramWithTheirMessage)
 TEST(MenuRingsDeathTest, AVisitedItemWithoutLeftLinkIsFatal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    menu page = page_of({{itNumeric, 1, 1}, {itNumeric, 1, 2}, {itNumeric, 1, 3}});
+    menu_page *page = page_of({{itNumeric, 1, 1}, {itNumeric, 1, 2}, {itNumeric, 1, 3}});
     page->items[0]->left = -1;
-    EXPECT_EXIT(add_item_to_menu(page, menu_new_item(test_tree(), 2, 9, "", itNumeric, menu_value_longptr(nullptr), nullptr)),
+    EXPECT_EXIT(menu_add_item(page, menu_new_item(test_tree(), 2, 9, "", itNumeric, menu_value_slot(nullptr), nullptr)),
                 ::testing::ExitedWithCode(1), "^add_item_to_menu: This shouldn't happen - no left\n$");
 }
 
@@ -280,13 +280,13 @@ TEST(MenuRingsDeathTest, AVisitedItemWithoutLeftLinkIsFatal)
 // stays unlinked, which is what makes the following add fatal.
 TEST(MenuRings, SecondItemOnTheFirstItemsPlaceIsAccepted)
 {
-    menu page = page_of({{itNumeric, 5, 5}, {itNumeric, 5, 5}});
+    menu_page *page = page_of({{itNumeric, 5, 5}, {itNumeric, 5, 5}});
     EXPECT_EQ(links_of(page->items[0]), (links{1, 1, 1, 1}));
     EXPECT_EQ(links_of(page->items[1]), (links{0, 0, 0, 0}));
     EXPECT_EQ(page->first, 0);
     EXPECT_EQ(page->last, 0);
 
-    add_item_to_menu(page, menu_new_item(test_tree(), 8, 8, "", itNumeric, menu_value_longptr(nullptr), nullptr));
+    menu_add_item(page, menu_new_item(test_tree(), 8, 8, "", itNumeric, menu_value_slot(nullptr), nullptr));
     EXPECT_EQ(links_of(page->items[2]), (links{-1, -1, -1, -1}));
     EXPECT_EQ(links_of(page->items[0]), (links{1, 1, 1, 1}));
     EXPECT_EQ(page->last, 2);
@@ -294,7 +294,7 @@ TEST(MenuRings, SecondItemOnTheFirstItemsPlaceIsAccepted)
 
 TEST(MenuRings, LabelsShareAnyPlaceWithoutComplaint)
 {
-    menu page = page_of({{itNumeric, 5, 5}, {itNumeric, 5, 6}, {itLabel, 5, 5},
+    menu_page *page = page_of({{itNumeric, 5, 5}, {itNumeric, 5, 6}, {itLabel, 5, 5},
                          {itLabel, 5, 6}, {itNumeric, 9, 9}, {itLabel, 9, 9}});
     EXPECT_EQ(page->nitems, 6);
     EXPECT_EQ(walk(page, 0, &menu_item::down, 3), (std::vector<int>{0, 1, 4, 0}));

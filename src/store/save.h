@@ -8,7 +8,7 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "cfg_store.h"
+#include "creature_store.h"
 
 // A file one saver put in place: a later save of the same saver replaces it
 // without a backup while it is still that very file, unchanged.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "shown_text.h"
-#include "textmenu.h"
+#include "menu.h"
 #include "ascii.h"
 
 namespace {
@@ -150,9 +150,9 @@ std::string menu_parse_value(const menu_item *it, std::string_view text, int32_t
     return "";
 }
 
-bool menu_set_value(menuitem it, int32_t v)
+bool menu_set_value(menu_item *it, int32_t v)
 {
-    int32_t *slot = it->value.longptr;
+    int32_t *slot = it->value.slot;
     if (!slot)
         return false;
     // A flag holding 2 already shows Yes: setting it to 1 changes nothing.
@@ -168,7 +168,7 @@ bool menu_set_value(menuitem it, int32_t v)
 
 std::string menu_value_text(const menu_item *it)
 {
-    const int32_t *slot = it->value.longptr;
+    const int32_t *slot = it->value.slot;
     if (!slot)
         return "";
     switch (it->type) {
@@ -194,7 +194,7 @@ std::string menu_shown_text(const menu_item *it)
 {
     if (it->missing && menu_is_value(it))
         return "--";
-    const int32_t *slot = it->value.longptr;
+    const int32_t *slot = it->value.slot;
     if (!slot)
         return "";
     switch (it->type) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cfg_store.h"
+#include "creature_store.h"
 
 // The file's bytes as a save would write them now, and where each of its
 // numbers starts and ends in them.

@@ -1,7 +1,7 @@
 // Keyboard: raw terminal mode over S-Lang, one key code per call, and the
 // signal handlers that give the terminal back however the program ends or
 // stops.
-#include "input_kb.h"
+#include "keyboard.h"
 
 #include <slang.h>
 
@@ -18,8 +18,8 @@
 #include <unistd.h>
 
 #include "codes.h"
-#include "output_scr.h"
-#include "var_utils.h"
+#include "screen.h"
+#include "fatal.h"
 
 int16_t input_initied = 0;
 unsigned beep_count = 0;

@@ -7,13 +7,13 @@
 #include <cstring>
 #include <string>
 
-#include "cfg.h"
-#include "gvcrtmnu.h"
-#include "input_kb.h"
-#include "output_scr.h"
+#include "editor.h"
+#include "page_builders.h"
+#include "keyboard.h"
+#include "screen.h"
 #include "popup.h"
 #include "startup_phases.h"
-#include "var_utils.h"
+#include "fatal.h"
 
 namespace {
 
@@ -186,6 +186,6 @@ int main(int argc, char **argv)
         proc_key();
     }
     screen_done();
-    done();
+    input_done();
     return 0;
 }

@@ -1,6 +1,6 @@
 // The page tree over the value store: the ten section builders. Every
 // layout is a table walked by one loop.
-#include "gvcrtmnu.h"
+#include "page_builders.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -11,17 +11,17 @@
 #include <memory>
 #include <vector>
 
-#include "var_utils.h"
+#include "fatal.h"
 
 // ---------------------------------------------------------------------------
 // Helpers
 
 namespace {
 
-const char *tree_copy(menu page, const char *text) { return menu_tree_text(*page->tree, text); }
+const char *tree_copy(menu_page *page, const char *text) { return menu_tree_text(*page->tree, text); }
 
 // A formatted text that lives as long as page's tree.
-__attribute__((format(printf, 2, 3))) const char *format_copy(menu page, const char *format, ...)
+__attribute__((format(printf, 2, 3))) const char *format_copy(menu_page *page, const char *format, ...)
 {
     char text[160];
     va_list ap;
@@ -35,26 +35,26 @@ __attribute__((format(printf, 2, 3))) const char *format_copy(menu page, const c
 // entered. A creature's four pages are one topic and are filled together.
 struct topic {
     gv_creature_data *crdata;
-    menu back;                  // the parent of every page of the topic
+    menu_page *back;                  // the parent of every page of the topic
     const char *const *titles;  // one per page, or null: titles made by the filler
-    void (*filler)(menu page);  // fills one page (or, for a creature, all four)
+    void (*filler)(menu_page *page);  // fills one page (or, for a creature, all four)
     int pages;
-    menu page[4];
+    menu_page *page[4];
     int index; // the creature, for a creature's pages
 };
 
-const gv_creature_data *store_of(menu page) { return static_cast<const topic *>(page->fill_data)->crdata; }
+const gv_creature_data *store_of(menu_page *page) { return static_cast<const topic *>(page->fill_data)->crdata; }
 
-menuitem add(menu page, int x, int y, const char *label, int type, int32_t *slot, const void *param)
+menu_item *add(menu_page *page, int x, int y, const char *label, int type, int32_t *slot, const void *param)
 {
-    menuitem item = menu_new_item(*page->tree, x, y, label, type, menu_value_longptr(slot), param);
-    add_item_to_menu(page, item);
+    menu_item *item = menu_new_item(*page->tree, x, y, label, type, menu_value_slot(slot), param);
+    menu_add_item(page, item);
     return item;
 }
 
 // A label without the padding that aligns the values after it; the text
 // itself where it has none.
-const char *trimmed(menu page, const char *label)
+const char *trimmed(menu_page *page, const char *label)
 {
     size_t n = strlen(label);
     while (n > 0 && label[n - 1] == ' ')
@@ -68,28 +68,28 @@ const char *trimmed(menu page, const char *label)
 // stands under on its page: the section heading above its group, if any,
 // and, where its row holds several values, the column's heading (with a
 // table's corner heading where the corner names what the columns hold).
-void add_value(menu page, int x, int y, const char *label, int type, int32_t *slot, const void *param,
+void add_value(menu_page *page, int x, int y, const char *label, int type, int32_t *slot, const void *param,
                const char *name, const char *heading = nullptr, const char *section = nullptr)
 {
-    menuitem it = add(page, x, y, label, type, slot, param);
+    menu_item *it = add(page, x, y, label, type, slot, param);
     menu_item_name(it, trimmed(page, name), heading ? trimmed(page, heading) : nullptr);
     if (section)
         menu_item_section(it, trimmed(page, section));
     it->number = store_slot_number(*store_of(page), slot);
 }
 
-void add_label(menu page, int x, int y, const char *label)
+void add_label(menu_page *page, int x, int y, const char *label)
 {
     add(page, x, y, label, itLabel, nullptr, nullptr);
 }
 
-void add_number(menu page, int x, int y, int32_t *slot, const char *name, const char *heading = nullptr,
+void add_number(menu_page *page, int x, int y, int32_t *slot, const char *name, const char *heading = nullptr,
                 const char *section = nullptr)
 {
     add_value(page, x, y, "", itNumeric, slot, nullptr, name, heading, section);
 }
 
-void add_link(menu page, int x, int y, const char *label, menu target)
+void add_link(menu_page *page, int x, int y, const char *label, menu_page *target)
 {
     add(page, x, y, label, itSubmenu, nullptr, target);
 }
@@ -100,7 +100,7 @@ struct place {
     const char *label;
 };
 
-template <size_t N> void add_labels(menu page, const place (&table)[N])
+template <size_t N> void add_labels(menu_page *page, const place (&table)[N])
 {
     for (const place &p : table)
         add_label(page, p.x, p.y, p.label);
@@ -108,10 +108,10 @@ template <size_t N> void add_labels(menu page, const place (&table)[N])
 
 
 // Page k of the topic, created empty the first time it is asked for.
-menu topic_page(topic *t, int k, const char *title = nullptr)
+menu_page *topic_page(topic *t, int k, const char *title = nullptr)
 {
     if (!t->page[k]) {
-        menu m = new_menu(*t->back->tree, title ? title : t->titles[k]);
+        menu_page *m = menu_new_page(*t->back->tree, title ? title : t->titles[k]);
         m->back = t->back;
         m->fill = t->filler;
         m->fill_data = t;
@@ -120,14 +120,14 @@ menu topic_page(topic *t, int k, const char *title = nullptr)
     return t->page[k];
 }
 
-topic *new_topic(gv_creature_data *crdata, menu back, const char *const *titles, int pages, void (*filler)(menu))
+topic *new_topic(gv_creature_data *crdata, menu_page *back, const char *const *titles, int pages, void (*filler)(menu_page *))
 {
     return menu_tree_keep(*back->tree, std::make_shared<topic>(topic{crdata, back, titles, filler, pages, {}, 0}));
 }
 
-topic *topic_of(menu page) { return static_cast<topic *>(page->fill_data); }
+topic *topic_of(menu_page *page) { return static_cast<topic *>(page->fill_data); }
 
-int page_number(menu page)
+int page_number(menu_page *page)
 {
     const topic *t = topic_of(page);
     for (int k = 0; k < t->pages; ++k)
@@ -137,16 +137,16 @@ int page_number(menu page)
 }
 
 // The fillers of the sections' pages, defined with their tables below.
-void fill_creature_list(menu page);
-void fill_rooms(menu page);
-void fill_powers(menu page);
-void fill_misc(menu page);
-void fill_spelldur(menu page);
-void fill_shots(menu page);
-void fill_trapdoor(menu page);
-void fill_health(menu page);
-void fill_instances(menu page);
-void fill_research(menu page);
+void fill_creature_list(menu_page *page);
+void fill_rooms(menu_page *page);
+void fill_powers(menu_page *page);
+void fill_misc(menu_page *page);
+void fill_spelldur(menu_page *page);
+void fill_shots(menu_page *page);
+void fill_trapdoor(menu_page *page);
+void fill_health(menu_page *page);
+void fill_instances(menu_page *page);
+void fill_research(menu_page *page);
 
 // The sections of the root, in its order: section k is linked from row
 // k + 2, with its label, and opens a topic of its pages' titles.
@@ -159,7 +159,7 @@ struct section_spec {
     const char *label;
     int pages;
     const char *titles[3];
-    void (*filler)(menu);
+    void (*filler)(menu_page *);
 };
 
 const section_spec SECTIONS[] = {
@@ -177,16 +177,16 @@ const section_spec SECTIONS[] = {
 };
 
 // A section's entry page, linked from the root; filled when entered.
-menu section(menu root, gv_creature_data *crdata, section_id k)
+menu_page *section(menu_page *root, gv_creature_data *crdata, section_id k)
 {
     const section_spec &sec = SECTIONS[k];
-    menu first = topic_page(new_topic(crdata, root, sec.titles, sec.pages, sec.filler), 0);
+    menu_page *first = topic_page(new_topic(crdata, root, sec.titles, sec.pages, sec.filler), 0);
     add_link(root, 2, 2 + k, sec.label, first);
     return first;
 }
 
 // Marks the values of a short file's missing numbers on a page just filled.
-void finish(menu page, const gv_creature_data *crdata)
+void finish(menu_page *page, const gv_creature_data *crdata)
 {
     if (crdata->held < VALUES_MIN)
         mark_missing_items(page, crdata);
@@ -204,10 +204,10 @@ std::unique_ptr<menu_tree> init_menus(gv_creature_data *crdata)
     // start-up: growing these at start costs page faults.
     tree->pages.reserve(32);
     tree->kept.reserve(16);
-    menu root = new_menu(*tree, "Gravomir creatures.txt editor");
+    menu_page *root = menu_new_page(*tree, "Gravomir creatures.txt editor");
     tree->root = root;
     // The order fixes the root's item indices, which follow its rows 2..11.
-    static menu (*const builders[])(menu, gv_creature_data *) = {
+    static menu_page *(*const builders[])(menu_page *, gv_creature_data *) = {
         init_creatures_menu, init_rooms_menu,     init_powers_menu,
         init_misc_menu,      init_spelldur_menu,  init_shots_menu,
         init_trapdoor_menu,  init_health_menu,    init_instances_menu,
@@ -218,18 +218,18 @@ std::unique_ptr<menu_tree> init_menus(gv_creature_data *crdata)
     return tree;
 }
 
-void mark_missing_items(menu page, const gv_creature_data *crdata)
+void mark_missing_items(menu_page *page, const gv_creature_data *crdata)
 {
     for (int k = 0; k < page->nitems; ++k) {
-        menuitem it = page->items[k];
+        menu_item *it = page->items[k];
         if (menu_is_value(it))
             it->missing = it->number >= 0 && static_cast<size_t>(it->number) >= crdata->held;
     }
 }
 
-std::vector<menu> topic_pages(menu page)
+std::vector<menu_page *> topic_pages(menu_page *page)
 {
-    std::vector<menu> out;
+    std::vector<menu_page *> out;
     topic *t = page ? topic_of(page) : nullptr;
     if (!t)
         return out;
@@ -248,7 +248,7 @@ namespace {
 enum { BASIC, DAILY, LEVEL, ANNOYANCE, CREATURE_PAGES };
 
 // The four pages of one creature, filled together.
-void fill_creature(menu any)
+void fill_creature(menu_page *any)
 {
     static const int lx[] = {0, 23, 47};
     static const int sx[] = {16, 40, 66};
@@ -257,7 +257,7 @@ void fill_creature(menu any)
     static const int sibling_x[] = {0, 26, 52};
 
     topic *t = topic_of(any);
-    menu *page = t->page;
+    menu_page **page = t->page;
     for (int p = 0; p < CREATURE_PAGES; p++)
         page[p]->fill = nullptr;
     const int c = t->index;
@@ -272,14 +272,14 @@ void fill_creature(menu any)
                 add_link(page[p], sibling_x[col++], 23, sibling_label[q], page[q]);
     }
 
-    menu basic = page[BASIC];
+    menu_page *basic = page[BASIC];
     for (int j = 0; j <= BASIC_STATS_LEN; j++) {
         int y = (j % 15) + 2;
         add_label(basic, lx[j / 15], y, BASIC_STATS[j]);
         add_value(basic, sx[j / 15], y, "", STAT_TYPE[j], rec + STAT_OFF[j], STAT_PARAM[j], BASIC_STATS[j]);
     }
 
-    menu annoy = page[ANNOYANCE];
+    menu_page *annoy = page[ANNOYANCE];
     for (int j = 0; j <= ANNOY_LEN; j++) {
         int x = 40 * (j / 12), y = (j % 12) + 2;
         add_label(annoy, x, y, ANNOY[j]);
@@ -293,7 +293,7 @@ void fill_creature(menu any)
         add_value(annoy, x + 30, y, "", itYesNo, anger + j, nullptr, ANGER_JOBS[j], nullptr, angry);
     }
 
-    menu daily = page[DAILY];
+    menu_page *daily = page[DAILY];
     for (int j = 0; j <= LIVING_LEN; j++) {
         int x = 40 * (j / 11), y = (j % 11) + 2;
         add_label(daily, x, y, LIVING[j]);
@@ -315,7 +315,7 @@ void fill_creature(menu any)
         "Level req. for power 1", "Level req. for power 2", "Level req. for power 3", "Level req. for power 4",
         "Level req. for power 5", "Level req. for power 6", "Level req. for power 7", "Level req. for power 8",
         "Level req. for power 9", "Level req. for power 10"};
-    menu level = page[LEVEL];
+    menu_page *level = page[LEVEL];
     add_label(level, 0, 2, "Level");
     add_label(level, 5, 2, "Exp");
     for (int k = 0; k < 10; k++) {
@@ -334,13 +334,13 @@ void fill_creature(menu any)
     add_value(level, 0, 15, "Grow up   ", itChoice, rec + 41, CREATURES, "Grow up   ");
     add_value(level, 0, 16, "Grow level", itNumeric, rec + 42, nullptr, "Grow level");
 
-    for (menu m : t->page)
+    for (menu_page *m : t->page)
         finish(m, t->crdata);
 }
 
 // The list of creatures: one link per creature to its basic stats, the four
 // pages of each created here, still empty.
-void fill_creature_list(menu list)
+void fill_creature_list(menu_page *list)
 {
     gv_creature_data *crdata = topic_of(list)->crdata;
     for (int c = 0; CREATURES[c + 1]; c++) {
@@ -358,7 +358,7 @@ void fill_creature_list(menu list)
 
 } // namespace
 
-bool page_number_range(menu page, long &first, long &end)
+bool page_number_range(menu_page *page, long &first, long &end)
 {
     const topic *t = page ? topic_of(page) : nullptr;
     if (!t || t->filler != fill_creature)
@@ -368,7 +368,7 @@ bool page_number_range(menu page, long &first, long &end)
     return true;
 }
 
-menu init_creatures_menu(menu root, gv_creature_data *crdata)
+menu_page *init_creatures_menu(menu_page *root, gv_creature_data *crdata)
 {
     return section(root, crdata, SEC_CREATURES);
 }
@@ -378,7 +378,7 @@ menu init_creatures_menu(menu root, gv_creature_data *crdata)
 
 namespace {
 
-void fill_rooms(menu page)
+void fill_rooms(menu_page *page)
 {
     static const place headings[] = {{2, 2, "Room"}, {22, 2, "Cost"}, {42, 2, "Health"}};
     gv_creature_data *crdata = topic_of(page)->crdata;
@@ -393,7 +393,7 @@ void fill_rooms(menu page)
 
 // Page 1 holds the costs, page 2 the powers and, since six columns per level
 // leave room at the right edge, the time.
-void fill_powers(menu page)
+void fill_powers(menu_page *page)
 {
     // The corner heading names both the rows and what the level columns
     // hold; the latter goes with each level into the values' headings, so
@@ -427,12 +427,12 @@ void fill_powers(menu page)
 
 } // namespace
 
-menu init_rooms_menu(menu root, gv_creature_data *crdata)
+menu_page *init_rooms_menu(menu_page *root, gv_creature_data *crdata)
 {
     return section(root, crdata, SEC_ROOMS);
 }
 
-menu init_powers_menu(menu root, gv_creature_data *crdata)
+menu_page *init_powers_menu(menu_page *root, gv_creature_data *crdata)
 {
     return section(root, crdata, SEC_POWERS);
 }
@@ -526,7 +526,7 @@ const option MISC_OPTIONS[] = {
 };
 
 
-void fill_misc(menu page)
+void fill_misc(menu_page *page)
 {
     topic *t = topic_of(page);
     const int n = page_number(page);
@@ -539,7 +539,7 @@ void fill_misc(menu page)
 
 } // namespace
 
-menu init_misc_menu(menu root, gv_creature_data *crdata)
+menu_page *init_misc_menu(menu_page *root, gv_creature_data *crdata)
 {
     return section(root, crdata, SEC_MISC);
 }
@@ -549,7 +549,7 @@ menu init_misc_menu(menu root, gv_creature_data *crdata)
 
 namespace {
 
-void fill_spelldur(menu page)
+void fill_spelldur(menu_page *page)
 {
     static const place headings[] = {
         {0, 2, "Spell"}, {20, 2, "Duration"}, {40, 2, "Spell"}, {60, 2, "Duration"}};
@@ -563,7 +563,7 @@ void fill_spelldur(menu page)
     finish(page, crdata);
 }
 
-void fill_shots(menu page)
+void fill_shots(menu_page *page)
 {
     static const place headings[] = {
         {0, 2, "Description"},  {18, 2, "Health"}, {25, 2, "Damage"}, {32, 2, "Speed"},
@@ -583,12 +583,12 @@ void fill_shots(menu page)
 
 } // namespace
 
-menu init_spelldur_menu(menu root, gv_creature_data *crdata)
+menu_page *init_spelldur_menu(menu_page *root, gv_creature_data *crdata)
 {
     return section(root, crdata, SEC_SPELLDUR);
 }
 
-menu init_shots_menu(menu root, gv_creature_data *crdata)
+menu_page *init_shots_menu(menu_page *root, gv_creature_data *crdata)
 {
     return section(root, crdata, SEC_SHOTS);
 }
@@ -598,7 +598,7 @@ menu init_shots_menu(menu root, gv_creature_data *crdata)
 
 namespace {
 
-void fill_trapdoor(menu page)
+void fill_trapdoor(menu_page *page)
 {
     static const place headings[] = {
         {0, 2, "Description"}, {20, 2, "Man. Lvl "}, {30, 2, "Man. Req"},
@@ -633,7 +633,7 @@ void fill_trapdoor(menu page)
     finish(page, crdata);
 }
 
-void fill_health(menu page)
+void fill_health(menu_page *page)
 {
     // Rule labels are 34 characters and block labels 12, so that each
     // group's numbers start in one column (37, and 15 under "Health").
@@ -669,12 +669,12 @@ void fill_health(menu page)
 
 } // namespace
 
-menu init_trapdoor_menu(menu root, gv_creature_data *crdata)
+menu_page *init_trapdoor_menu(menu_page *root, gv_creature_data *crdata)
 {
     return section(root, crdata, SEC_TRAPDOOR);
 }
 
-menu init_health_menu(menu root, gv_creature_data *crdata)
+menu_page *init_health_menu(menu_page *root, gv_creature_data *crdata)
 {
     return section(root, crdata, SEC_HEALTH);
 }
@@ -684,7 +684,7 @@ menu init_health_menu(menu root, gv_creature_data *crdata)
 
 namespace {
 
-void fill_instances(menu page)
+void fill_instances(menu_page *page)
 {
     static const place headings[] = {
         {0, 3, "Name"},    {15, 3, "Time"},     {24, 2, "Action"},  {24, 3, "Time"},
@@ -726,7 +726,7 @@ void fill_instances(menu page)
 // ---------------------------------------------------------------------------
 // Research
 
-void fill_research(menu page)
+void fill_research(menu_page *page)
 {
     static const place headings[] = {
         {0, 2, "Description"},  {20, 2, "Model"}, {30, 2, "Amount"},
@@ -755,12 +755,12 @@ void fill_research(menu page)
 
 } // namespace
 
-menu init_instances_menu(menu root, gv_creature_data *crdata)
+menu_page *init_instances_menu(menu_page *root, gv_creature_data *crdata)
 {
     return section(root, crdata, SEC_INSTANCES);
 }
 
-menu init_research_menu(menu root, gv_creature_data *crdata)
+menu_page *init_research_menu(menu_page *root, gv_creature_data *crdata)
 {
     return section(root, crdata, SEC_RESEARCH);
 }

@@ -22,7 +22,7 @@ enum itemType {
 };
 
 union menu_value {
-    int32_t *longptr;
+    int32_t *slot;
     int32_t num;
 };
 
@@ -41,7 +41,6 @@ constexpr int MENU_LEADING_NULLS_MAX = 8;
 constexpr int MENU_LIST_ROWS = 10;
 
 struct menu_page;
-typedef menu_page *menu;
 struct menu_tree;
 
 // A label list: the labels of an itChoice item (see above).
@@ -55,7 +54,7 @@ struct menu_item {
     menu_value value;
     menu_limits limit;
     label_list list; // itChoice: its labels
-    menu target;     // itSubmenu: the page it opens
+    menu_page *target;     // itSubmenu: the page it opens
     void *special;   // the param of any other type; itSpecial passes it on
     int num;
     int up;
@@ -79,9 +78,8 @@ struct menu_item {
     // The tree the item belongs to (a change tells its hooks), and the page
     // it was added to (null before).
     menu_tree *tree;
-    menu page;
+    menu_page *page;
 };
-typedef menu_item *menuitem;
 
 // Whether the item shows a value (a number, a flag or a choice).
 inline bool menu_is_value(const menu_item *it)
@@ -101,16 +99,16 @@ struct menu_page {
     menu_page &operator=(const menu_page &) = delete;
     ~menu_page();
     menu_tree *tree = nullptr; // the owner
-    menu back = nullptr;
+    menu_page *back = nullptr;
     int nitems = 0;
-    menuitem *items = nullptr;
+    menu_item **items = nullptr;
     const char *title = nullptr;
     int first = -1;
     int last = -1;
     // A page is filled the first time it is entered: fill adds its items
     // (and may create, still empty, the pages it links to). Null once the
     // page is filled, or for a page built whole.
-    void (*fill)(menu page) = nullptr;
+    void (*fill)(menu_page *page) = nullptr;
     void *fill_data = nullptr;
 };
 
@@ -122,7 +120,7 @@ struct menu_hooks {
     void (*bell)(void *context) = nullptr;
     // After every change menu_set_value makes, with the value before and
     // after; a program's edit history hangs here.
-    void (*changed)(void *context, menuitem it, int32_t before, int32_t after) = nullptr;
+    void (*changed)(void *context, menu_item *it, int32_t before, int32_t after) = nullptr;
     // Enter on an itSpecial item.
     int16_t (*special)(void *context, menu_value val, void *param) = nullptr;
 };
@@ -136,7 +134,7 @@ struct menu_tree {
     menu_tree(const menu_tree &) = delete;
     menu_tree &operator=(const menu_tree &) = delete;
 
-    menu root = nullptr;
+    menu_page *root = nullptr;
     menu_hooks hooks;
     unsigned beeps = 0; // refused keys, counted
     size_t pages_filled = 0; // by menu_fill: what a command or a key built
@@ -164,9 +162,9 @@ template <typename T> T *menu_tree_keep(menu_tree &tree, std::shared_ptr<T> reco
 }
 
 // The cursor state of a front end over one tree.
-struct workmenu {
-    menu cmenu;
-    int citem;
+struct page_cursor {
+    menu_page *page;
+    int item;
     bool item_open;
     int limit_min;
     int limit_max;
@@ -179,28 +177,28 @@ struct workmenu {
 // A refused key on tree: counted, and its bell hook rung. Null does nothing.
 void menu_beep(menu_tree *tree);
 // The same for the tree of the cursor's page.
-void menu_beep(const workmenu *currmnu);
+void menu_beep(const page_cursor *cursor);
 
-// Model (textmenu.cpp)
+// Model (menu_tree.cpp)
 menu_value menu_value_num(int32_t num);
-menu_value menu_value_longptr(int32_t *longptr);
+menu_value menu_value_slot(int32_t *slot);
 // param is the label list of an itChoice item, the target page of an
 // itSubmenu item, and what an itSpecial item passes on; others take null.
-menuitem menu_new_item(menu_tree &tree, int x, int y, const char *label, int type, menu_value value,
+menu_item *menu_new_item(menu_tree &tree, int x, int y, const char *label, int type, menu_value value,
                        const void *param);
-void menu_item_limits(menuitem dest, int32_t min, int32_t max);
-void menu_item_name(menuitem dest, const char *name, const char *heading);
-void menu_item_section(menuitem dest, const char *section);
+void menu_item_limits(menu_item *dest, int32_t min, int32_t max);
+void menu_item_name(menu_item *dest, const char *name, const char *heading);
+void menu_item_section(menu_item *dest, const char *section);
 // A new page of tree; the title is not copied.
-menu new_menu(menu_tree &tree, const char *title);
-void add_item_to_menu(menu dest, menuitem src);
+menu_page *menu_new_page(menu_tree &tree, const char *title);
+void menu_add_item(menu_page *dest, menu_item *src);
 // Fills page if it is not yet filled. Every path that enters a page calls it
 // before the page is drawn; drawing only reads the tree.
-void menu_fill(menu page);
+void menu_fill(menu_page *page);
 // Makes page the current one, filled, with the cursor on its first item.
-void menu_enter_page(workmenu *currmnu, menu page);
+void menu_enter_page(page_cursor *cursor, menu_page *page);
 
-// Values (textmenu_value.cpp): the one rule of what an item accepts.
+// Values (value_rule.cpp): the one rule of what an item accepts.
 // The label at index in a label list, or null when index names none; reads
 // no entry past index or the end marker.
 const char *menu_choice_label(const char *const *list, int32_t index);
@@ -224,7 +222,7 @@ std::string menu_quoted(std::string_view text, size_t max);
 // Stores v unless the item already shows it (a flag holding 2 set to 1
 // stays 2). Returns whether the value changed, and then tells the changed
 // hook of the item's tree.
-bool menu_set_value(menuitem it, int32_t v);
+bool menu_set_value(menu_item *it, int32_t v);
 // The value as the page shows it: a number, "Yes" or "No", a choice's label
 // ("?7" for a number that names none), "--" for a value the file lacks.
 std::string menu_shown_text(const menu_item *it);
@@ -232,9 +230,9 @@ std::string menu_shown_text(const menu_item *it);
 // padding, or its index where it names no label or one that is not unique.
 std::string menu_value_text(const menu_item *it);
 
-// Keys (textmenu_keys.cpp)
-int16_t action_menukey(workmenu *currmnu, int key);
-int16_t action_menukey_treemove(workmenu *currmnu, int key);
-int16_t action_menukey_numeric(workmenu *currmnu, int key);
-int16_t action_menukey_choice(workmenu *currmnu, int key);
+// Keys (menu_keys.cpp)
+int16_t menu_key(page_cursor *cursor, int key);
+int16_t menu_key_move(page_cursor *cursor, int key);
+int16_t menu_key_number(page_cursor *cursor, int key);
+int16_t menu_key_choice(page_cursor *cursor, int key);
 

@@ -1,5 +1,5 @@
 // The named lists and the creature row tables the pages are built from.
-#include "gvcrtmnu.h"
+#include "page_builders.h"
 
 // ---------------------------------------------------------------------------
 // Named lists

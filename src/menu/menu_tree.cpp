@@ -1,11 +1,11 @@
 // Menu model: pages, items and the neighbour rings built as items are added.
-#include "textmenu.h"
+#include "menu.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "var_utils.h"
+#include "fatal.h"
 
 void menu_beep(menu_tree *tree)
 {
@@ -16,9 +16,9 @@ void menu_beep(menu_tree *tree)
         tree->hooks.bell(tree->hooks.context);
 }
 
-void menu_beep(const workmenu *currmnu)
+void menu_beep(const page_cursor *cursor)
 {
-    menu_beep(currmnu && currmnu->cmenu ? currmnu->cmenu->tree : nullptr);
+    menu_beep(cursor && cursor->page ? cursor->page->tree : nullptr);
 }
 
 menu_page::~menu_page() { free(items); }
@@ -30,10 +30,10 @@ menu_value menu_value_num(int32_t num)
     return v;
 }
 
-menu_value menu_value_longptr(int32_t *longptr)
+menu_value menu_value_slot(int32_t *slot)
 {
     menu_value v;
-    v.longptr = longptr;
+    v.slot = slot;
     return v;
 }
 
@@ -42,7 +42,7 @@ namespace {
 constexpr size_t ITEM_BLOCK = 128;
 constexpr size_t TEXT_BLOCK = 32 * 1024;
 
-menuitem alloc_item(menu_tree &tree)
+menu_item *alloc_item(menu_tree &tree)
 {
     if (tree.item_blocks.empty() || tree.items_used == ITEM_BLOCK) {
         // menu_new_item sets every field, so the block need not be zeroed.
@@ -81,17 +81,17 @@ const char *menu_tree_text(menu_tree &tree, std::string_view text)
     return copy;
 }
 
-menuitem menu_new_item(menu_tree &tree, int x, int y, const char *label, int type, menu_value value,
+menu_item *menu_new_item(menu_tree &tree, int x, int y, const char *label, int type, menu_value value,
                        const void *param)
 {
-    menuitem item = alloc_item(tree);
+    menu_item *item = alloc_item(tree);
     item->type = static_cast<itemType>(type);
     item->x = x;
     item->y = y;
     item->label = label;
     item->value = value;
     item->list = type == itChoice ? static_cast<label_list>(param) : nullptr;
-    item->target = type == itSubmenu ? static_cast<menu>(const_cast<void *>(param)) : nullptr;
+    item->target = type == itSubmenu ? static_cast<menu_page *>(const_cast<void *>(param)) : nullptr;
     // Kept as given for the other types too; only itSpecial uses it.
     item->special = type != itChoice && type != itSubmenu ? const_cast<void *>(param) : nullptr;
     switch (type) {
@@ -117,47 +117,47 @@ menuitem menu_new_item(menu_tree &tree, int x, int y, const char *label, int typ
     return item;
 }
 
-void menu_item_limits(menuitem dest, int32_t min, int32_t max)
+void menu_item_limits(menu_item *dest, int32_t min, int32_t max)
 {
     dest->limit.min = min;
     dest->limit.max = max;
 }
 
-void menu_item_name(menuitem dest, const char *name, const char *heading)
+void menu_item_name(menu_item *dest, const char *name, const char *heading)
 {
     dest->name = name;
     dest->heading = heading;
 }
 
-void menu_item_section(menuitem dest, const char *section) { dest->section = section; }
+void menu_item_section(menu_item *dest, const char *section) { dest->section = section; }
 
-menu new_menu(menu_tree &tree, const char *title)
+menu_page *menu_new_page(menu_tree &tree, const char *title)
 {
     tree.pages.push_back(std::make_unique<menu_page>());
-    menu page = tree.pages.back().get();
+    menu_page *page = tree.pages.back().get();
     page->tree = &tree;
     page->title = title;
     return page;
 }
 
-void menu_fill(menu page)
+void menu_fill(menu_page *page)
 {
     if (!page || !page->fill)
         return;
     // Cleared first: a filler that fills its sibling pages meets this one
     // again and must find it done.
-    void (*fill)(menu) = page->fill;
+    void (*fill)(menu_page *) = page->fill;
     page->fill = nullptr;
     if (page->tree)
         ++page->tree->pages_filled;
     fill(page);
 }
 
-void menu_enter_page(workmenu *currmnu, menu page)
+void menu_enter_page(page_cursor *cursor, menu_page *page)
 {
     menu_fill(page);
-    currmnu->cmenu = page;
-    currmnu->citem = page->first;
+    cursor->page = page;
+    cursor->item = page->first;
 }
 
 namespace {
@@ -184,12 +184,12 @@ struct row_ring {
 // neighbour n, at the first gap whose keys enclose src's key. Both rings use
 // the same walk; they differ only in their key and link fields.
 template <typename R>
-void insert_into_ring(menu dest, menuitem src)
+void insert_into_ring(menu_page *dest, menu_item *src)
 {
     const int p = R::key(src);
-    menuitem *items = dest->items;
+    menu_item **items = dest->items;
     for (int j = 0; R::back(src) == -1 && j < src->num; ++j) {
-        menuitem item_j = items[j];
+        menu_item *item_j = items[j];
         if (item_j->type == itLabel)
             continue;
         const int k = R::key(item_j);
@@ -198,7 +198,7 @@ void insert_into_ring(menu dest, menuitem src)
         const int n = R::back(item_j);
         if (n == -1)
             die("%s", R::no_link);
-        menuitem item_n = items[n];
+        menu_item *item_n = items[n];
         const int u = R::key(item_n);
         const bool ordinary_gap = u < k && u < p && p < k;
         const bool wrap_gap = u > k && (p < k || p > u);
@@ -211,21 +211,21 @@ void insert_into_ring(menu dest, menuitem src)
     }
 }
 
-void set_all_links(menuitem item, int to)
+void set_all_links(menu_item *item, int to)
 {
     item->up = item->down = item->left = item->right = to;
 }
 
 }  // namespace
 
-void add_item_to_menu(menu dest, menuitem src)
+void menu_add_item(menu_page *dest, menu_item *src)
 {
     // Grows by one entry per add; pages are built once at start-up.
     const int nitems = dest->nitems + 1;
-    menuitem *items = dest->items;
+    menu_item **items = dest->items;
     if (items == nullptr || items_capacity(nitems) != items_capacity(dest->nitems)) {
-        items = static_cast<menuitem *>(
-            realloc(dest->items, items_capacity(nitems) * sizeof(menuitem)));
+        items = static_cast<menu_item **>(
+            realloc(dest->items, items_capacity(nitems) * sizeof(menu_item *)));
         if (items == nullptr)
             die("add_item_to_menu: Out of memory");
     }

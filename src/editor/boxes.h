@@ -1,6 +1,6 @@
 // The editor's tools over the pages of the open file: the search, the box
 // about the current item, the list of changes, undo and redo. None of them
-// writes a file. The driver (cfg.cpp) hands a key to the box on top when one
+// writes a file. The driver (editor.cpp) hands a key to the box on top when one
 // is open and it does not leave that key to the driver, else to the page.
 #pragma once
 
@@ -15,8 +15,8 @@
 #include "open_file.h"
 #include "page_walk.h"
 #include "search.h"
-#include "textmenu.h"
-#include "tool_draw.h"
+#include "menu.h"
+#include "list_boxes.h"
 #include "value_index.h"
 
 enum class tool_box { none, search, about, changes, differences, table };
@@ -72,13 +72,13 @@ void tools_draw(int rows, int cols);
 // the search line while the search is open; false where the page's stays.
 bool tools_place_cursor(int rows, int cols);
 
-// Shared by the boxes (tools.cpp).
+// Shared by the boxes (boxes.cpp).
 void tools_catalogue();
 // The entry of tools.paths that names the value item it shows, or null.
 const value_entry *tools_entry_of(const menu_item *it);
 const std::vector<store_place> &tools_places();
 // Enters the page as Enter on a link would, then puts the cursor on item.
-void tools_jump(menu page, const menu_item *item);
+void tools_jump(menu_page *page, const menu_item *item);
 void tools_beep();
 // Esc, Backspace and Delete close the open list box: true when key was one.
 bool tools_close_key(int key);

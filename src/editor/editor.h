@@ -6,12 +6,12 @@
 #include <string>
 
 #include "open_file.h"
-#include "textmenu.h"
-#include "textmenu_draw.h"
+#include "menu.h"
+#include "page_draw.h"
 
 // The editor's open file, its cursor and the part of the page in view.
 extern open_file edited;
-extern workmenu currmnu;
+extern page_cursor cursor;
 extern menu_view view;
 extern int finished;
 

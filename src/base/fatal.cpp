@@ -1,4 +1,4 @@
-#include "var_utils.h"
+#include "fatal.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,9 +1,9 @@
 // What the editor's boxes share, and which box a key goes to.
-#include "cfg_tools.h"
+#include "boxes.h"
 
 #include <algorithm>
 
-#include "cfg.h"
+#include "editor.h"
 #include "codes.h"
 
 tools_state tools;
@@ -50,11 +50,11 @@ const std::vector<store_place> &tools_places()
     return tools.places;
 }
 
-void tools_jump(menu page, const menu_item *item)
+void tools_jump(menu_page *page, const menu_item *item)
 {
-    menu_enter_page(&currmnu, page);
+    menu_enter_page(&cursor, page);
     if (item && item->num >= 0 && item->num < page->nitems && page->items[item->num] == item)
-        currmnu.citem = item->num;
+        cursor.item = item->num;
 }
 
 void tools_beep() { menu_beep(tools.file ? tools.file->tree.get() : nullptr); }

@@ -1,5 +1,5 @@
 // Saving a creature file through a temporary file, renamed into place.
-#include "cfg_save.h"
+#include "save.h"
 
 #include <algorithm>
 #include <atomic>

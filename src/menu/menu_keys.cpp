@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "codes.h"
-#include "textmenu.h"
+#include "menu.h"
 
 namespace {
 
@@ -17,14 +17,14 @@ constexpr int KEY_DEL = key::DEL;
 // Longest text the number editor holds: a sign and ten digits.
 constexpr size_t EDIT_MAX_LEN = 11;
 
-menuitem current_item(workmenu *currmnu)
+menu_item *current_item(page_cursor *cursor)
 {
-    return currmnu->cmenu->items[currmnu->citem];
+    return cursor->page->items[cursor->item];
 }
 
-void show_page(workmenu *currmnu, menu page)
+void show_page(page_cursor *cursor, menu_page *page)
 {
-    menu_enter_page(currmnu, page);
+    menu_enter_page(cursor, page);
 }
 
 // Cursor moves: the link followed and how many times.
@@ -46,7 +46,7 @@ const move_key MOVE_KEYS[] = {
 
 // A list may open only if it has a label; otherwise there is nothing to
 // highlight and no index that could be stored.
-bool open_choice(workmenu *currmnu, const char *const *list)
+bool open_choice(page_cursor *cursor, const char *const *list)
 {
     if (list == nullptr)
         return false;
@@ -60,43 +60,43 @@ bool open_choice(workmenu *currmnu, const char *const *list)
     for (; list[end] != nullptr; ++end)
         widest = std::max(widest, strlen(list[end]));
     const int n = end - first;
-    currmnu->item_open = 1;
-    currmnu->choicen = 0;
-    currmnu->limit_min = first;
-    currmnu->limit_max = end;
-    currmnu->choicew = static_cast<int>(widest) + 1;
-    currmnu->choicecols = (n + MENU_LIST_ROWS - 1) / MENU_LIST_ROWS;
+    cursor->item_open = 1;
+    cursor->choicen = 0;
+    cursor->limit_min = first;
+    cursor->limit_max = end;
+    cursor->choicew = static_cast<int>(widest) + 1;
+    cursor->choicecols = (n + MENU_LIST_ROWS - 1) / MENU_LIST_ROWS;
     return true;
 }
 
-void enter_item(workmenu *currmnu)
+void enter_item(page_cursor *cursor)
 {
-    menuitem item = current_item(currmnu);
+    menu_item *item = current_item(cursor);
     if (item->missing) {
-        menu_beep(currmnu);
+        menu_beep(cursor);
         return;
     }
     switch (item->type) {
     case itNumeric:
-        currmnu->item_open = 1;
-        currmnu->limit_min = item->limit.min;
-        currmnu->limit_max = item->limit.max;
-        snprintf(currmnu->edit_value, sizeof currmnu->edit_value, "%ld",
-                 static_cast<long>(*item->value.longptr));
+        cursor->item_open = 1;
+        cursor->limit_min = item->limit.min;
+        cursor->limit_max = item->limit.max;
+        snprintf(cursor->edit_value, sizeof cursor->edit_value, "%ld",
+                 static_cast<long>(*item->value.slot));
         break;
     case itYesNo:
         // Yes becomes No whatever non-zero value the file held: 1 minus a
         // flag of 2 would be -1, still Yes, and the flag could never be
         // switched off.
-        menu_set_value(item, *item->value.longptr != 0 ? 0 : 1);
+        menu_set_value(item, *item->value.slot != 0 ? 0 : 1);
         break;
     case itChoice:
-        if (!open_choice(currmnu, item->list))
-            menu_beep(currmnu);
+        if (!open_choice(cursor, item->list))
+            menu_beep(cursor);
         break;
     case itSubmenu:
         if (item->target != nullptr)
-            show_page(currmnu, item->target);
+            show_page(cursor, item->target);
         break;
     case itSpecial:
         if (menu_tree *t = item->tree; t && t->hooks.special)
@@ -122,79 +122,79 @@ int64_t edit_text_value(const char *text)
 
 }  // namespace
 
-int16_t action_menukey(workmenu *currmnu, int key)
+int16_t menu_key(page_cursor *cursor, int key)
 {
-    if (currmnu == nullptr || currmnu->cmenu == nullptr)
+    if (cursor == nullptr || cursor->page == nullptr)
         return 0;
-    menu page = currmnu->cmenu;
-    if (currmnu->citem < 0 || currmnu->citem >= page->nitems) {
+    menu_page *page = cursor->page;
+    if (cursor->item < 0 || cursor->item >= page->nitems) {
         // A page without a current item: the key only takes the user back.
-        currmnu->item_open = 0;
+        cursor->item_open = 0;
         if (page->back != nullptr)
-            show_page(currmnu, page->back);
-        menu_beep(currmnu);
+            show_page(cursor, page->back);
+        menu_beep(cursor);
         return 1;
     }
-    if (currmnu->item_open == 0)
-        return action_menukey_treemove(currmnu, key) ? 1 : 0;
-    switch (current_item(currmnu)->type) {
+    if (cursor->item_open == 0)
+        return menu_key_move(cursor, key) ? 1 : 0;
+    switch (current_item(cursor)->type) {
     case itNumeric:
-        return action_menukey_numeric(currmnu, key) ? 1 : 0;
+        return menu_key_number(cursor, key) ? 1 : 0;
     case itChoice:
-        return action_menukey_choice(currmnu, key) ? 1 : 0;
+        return menu_key_choice(cursor, key) ? 1 : 0;
     default:
-        currmnu->item_open = 0;
+        cursor->item_open = 0;
         return 0;
     }
 }
 
-int16_t action_menukey_treemove(workmenu *currmnu, int key)
+int16_t menu_key_move(page_cursor *cursor, int key)
 {
-    menu page = currmnu->cmenu;
+    menu_page *page = cursor->page;
     for (const move_key &m : MOVE_KEYS) {
         if (m.key != key)
             continue;
         // A broken ring (-1) stops the walk; the next key leaves the page.
-        for (int i = 0; i < m.steps && currmnu->citem >= 0; ++i)
-            currmnu->citem = page->items[currmnu->citem]->*m.link;
+        for (int i = 0; i < m.steps && cursor->item >= 0; ++i)
+            cursor->item = page->items[cursor->item]->*m.link;
         return 1;
     }
     switch (key) {
     case KEY_ENTER:
-        enter_item(currmnu);
+        enter_item(cursor);
         return 1;
     case KEY_ESC:
     case KEY_DEL:
     case key::DELETE:
         if (page->back != nullptr)
-            show_page(currmnu, page->back);
+            show_page(cursor, page->back);
         return 1;
     case key::HOME:
-        currmnu->citem = page->first;
+        cursor->item = page->first;
         return 1;
     case key::END:
-        currmnu->citem = page->last;
+        cursor->item = page->last;
         return 1;
     default:
         return 0;
     }
 }
 
-int16_t action_menukey_numeric(workmenu *currmnu, int key)
+int16_t menu_key_number(page_cursor *cursor, int key)
 {
-    char *text = currmnu->edit_value;
+    char *text = cursor->edit_value;
     const size_t len = strlen(text);
     switch (key) {
     case KEY_ENTER:
         if (len > 0)
-            menu_set_value(current_item(currmnu), static_cast<int32_t>(edit_text_value(text)));
-        currmnu->item_open = 0;
+            menu_set_value(current_item(cursor), static_cast<int32_t>(edit_text_value(text)));
+        cursor->item_open = 0;
         return 1;
     case KEY_ESC:
-        currmnu->item_open = 0;
+        cursor->item_open = 0;
         return 1;
     case '-':
-        if (len == 0 && currmnu->limit_min < 0)
+        if (len == 0 && cursor->limit_min < 0)
             strcpy(text, "-");
         return 1;
     case KEY_DEL:
@@ -208,7 +208,7 @@ int16_t action_menukey_numeric(workmenu *currmnu, int key)
     if (key < '0' || key > '9')
         return 0;
     if (len >= EDIT_MAX_LEN) {
-        menu_beep(currmnu);
+        menu_beep(cursor);
         return 1;
     }
     text[len] = static_cast<char>(key);
@@ -216,26 +216,26 @@ int16_t action_menukey_numeric(workmenu *currmnu, int key)
     // Both bounds keep the stored value inside 32 bits, so what is stored
     // on Enter is always the number the text shows.
     const int64_t v = edit_text_value(text);
-    if (v > currmnu->limit_max || v < INT32_MIN) {
+    if (v > cursor->limit_max || v < INT32_MIN) {
         text[len] = '\0';
-        menu_beep(currmnu);
+        menu_beep(cursor);
     }
     return 1;
 }
 
-int16_t action_menukey_choice(workmenu *currmnu, int key)
+int16_t menu_key_choice(page_cursor *cursor, int key)
 {
-    const int n = currmnu->limit_max - currmnu->limit_min;
-    int c = currmnu->choicen;
+    const int n = cursor->limit_max - cursor->limit_min;
+    int c = cursor->choicen;
     switch (key) {
     case KEY_ENTER:
-        menu_set_value(current_item(currmnu), c + currmnu->limit_min);
-        currmnu->item_open = 0;
+        menu_set_value(current_item(cursor), c + cursor->limit_min);
+        cursor->item_open = 0;
         return 1;
     case KEY_ESC:
     case KEY_DEL:
     case key::DELETE:
-        currmnu->item_open = 0;
+        cursor->item_open = 0;
         return 1;
     case key::UP:
         c = c == 0 ? n - 1 : c - 1;
@@ -274,6 +274,6 @@ int16_t action_menukey_choice(workmenu *currmnu, int key)
     default:
         return 0;
     }
-    currmnu->choicen = c;
+    cursor->choicen = c;
     return 1;
 }

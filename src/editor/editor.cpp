@@ -1,24 +1,24 @@
 // The driver: main loop state, global keys, popups, the save line, and which
 // keys reach the tools' boxes.
-#include "cfg.h"
+#include "editor.h"
 
 #include <algorithm>
 #include <ctime>
 #include <sys/stat.h>
 
 #include "box_draw.h"
-#include "cfg_tools.h"
+#include "boxes.h"
 #include "codes.h"
-#include "gvcrtmnu.h"
+#include "page_builders.h"
 #include "page_walk.h"
 
-#include "input_kb.h"
-#include "output_scr.h"
+#include "keyboard.h"
+#include "screen.h"
 #include "popup.h"
-#include "var_utils.h"
+#include "fatal.h"
 
 open_file edited;
-workmenu currmnu{};
+page_cursor cursor{};
 menu_view view;
 int finished = 0;
 
@@ -61,13 +61,13 @@ void open_popup(std::string title, std::string text)
 // No number typed, no list open, and a current item to act on.
 bool browsing()
 {
-    return !currmnu.item_open && currmnu.cmenu && currmnu.citem >= 0 && currmnu.citem < currmnu.cmenu->nitems;
+    return !cursor.item_open && cursor.page && cursor.item >= 0 && cursor.item < cursor.page->nitems;
 }
 
 bool typing_number()
 {
-    return (currmnu.item_open && currmnu.cmenu && currmnu.citem >= 0 && currmnu.citem < currmnu.cmenu->nitems &&
-            currmnu.cmenu->items[currmnu.citem]->type == itNumeric) ||
+    return (cursor.item_open && cursor.page && cursor.item >= 0 && cursor.item < cursor.page->nitems &&
+            cursor.page->items[cursor.item]->type == itNumeric) ||
            table_typing_number();
 }
 
@@ -216,9 +216,9 @@ void start_editing()
     // The pages of this editor have no itSpecial items: no special hook.
     edited.tree->hooks.bell = ring_bell;
     tools_start(edited);
-    currmnu = workmenu{};
-    currmnu.cmenu = edited.tree->root;
-    currmnu.citem = edited.tree->root->first;
+    cursor = page_cursor{};
+    cursor.page = edited.tree->root;
+    cursor.item = edited.tree->root->first;
     view = menu_view{};
 }
 
@@ -244,12 +244,12 @@ void draw_scr()
     unsigned cols = static_cast<unsigned>(get_screen_cols());
     screen_setcolor(0);
     screen_clear();
-    draw_menuscr(&currmnu, view, rows, cols, compare_on() ? item_predicate(compare_differs) : item_predicate());
+    draw_page(&cursor, view, rows, cols, compare_on() ? item_predicate(compare_differs) : item_predicate());
     tools_draw(static_cast<int>(rows), static_cast<int>(cols));
     const std::string &bottom = save_line.empty() ? compare_bottom_line() : save_line;
     if (!bottom.empty())
         draw_bottom_line(bottom, static_cast<int>(rows), static_cast<int>(cols), colour::TITLE);
-    draw_menu_cursor(&currmnu, view, rows, cols);
+    place_page_cursor(&cursor, view, rows, cols);
     if (save_line.empty())
         tools_place_cursor(static_cast<int>(rows), static_cast<int>(cols));
     if (popup.open)
@@ -301,5 +301,5 @@ int16_t action_key(int key)
         return global_key(key);
     if (browsing() && tools_page_key(key))
         return 1;
-    return action_menukey(&currmnu, key) ? 1 : 0;
+    return menu_key(&cursor, key) ? 1 : 0;
 }

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "input_kb.h"
+#include "keyboard.h"
 #include "menu_test_util.h"
-#include "textmenu.h"
+#include "menu.h"
 
 using menu_test::page_of;
 using menu_test::press;
@@ -17,18 +17,18 @@ namespace {
 
 struct one_item_page {
     int32_t value;
-    workmenu m{};
+    page_cursor m{};
 
     // A page holding one item of the given type over `value`, browsing it.
     one_item_page(int type, int32_t start, void *param = nullptr) : value(start)
     {
-        menu page = new_menu(test_tree(), "Edit");
-        add_item_to_menu(page, menu_new_item(test_tree(), 10, 4, "Health", type, menu_value_longptr(&value), param));
-        m.cmenu = page;
-        m.citem = page->first;
+        menu_page *page = menu_new_page(test_tree(), "Edit");
+        menu_add_item(page, menu_new_item(test_tree(), 10, 4, "Health", type, menu_value_slot(&value), param));
+        m.page = page;
+        m.item = page->first;
         test_tree().beeps = 0;
     }
-    menuitem item() { return m.cmenu->items[0]; }
+    menu_item *item() { return m.page->items[0]; }
 };
 
 TEST(NumberTyping, KeysEditTheTextAndEnterStoresIt)
@@ -85,7 +85,7 @@ TEST(NumberTyping, KeysEditTheTextAndEnterStoresIt)
         EXPECT_EQ(p.value, c.stored);
         EXPECT_EQ(test_tree().beeps, c.beeps);
         EXPECT_EQ(result, c.result);
-        EXPECT_EQ(p.m.citem, 0);
+        EXPECT_EQ(p.m.item, 0);
     }
 }
 
@@ -294,7 +294,7 @@ TEST(ChoiceLists, AnItemWithoutListDoesNotOpen)
 // Down ring 1 2 3 4, Right ring 1 3 2 4.
 TEST(CursorMoves, KeysFollowTheRings)
 {
-    menu page = page_of({{itLabel, 0, 1}, {itNumeric, 2, 2}, {itNumeric, 2, 3},
+    menu_page *page = page_of({{itLabel, 0, 1}, {itNumeric, 2, 2}, {itNumeric, 2, 3},
                          {itNumeric, 20, 2}, {itNumeric, 20, 3}});
     struct {
         const char *name;
@@ -322,13 +322,13 @@ TEST(CursorMoves, KeysFollowTheRings)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        workmenu m{};
-        m.cmenu = page;
-        m.citem = c.from;
+        page_cursor m{};
+        m.page = page;
+        m.item = c.from;
         test_tree().beeps = 0;
         EXPECT_EQ(press(m, c.key), c.result);
-        EXPECT_EQ(m.citem, c.to);
-        EXPECT_EQ(m.cmenu, page);
+        EXPECT_EQ(m.item, c.to);
+        EXPECT_EQ(m.page, page);
         EXPECT_EQ(m.item_open, 0);
         EXPECT_EQ(test_tree().beeps, 0u);
     }
@@ -337,20 +337,20 @@ TEST(CursorMoves, KeysFollowTheRings)
 // Root: 0 a link without target, 1 a link to a page of labels only, 2 a
 // link to a page of two numbers, 3 a special item.
 struct page_tree {
-    menu root, numbers, labels;
+    menu_page *root, *numbers, *labels;
     page_tree()
     {
-        root = new_menu(test_tree(), "Root");
+        root = menu_new_page(test_tree(), "Root");
         numbers = page_of({{itNumeric, 5, 5}, {itNumeric, 5, 6}}, "Numbers");
         numbers->back = root;
         labels = page_of({{itLabel, 3, 3}, {itLabel, 3, 4}}, "Labels");
         labels->back = root;
-        menu targets[] = {nullptr, labels, numbers};
+        menu_page *targets[] = {nullptr, labels, numbers};
         for (int i = 0; i < 3; ++i)
-            add_item_to_menu(root, menu_new_item(test_tree(), 2, 2 + i, "", itSubmenu, menu_value_longptr(nullptr), targets[i]));
-        add_item_to_menu(root, menu_new_item(test_tree(), 2, 5, "", itSpecial, menu_value_num(9), nullptr));
+            menu_add_item(root, menu_new_item(test_tree(), 2, 2 + i, "", itSubmenu, menu_value_slot(nullptr), targets[i]));
+        menu_add_item(root, menu_new_item(test_tree(), 2, 5, "", itSpecial, menu_value_num(9), nullptr));
     }
-    menu named(char c) { return c == 'R' ? root : c == 'N' ? numbers : labels; }
+    menu_page *named(char c) { return c == 'R' ? root : c == 'N' ? numbers : labels; }
 };
 
 TEST(PageChanges, EnterAndEscapeKeysMoveThroughTheTree)
@@ -378,13 +378,13 @@ TEST(PageChanges, EnterAndEscapeKeysMoveThroughTheTree)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        workmenu m{};
-        m.cmenu = tree.root;
-        m.citem = c.from;
+        page_cursor m{};
+        m.page = tree.root;
+        m.item = c.from;
         test_tree().beeps = 0;
         EXPECT_EQ(press(m, c.keys), c.result);
-        EXPECT_EQ(m.cmenu, tree.named(c.page));
-        EXPECT_EQ(m.citem, c.item);
+        EXPECT_EQ(m.page, tree.named(c.page));
+        EXPECT_EQ(m.item, c.item);
         EXPECT_EQ(m.item_open, 0);
         EXPECT_EQ(test_tree().beeps, c.beeps);
     }
@@ -396,7 +396,7 @@ TEST(PageChanges, AnOutOfRangeItemSendsTheUserBack)
     struct {
         const char *name;
         bool with_parent;
-        int citem;
+        int item;
         int16_t item_open;
     } const cases[] = {
         {"no current item", true, -1, 0},
@@ -407,14 +407,14 @@ TEST(PageChanges, AnOutOfRangeItemSendsTheUserBack)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         tree.labels->back = c.with_parent ? tree.root : nullptr;
-        workmenu m{};
-        m.cmenu = tree.labels;
-        m.citem = c.citem;
+        page_cursor m{};
+        m.page = tree.labels;
+        m.item = c.item;
         m.item_open = c.item_open;
         test_tree().beeps = 0;
         EXPECT_EQ(press(m, "<Enter>"), 1);
-        EXPECT_EQ(m.cmenu, c.with_parent ? tree.root : tree.labels);
-        EXPECT_EQ(m.citem, c.with_parent ? tree.root->first : c.citem);
+        EXPECT_EQ(m.page, c.with_parent ? tree.root : tree.labels);
+        EXPECT_EQ(m.item, c.with_parent ? tree.root->first : c.item);
         EXPECT_EQ(m.item_open, 0);
         EXPECT_EQ(test_tree().beeps, 1u);
     }
@@ -422,9 +422,9 @@ TEST(PageChanges, AnOutOfRangeItemSendsTheUserBack)
 
 TEST(PageChanges, MissingStateIsNotUsed)
 {
-    EXPECT_EQ(action_menukey(nullptr, 13), 0);
-    workmenu m{};
-    EXPECT_EQ(action_menukey(&m, 13), 0);
+    EXPECT_EQ(menu_key(nullptr, 13), 0);
+    page_cursor m{};
+    EXPECT_EQ(menu_key(&m, 13), 0);
 }
 
 TEST(PageChanges, AnOpenFlagOnAnItemWithoutEditIsDropped)

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "textmenu.h"
+#include "menu.h"
 
 // The part of the page in view when the window is smaller than a page: page
 // row row + r is drawn on screen row r (row 0 keeps the title), page column
@@ -12,7 +12,7 @@
 // the current item would leave it; it starts at 0, 0 on every page entered
 // (page tells which). The front end owns one per cursor.
 struct menu_view {
-    menu page = nullptr;
+    menu_page *page = nullptr;
     int row = 0;
     int col = 0;
 };
@@ -26,9 +26,9 @@ using item_predicate = std::function<bool(const menu_item *)>;
 // row stays at the left edge.
 constexpr char CUT_MARK = '>';
 
-void draw_menuscr(const workmenu *currmnu, menu_view &view, unsigned rows, unsigned cols,
+void draw_page(const page_cursor *cursor, menu_view &view, unsigned rows, unsigned cols,
                   const item_predicate &differs = {});
-void draw_menu_cursor(const workmenu *currmnu, menu_view &view, unsigned rows, unsigned cols);
+void place_page_cursor(const page_cursor *cursor, menu_view &view, unsigned rows, unsigned cols);
 // The open choice list of w (w->item_open on an itChoice item), centred in
 // the window as over its page.
-void draw_choice_list(const workmenu *w, unsigned rows, unsigned cols);
+void draw_choice_list(const page_cursor *w, unsigned rows, unsigned cols);

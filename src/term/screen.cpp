@@ -1,7 +1,7 @@
 // Screen output over S-Lang's screen management. Everything the editor draws
 // goes through these wrappers into S-Lang's virtual screen; the terminal only
 // changes at screen_refresh, which sends the differences.
-#include "output_scr.h"
+#include "screen.h"
 
 #include <slang.h>
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "test_tree.h"
-#include "textmenu.h"
+#include "menu.h"
 
 namespace {
 
@@ -23,9 +23,9 @@ struct item {
     menu_item it{};
     item(int type, int32_t start, const char **list = nullptr) : value(start)
     {
-        menuitem made = menu_new_item(test_tree(), 0, 0, "", type, menu_value_longptr(&value), list);
+        menu_item *made = menu_new_item(test_tree(), 0, 0, "", type, menu_value_slot(&value), list);
         it = *made;
-        it.value.longptr = &value;
+        it.value.slot = &value;
     }
 };
 

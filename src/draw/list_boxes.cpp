@@ -1,9 +1,9 @@
-#include "tool_draw.h"
+#include "list_boxes.h"
 
 #include <algorithm>
 
 #include "codes.h"
-#include "output_scr.h"
+#include "screen.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "codes.h"
-#include "output_scr.h"
-#include "textmenu_draw.h"
+#include "screen.h"
+#include "page_draw.h"
 
 namespace {
 
@@ -30,21 +30,21 @@ int at_least(int v, int lo) { return v < lo ? lo : v; }
 
 const char *or_empty(const char *s) { return s ? s : ""; }
 
-size_t edit_len(const workmenu *w) { return strnlen(w->edit_value, sizeof w->edit_value); }
+size_t edit_len(const page_cursor *w) { return strnlen(w->edit_value, sizeof w->edit_value); }
 
-bool names_item(const workmenu *w, int idx) { return idx >= 0 && idx < w->cmenu->nitems; }
+bool names_item(const page_cursor *w, int idx) { return idx >= 0 && idx < w->page->nitems; }
 
-bool list_is_open(const workmenu *w)
+bool list_is_open(const page_cursor *w)
 {
-    return w->item_open && names_item(w, w->citem) && w->cmenu->items[w->citem]->type == itChoice;
+    return w->item_open && names_item(w, w->item) && w->page->items[w->item]->type == itChoice;
 }
 
 bool is_value(const menu_item *it) { return menu_is_value(it); }
 
 // The width of the value as draw_value writes it.
-int value_width(const workmenu *w, const menu_item *it, bool current)
+int value_width(const page_cursor *w, const menu_item *it, bool current)
 {
-    const int32_t *v = it->value.longptr;
+    const int32_t *v = it->value.slot;
     if (it->missing && is_value(it))
         return 2;
     if (!v)
@@ -72,7 +72,7 @@ struct span {
     int from, to;
 };
 
-span item_span(const workmenu *w, const menu_item *it, bool current)
+span item_span(const page_cursor *w, const menu_item *it, bool current)
 {
     const int label = static_cast<int>(strlen(or_empty(it->label)));
     int to = it->x + label + 1 + value_width(w, it, current);
@@ -84,7 +84,7 @@ span item_span(const workmenu *w, const menu_item *it, bool current)
 // The label of item it's row: the nearest label left of it on its row (a
 // table's row name, or a value's own label where the page draws labels
 // apart from their values), or null.
-const menu_item *row_label(const menu page, const menu_item *it)
+const menu_item *row_label(menu_page *const page, const menu_item *it)
 {
     const menu_item *found = nullptr;
     for (int i = 0; i < page->nitems; ++i) {
@@ -101,9 +101,9 @@ int pinned_width(const menu_item *label) { return label ? static_cast<int>(strle
 
 // Moves the view of a window smaller than the page just far enough that
 // the current item is in it, and no farther than the page reaches.
-void update_view(const workmenu *w, menu_view &v, int rows, int cols)
+void update_view(const page_cursor *w, menu_view &v, int rows, int cols)
 {
-    const menu page = w->cmenu;
+    menu_page *const page = w->page;
     if (v.page != page) {
         v.page = page;
         v.row = 0;
@@ -113,10 +113,10 @@ void update_view(const workmenu *w, menu_view &v, int rows, int cols)
     for (int i = 0; i < page->nitems; ++i) {
         const menu_item *it = page->items[i];
         bottom = std::max(bottom, it->y);
-        right = std::max(right, item_span(w, it, i == w->citem).to);
+        right = std::max(right, item_span(w, it, i == w->item).to);
     }
-    const bool current = names_item(w, w->citem);
-    const menu_item *it = current ? page->items[w->citem] : nullptr;
+    const bool current = names_item(w, w->item);
+    const menu_item *it = current ? page->items[w->item] : nullptr;
 
     // Rows: screen rows 1 .. rows - 1 show the page below its title.
     const int body = rows - 1;
@@ -167,7 +167,7 @@ void draw_title(const char *title, int cols)
     screen_setcolor(COLOUR_PLAIN);
 }
 
-void draw_value(const workmenu *w, const menu_item *it, bool current)
+void draw_value(const page_cursor *w, const menu_item *it, bool current)
 {
     if (it->type == itNumeric && current && w->item_open && !it->missing) {
         screen_printf("%.*s", static_cast<int>(edit_len(w)), w->edit_value);
@@ -189,7 +189,7 @@ int value_colour(const menu_item *it, bool current, const item_predicate &differ
     return differs && is_value(it) && differs(it) ? COLOUR_DIFFERS : COLOUR_PLAIN;
 }
 
-void draw_item(const workmenu *w, const menu_view &v, const menu_item *it, bool current,
+void draw_item(const page_cursor *w, const menu_view &v, const menu_item *it, bool current,
                const item_predicate &differs)
 {
     const int row = it->y - v.row;
@@ -207,17 +207,17 @@ void draw_item(const workmenu *w, const menu_view &v, const menu_item *it, bool 
 
 // A row whose items go on past the right edge ends with the mark, in the
 // colour of what it covers.
-void draw_cut_marks(const workmenu *w, const menu_view &v, int rows, int cols, const item_predicate &differs)
+void draw_cut_marks(const page_cursor *w, const menu_view &v, int rows, int cols, const item_predicate &differs)
 {
     if (cols < 1)
         return;
-    const menu page = w->cmenu;
+    menu_page *const page = w->page;
     const int edge = v.col + cols; // the first page column not in view
     std::vector<bool> cut(static_cast<size_t>(std::max(rows, 0)), false);
     for (int i = 0; i < page->nitems; ++i) {
         const menu_item *it = page->items[i];
         const int row = it->y - v.row;
-        if (row < 1 || row >= rows || item_span(w, it, i == w->citem).to <= edge)
+        if (row < 1 || row >= rows || item_span(w, it, i == w->item).to <= edge)
             continue;
         cut[static_cast<size_t>(row)] = true;
     }
@@ -227,7 +227,7 @@ void draw_cut_marks(const workmenu *w, const menu_view &v, int rows, int cols, c
         int colour = COLOUR_PLAIN;
         for (int i = 0; i < page->nitems; ++i) {
             const menu_item *it = page->items[i];
-            const bool current = i == w->citem;
+            const bool current = i == w->item;
             const span s = item_span(w, it, current);
             if (it->y - v.row != row || s.from > edge - 1 || s.to <= edge - 1)
                 continue;
@@ -243,12 +243,12 @@ void draw_cut_marks(const workmenu *w, const menu_view &v, int rows, int cols, c
 
 // While the view is scrolled sideways, the label of the current item's row
 // at the left edge.
-void draw_pinned_label(const workmenu *w, const menu_view &v)
+void draw_pinned_label(const page_cursor *w, const menu_view &v)
 {
-    if (v.col <= 0 || !names_item(w, w->citem))
+    if (v.col <= 0 || !names_item(w, w->item))
         return;
-    const menu_item *it = w->cmenu->items[w->citem];
-    const menu_item *label = row_label(w->cmenu, it);
+    const menu_item *it = w->page->items[w->item];
+    const menu_item *label = row_label(w->page, it);
     if (!label || label->x >= v.col || (v.row > 0 && it->y - v.row < 1))
         return;
     set_cursor_pos(it->y - v.row, 0);
@@ -257,9 +257,9 @@ void draw_pinned_label(const workmenu *w, const menu_view &v)
     screen_setcolor(COLOUR_PLAIN);
 }
 
-void draw_open_list(const workmenu *w, int rows, int cols)
+void draw_open_list(const page_cursor *w, int rows, int cols)
 {
-    const label_list list = w->cmenu->items[w->citem]->list;
+    const label_list list = w->page->items[w->item]->list;
     const int n = at_least(w->limit_max - w->limit_min, 0);
     const int h = n < LIST_COLUMN_ROWS ? n : LIST_COLUMN_ROWS;
     const int width = w->choicecols * w->choicew;
@@ -294,31 +294,31 @@ void draw_open_list(const workmenu *w, int rows, int cols)
 
 } // namespace
 
-void draw_menuscr(const workmenu *currmnu, menu_view &view, unsigned rows, unsigned cols, const item_predicate &differs)
+void draw_page(const page_cursor *cursor, menu_view &view, unsigned rows, unsigned cols, const item_predicate &differs)
 {
-    if (!currmnu || !currmnu->cmenu)
+    if (!cursor || !cursor->page)
         return;
-    const menu page = currmnu->cmenu;
-    update_view(currmnu, view, static_cast<int>(rows), static_cast<int>(cols));
+    menu_page *const page = cursor->page;
+    update_view(cursor, view, static_cast<int>(rows), static_cast<int>(cols));
     draw_title(or_empty(page->title), static_cast<int>(cols));
     for (int i = 0; i < page->nitems; ++i)
-        draw_item(currmnu, view, page->items[i], i == currmnu->citem, differs);
-    draw_cut_marks(currmnu, view, static_cast<int>(rows), static_cast<int>(cols), differs);
-    draw_pinned_label(currmnu, view);
-    if (list_is_open(currmnu))
-        draw_open_list(currmnu, static_cast<int>(rows), static_cast<int>(cols));
+        draw_item(cursor, view, page->items[i], i == cursor->item, differs);
+    draw_cut_marks(cursor, view, static_cast<int>(rows), static_cast<int>(cols), differs);
+    draw_pinned_label(cursor, view);
+    if (list_is_open(cursor))
+        draw_open_list(cursor, static_cast<int>(rows), static_cast<int>(cols));
 }
 
-void draw_menu_cursor(const workmenu *currmnu, menu_view &view, unsigned rows, unsigned cols)
+void place_page_cursor(const page_cursor *cursor, menu_view &view, unsigned rows, unsigned cols)
 {
-    if (!currmnu || !currmnu->cmenu)
+    if (!cursor || !cursor->page)
         return;
-    if (currmnu->item_open && names_item(currmnu, currmnu->citem)) {
-        const menu_item *it = currmnu->cmenu->items[currmnu->citem];
+    if (cursor->item_open && names_item(cursor, cursor->item)) {
+        const menu_item *it = cursor->page->items[cursor->item];
         if (it->type == itNumeric) {
-            update_view(currmnu, view, static_cast<int>(rows), static_cast<int>(cols));
+            update_view(cursor, view, static_cast<int>(rows), static_cast<int>(cols));
             // Just after the typed text.
-            const int col = it->x + static_cast<int>(strlen(or_empty(it->label)) + 1 + edit_len(currmnu));
+            const int col = it->x + static_cast<int>(strlen(or_empty(it->label)) + 1 + edit_len(cursor));
             set_cursor_pos(it->y - view.row, col - view.col);
             set_cursor_visibility(1);
             return;
@@ -328,8 +328,8 @@ void draw_menu_cursor(const workmenu *currmnu, menu_view &view, unsigned rows, u
     set_cursor_visibility(0);
 }
 
-void draw_choice_list(const workmenu *w, unsigned rows, unsigned cols)
+void draw_choice_list(const page_cursor *w, unsigned rows, unsigned cols)
 {
-    if (w && w->cmenu && list_is_open(w))
+    if (w && w->page && list_is_open(w))
         draw_open_list(w, static_cast<int>(rows), static_cast<int>(cols));
 }

@@ -1,9 +1,9 @@
 // The pages of creature.txt: named lists, row tables and the page builders.
 #pragma once
 
-#include "cfg_store.h"
+#include "creature_store.h"
 #include "page_walk.h"
-#include "textmenu.h"
+#include "menu.h"
 
 #include <memory>
 #include <vector>
@@ -62,24 +62,24 @@ extern const int ANNOY_OFF[];
 std::unique_ptr<menu_tree> init_menus(gv_creature_data *crdata);
 
 // Marks the page's value items whose number the file does not hold.
-void mark_missing_items(menu page, const gv_creature_data *crdata);
+void mark_missing_items(menu_page *page, const gv_creature_data *crdata);
 // The pages of page's topic, page order (a topic's later pages are linked
 // from its first, not from its parent); those not yet linked are created,
 // empty, with their titles. Empty for a page of no topic. Only for the
 // pages of a tree init_menus built: their fill_data is their topic.
-std::vector<menu> topic_pages(menu page);
+std::vector<menu_page *> topic_pages(menu_page *page);
 // The numbers a page can show before it is filled, [first, end): a
 // creature's pages show its record alone. False where the page does not
 // tell.
-bool page_number_range(menu page, long &first, long &end);
+bool page_number_range(menu_page *page, long &first, long &end);
 
-menu init_creatures_menu(menu root, gv_creature_data *crdata);
-menu init_rooms_menu(menu root, gv_creature_data *crdata);
-menu init_powers_menu(menu root, gv_creature_data *crdata);
-menu init_misc_menu(menu root, gv_creature_data *crdata);
-menu init_spelldur_menu(menu root, gv_creature_data *crdata);
-menu init_shots_menu(menu root, gv_creature_data *crdata);
-menu init_trapdoor_menu(menu root, gv_creature_data *crdata);
-menu init_health_menu(menu root, gv_creature_data *crdata);
-menu init_instances_menu(menu root, gv_creature_data *crdata);
-menu init_research_menu(menu root, gv_creature_data *crdata);
+menu_page *init_creatures_menu(menu_page *root, gv_creature_data *crdata);
+menu_page *init_rooms_menu(menu_page *root, gv_creature_data *crdata);
+menu_page *init_powers_menu(menu_page *root, gv_creature_data *crdata);
+menu_page *init_misc_menu(menu_page *root, gv_creature_data *crdata);
+menu_page *init_spelldur_menu(menu_page *root, gv_creature_data *crdata);
+menu_page *init_shots_menu(menu_page *root, gv_creature_data *crdata);
+menu_page *init_trapdoor_menu(menu_page *root, gv_creature_data *crdata);
+menu_page *init_health_menu(menu_page *root, gv_creature_data *crdata);
+menu_page *init_instances_menu(menu_page *root, gv_creature_data *crdata);
+menu_page *init_research_menu(menu_page *root, gv_creature_data *crdata);
