@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "keyboard.h"
 #include "menu_test_util.h"
 #include "menu.h"
 

@@ -4,8 +4,11 @@
 #include <string>
 
 #include "editor.h"
+#include "first_difference.h"
 
 namespace store_test {
+
+using test_support::first_difference;
 
 // The store the tests load and save: the editor's open file, so that load()
 // and save() of the driver and the store's own functions meet one store.
@@ -21,20 +24,5 @@ inline save_method &method()
 inline void named_temp_only(bool on) { method().unnamed_temp = !on; }
 inline void backup_copy_only(bool on) { method().link_backup = !on; }
 inline std::string save_now() { return open_file_save(edited, method()); }
-
-// "" when equal; else where the bytes part, with a little of each side,
-// without dumping large files.
-inline std::string first_difference(const std::string &got, const std::string &want)
-{
-    if (got == want)
-        return "";
-    size_t at = 0;
-    while (at < got.size() && at < want.size() && got[at] == want[at])
-        ++at;
-    size_t from = at < 20 ? 0 : at - 20;
-    return "differ at byte " + std::to_string(at) + " of " + std::to_string(got.size()) + "/" +
-           std::to_string(want.size()) + ": got \"" + got.substr(from, 40) + "\", want \"" +
-           want.substr(from, 40) + "\"";
-}
 
 } // namespace store_test

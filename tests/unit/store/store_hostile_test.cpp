@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "../../fuzz/store_reference.h"
+#include "fuzz/store_reference.h"
 #include "editor.h"
 #include "hostile_bytes.h"
 #include "store_test_util.h"

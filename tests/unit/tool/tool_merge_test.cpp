@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "store_test_util.h"
+#include "first_difference.h"
 #include "tool_fixture.h"
 
 namespace fs = std::filesystem;
@@ -95,7 +95,7 @@ TEST_F(ToolMerge, TheRuleValueByValue)
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(store_test::first_difference(read("creature.new"), creature_file(with(ours, c.merged))), "");
+        EXPECT_EQ(test_support::first_difference(read("creature.new"), creature_file(with(ours, c.merged))), "");
     }
 }
 
