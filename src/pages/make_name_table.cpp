@@ -92,13 +92,6 @@ int list_index(label_list list)
 
 } // namespace
 
-// The maker walks the tree itself: the table it writes is not there yet.
-const name_table &page_names()
-{
-    static const name_table none{};
-    return none;
-}
-
 int main(int argc, char **argv)
 {
     if (argc != 2)

@@ -1,8 +1,12 @@
 #include "name_table.h"
 
 #include "page_builders.h"
+#include "search.h"
+#include "value_index.h"
 
-// page_names() is defined with the table, which make_name_table writes.
+// What reads the table of this build. page_names() is defined with the
+// table, which make_name_table writes; the maker links none of this, so
+// code it runs cannot read a table that is not there yet.
 
 menu_page *named_page_of(menu_page *root, size_t p)
 {
@@ -44,4 +48,17 @@ menu_item named_item_over(const named_value &v, const gv_creature_data &d)
     // As the pages mark a short file's values (mark_missing_items).
     it.missing = d.held < VALUES_MIN && v.number >= 0 && static_cast<size_t>(v.number) >= d.held;
     return it;
+}
+
+menu_item *value_entry_item(menu_page *root, const value_entry &e) { return e.item ? e.item : named_item_of(root, *e.named); }
+
+menu_item value_entry_reading(const value_entry &e, const gv_creature_data &d)
+{
+    return e.item ? *e.item : named_item_over(*e.named, d);
+}
+
+search_index page_search()
+{
+    const name_table &t = page_names();
+    return {t.rows, t.search_text, t.search_start, t.contexts, t.context_start, &t, nullptr};
 }

@@ -139,12 +139,6 @@ search_index search_over(const search_tables &t)
     return {t.rows, t.text, t.start, t.contexts, t.context_start, nullptr, &t.displays};
 }
 
-search_index page_search()
-{
-    const name_table &t = page_names();
-    return {t.rows, t.search_text, t.search_start, t.contexts, t.context_start, &t, nullptr};
-}
-
 std::string_view search_display(const search_index &index, size_t row)
 {
     if (index.displays)

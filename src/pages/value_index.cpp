@@ -224,13 +224,6 @@ value_index build_value_index(const name_table &names)
     return index;
 }
 
-menu_item *value_entry_item(menu_page *root, const value_entry &e) { return e.item ? e.item : named_item_of(root, *e.named); }
-
-menu_item value_entry_reading(const value_entry &e, const gv_creature_data &d)
-{
-    return e.item ? *e.item : named_item_over(*e.named, d);
-}
-
 namespace {
 
 // The display forms, case ignored; a listing or names given as paths never
