@@ -11,6 +11,7 @@
 
 #include "cfg.h"
 #include "cfg_tools.h"
+#include "codes.h"
 #include "driver_fixture.h"
 #include "gvcrtmnu.h"
 #include "search.h"
@@ -90,7 +91,7 @@ protected:
                 w.pop_back(); // the bar of a positive value
             if (w.size() < 2)
                 continue;
-            box_line l{w[0], w.back(), vscreen::colour_at(y, 2) == 2};
+            box_line l{w[0], w.back(), vscreen::colour_at(y, 2) == colour::HIGHLIGHT};
             for (size_t k = 1; k + 1 < w.size(); ++k)
                 l.name += " " + w[k];
             lines.push_back(l);
