@@ -163,7 +163,8 @@ int git_setup(std::string &out, std::string &why)
     const std::string dir = top.output.substr(0, top.output.find('\n'));
 
     for (const git_setting &s : git_settings()) {
-        const git_result now = run_git({"-C", dir, "config", "--local", "--get", s.key});
+        // Every value of the key: one of several that is ours is not set yet.
+        const git_result now = run_git({"-C", dir, "config", "--local", "--get-all", s.key});
         std::string was = now.status == 0 ? now.output : "";
         if (!was.empty() && was.back() == '\n')
             was.pop_back();
@@ -177,6 +178,8 @@ int git_setup(std::string &out, std::string &why)
             why = "git-setup: " + s.key + ": " + first_line(set.output);
             return 7;
         }
+        for (size_t at = 0; (at = was.find('\n', at)) != std::string::npos;)
+            was.replace(at, 1, ", ");
         out += s.key + " = " + s.value + (now.status == 0 ? " (was " + was + ")" : "") + "\n";
     }
 

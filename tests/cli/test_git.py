@@ -136,6 +136,39 @@ class GitSetup(GitRepo):
         attrs = self.git("check-attr", "merge", "diff", "--", "mods/creature.txt").stdout.decode()
         self.assertEqual(attrs, "mods/creature.txt: merge: creature\nmods/creature.txt: diff: creature\n")
 
+    def test_keys_holding_several_values_are_left_with_one(self):
+        program = tool_bin()
+        driver, textconv = f"{program} merge %O %A %B -o %A", f"{program} list --all -f"
+        # Two older drivers; an older textconv, then this one, the value git --get reads.
+        for key, value in (("merge.creature.driver", "old-tool merge %O %A %B"),
+                           ("merge.creature.driver", "other-tool %O %A %B"),
+                           ("diff.creature.textconv", "old-tool list"),
+                           ("diff.creature.textconv", textconv)):
+            self.git("config", "--add", key, value)
+        out = self.tool("git-setup").stdout.decode()
+        self.assertIn(f"merge.creature.driver = {driver} (was old-tool merge %O %A %B, other-tool %O %A %B)\n", out)
+        for key, value in (("merge.creature.driver", driver), ("diff.creature.textconv", textconv)):
+            self.assertEqual(self.git("config", "--get-all", key).stdout.decode(), value + "\n", key)
+
+    def test_a_tool_in_a_directory_of_a_quote_and_a_space(self):
+        # git runs the driver and the textconv through sh -c.
+        odd = os.path.join(self.dir, "it's here")
+        os.mkdir(odd)
+        program = os.path.join(odd, "creature-tool")
+        shutil.copy2(tool_bin(), program)
+        self.run_in([program, "git-setup"])
+        for key in ("merge.creature.driver", "diff.creature.textconv"):
+            value = self.git("config", "--get", key).stdout.decode().rstrip("\n")
+            words = self.run_in(["sh", "-c", 'printf "%s\\n" ' + value]).stdout.decode().splitlines()
+            self.assertEqual(words[0], program, key)
+        base = sample_bytes()
+        ours, theirs = [f"{HEALTH}=650"], [f"{ATTACK}=Melee", f"{HEAL}=90"]
+        self.branches("creature.txt", base, ours, theirs, setup=False)
+        self.git("merge", "-q", "--no-edit", "side")
+        self.assertEqual(self.read("creature.txt"), self.expected(base, *ours, *theirs))
+        diff = self.git("diff", "HEAD~1", "HEAD").stdout.decode()
+        self.assertIn(f"+{HEAL} = 90\n", diff)
+
     def test_outside_a_repository(self):
         outside = tempfile.mkdtemp(dir=self.dir)
         env = dict(self.env, GIT_CEILING_DIRECTORIES=self.dir)

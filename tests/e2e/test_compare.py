@@ -317,6 +317,8 @@ class Column(EditorTest):
         ed.key("o")
         wait_box(ed, "Health: 31 creatures by value")
         # Largest first; the edited row (now the smallest) stays chosen, at the end.
+        ed.wait_screen(lambda s: [t.strip().startswith("Floating spirit") for x, y, t in ed.highlights() if x == 1]
+                       == [True])
         ed.key("Home")
         ed.wait_screen(lambda s: column_rows(ed, s)[0][1] == str(largest))
         ordered = [int(v) for _, v, _ in self.all_rows(ed)]

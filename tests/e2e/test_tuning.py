@@ -189,6 +189,16 @@ class Tuning(EditorTest):
                 self.assertEqual(self.changes(ed), [("No changes", "")])
                 self.assertEqual(ed.quit(), 0)
 
+    def test_a_named_file_opens_without_the_question(self):
+        self.two_tool_runs()
+        for name in ("creature.txt", "./creature.txt"):
+            with self.subTest(name):
+                ed = self.editor([editor_bin(), name])
+                # The question would take the key and leave no box.
+                self.assertEqual(self.changes(ed), [("No changes", "")])
+                self.assertNotIn(QUESTION, ed.capture())
+                self.assertEqual(ed.quit(), 0)
+
     def test_file_creature_new_compares_with_creature_txt_beside_it(self):
         os.mkdir(self.dir.file("sub"))
         shutil.copy(self.dir.file("creature.txt"), self.dir.file("sub/creature.txt"))

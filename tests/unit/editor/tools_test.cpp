@@ -1,13 +1,17 @@
 // The editor's tools through the driver's keys: search, the box about an
-// item, the list of changes, undo and redo, and the line a save leaves.
+// item, the list of changes, undo and redo, the line a save leaves, and the
+// box of one value across the creatures (t).
 #include <gtest/gtest.h>
 #include <slang.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
-#include "editor.h"
 #include "boxes.h"
+#include "codes.h"
+#include "editor.h"
 #include "driver_fixture.h"
 #include "page_builders.h"
 #include "search.h"
@@ -62,6 +66,39 @@ protected:
             all += vscreen::text(r, 0, 80) + "\n";
         return all;
     }
+    // The rows of the open column box at 80 x 25 (rows 2 to 22 of the
+    // screen): name, value and whether it is the chosen, highlighted row.
+    struct box_line {
+        std::string name, value;
+        bool chosen;
+        bool operator==(const box_line &) const = default;
+        friend std::ostream &operator<<(std::ostream &out, const box_line &l)
+        {
+            return out << l.name << " | " << l.value << (l.chosen ? " (chosen)" : "");
+        }
+    };
+    std::vector<box_line> column_box()
+    {
+        vscreen::Screen s(25, 80);
+        draw_scr();
+        std::vector<box_line> lines;
+        for (int y = 2; y <= 22; ++y) {
+            std::istringstream words(vscreen::text(y, 2, 76));
+            std::vector<std::string> w;
+            for (std::string word; words >> word;)
+                w.push_back(word);
+            if (!w.empty() && w.back().find_first_not_of('#') == std::string::npos)
+                w.pop_back(); // the bar of a positive value
+            if (w.size() < 2)
+                continue;
+            box_line l{w[0], w.back(), vscreen::colour_at(y, 2) == colour::HIGHLIGHT};
+            for (size_t k = 1; k + 1 < w.size(); ++k)
+                l.name += " " + w[k];
+            lines.push_back(l);
+        }
+        return lines;
+    }
+    static std::string health_of(int creature) { return std::to_string(1000 + CREATURE_RECORD * creature + 5); }
 };
 
 TEST_F(Tools, SearchJumpsToTheValueAndEscFromThereGoesToItsParent)
@@ -349,6 +386,107 @@ TEST_F(Tools, ASaveSaysWhatItWroteUntilTheNextKey)
     keys({ENTER, CTRL_S});
     last_row_is("Saved creature.new: 2 changes");
     EXPECT_EQ(saved_number(static_cast<int>(strength)), was + "9");
+}
+
+// The t box over the Wizard's health: 31 creatures in 21 rows of box.
+TEST_F(Tools, TheColumnBoxScrollsOneRowAtATimePastTheLastInView)
+{
+    open_health();
+    keys({'t'});
+    ASSERT_EQ(tools_open_box(), tool_box::table);
+    std::vector<box_line> rows = column_box();
+    ASSERT_EQ(rows.size(), 21u);
+    EXPECT_EQ(rows[0].value, health_of(0));
+    EXPECT_TRUE(rows[0].chosen);
+    for (int k = 0; k < 20; ++k)
+        keys({SL_KEY_DOWN});
+    rows = column_box();
+    EXPECT_EQ(rows.front().value, health_of(0));
+    EXPECT_TRUE(rows.back().chosen);
+    // One more: the view moves by one and the chosen row stays in it.
+    keys({SL_KEY_DOWN});
+    rows = column_box();
+    ASSERT_EQ(rows.size(), 21u);
+    EXPECT_EQ(rows.front().value, health_of(1));
+    EXPECT_EQ(rows.back().value, health_of(21));
+    EXPECT_TRUE(rows.back().chosen);
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const box_line &l) { return l.chosen; }), 1);
+}
+
+// Ordered by value the row chosen stays chosen: after moving to it, and
+// after an edit that moves it to its place.
+TEST_F(Tools, TheColumnBoxByValueKeepsTheChosenRowAndSortsAnEditIn)
+{
+    open_health();
+    keys({'t', SL_KEY_DOWN, SL_KEY_DOWN, SL_KEY_DOWN});
+    const auto chosen = [this] {
+        for (const box_line &l : column_box())
+            if (l.chosen)
+                return l;
+        return box_line{"none", "", false};
+    };
+    const box_line third = chosen();
+    ASSERT_EQ(third.value, health_of(3));
+    keys({'o'});
+    EXPECT_NE(screen_row(1).find("by value"), std::string::npos) << screen_row(1);
+    EXPECT_EQ(chosen(), third);
+    keys({'o'});
+    EXPECT_EQ(screen_row(1).find("by value"), std::string::npos) << screen_row(1);
+    EXPECT_EQ(chosen(), third);
+
+    // By value, the healths of creatures 30 down to 0; creature 3 near the
+    // end. Typed larger than all, it goes first, still chosen.
+    keys({'o', ENTER, DEL, DEL, DEL, DEL, DEL});
+    type("99999");
+    keys({ENTER});
+    const std::vector<box_line> rows = column_box();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0], (box_line{third.name, "99999", true}));
+    EXPECT_EQ(rows[1].value, health_of(30));
+    EXPECT_EQ(edited.store.data.values[CREATURE_RECORD * 3 + 5], 99999);
+}
+
+// A short file whose last creatures are missing, three creatures of one
+// health: by value the equal ones keep page order, the missing come last.
+TEST_F(Tools, TheColumnBoxByValueKeepsPageOrderAmongEqualsAndMissingValuesLast)
+{
+    std::istringstream lines(driver_test::sample_file());
+    std::string text, line;
+    for (int k = 0; k < CREATURE_RECORD * 29 && std::getline(lines, line); ++k) {
+        for (int c : {2, 5, 9})
+            if (k == CREATURE_RECORD * c + 5)
+                line = "n" + std::to_string(k) + "\t5000\r";
+        text += line + "\n";
+    }
+    open_file_name(edited, "creature.txt");
+    ASSERT_EQ(open_file_load_text(edited, text), "");
+    start_editing();
+    open_health();
+    keys({'t'});
+    // The names in page order: the first 21 rows, then the last 21.
+    std::vector<std::string> names(31);
+    std::vector<box_line> rows = column_box();
+    ASSERT_EQ(rows.size(), 21u);
+    for (size_t c = 0; c < rows.size(); ++c)
+        names[c] = rows[c].name;
+    keys({SL_KEY_END});
+    rows = column_box();
+    ASSERT_EQ(rows.size(), 21u);
+    for (size_t k = 0; k < rows.size(); ++k)
+        names[10 + k] = rows[k].name;
+    EXPECT_EQ(rows[19].value, "--");
+    EXPECT_EQ(rows[20], (box_line{names[30], "--", true}));
+
+    keys({'o'});
+    rows = column_box();
+    EXPECT_EQ(rows[19], (box_line{names[29], "--", false}));
+    EXPECT_EQ(rows[20], (box_line{names[30], "--", true}));
+    EXPECT_EQ(rows[18].value, health_of(0));
+    keys({SL_KEY_HOME});
+    rows = column_box();
+    const std::vector<box_line> top(rows.begin(), rows.begin() + 4);
+    EXPECT_EQ(top, (std::vector<box_line>{{names[2], "5000", true}, {names[5], "5000", false},
+                                           {names[9], "5000", false}, {names[28], health_of(28), false}}));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <string>
 #include <tuple>
 #include <sys/mman.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/resource.h>
@@ -601,6 +603,46 @@ TEST_P(StoreSaveWays, StaleTemporaryFilesAreRemoved)
         EXPECT_FALSE(fs::exists(name)) << name;
     for (const auto &name : others)
         EXPECT_EQ(read_file(name), "the user's") << name;
+}
+
+// A fatal signal while the save's temporary file has a name: the save's own
+// handler removes it, then the program's action for the signal (here its
+// default, the end of the process) follows. The test holds the directory's
+// lock, so the save waits with its file written and named until the signal
+// comes, however slow the machine; a save that gives up waiting tries again.
+TEST_P(StoreSaveWays, AFatalSignalWhileTheTemporaryFileHasANameRemovesIt)
+{
+    write_file("creature.txt", "a\t1\n");
+    load();
+    for (const int sig : {SIGTERM, SIGHUP, SIGALRM}) {
+        SCOPED_TRACE(strsignal(sig));
+        const int dir_fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(dir_fd, 0) << strerror(errno);
+        ASSERT_EQ(flock(dir_fd, LOCK_EX), 0) << strerror(errno);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0) << strerror(errno);
+        if (child == 0) {
+            signal(sig, SIG_DFL);
+            for (int i = 0; i < 30; ++i)
+                store_test::save_now();
+            _exit(11);
+        }
+        bool named = false;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!(named = !leftovers().empty()) && std::chrono::steady_clock::now() < until)
+            usleep(1000);
+        kill(child, named ? sig : SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        close(dir_fd);
+        ASSERT_TRUE(named) << "no temporary file while the save waited for the lock";
+        ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+        EXPECT_EQ(WTERMSIG(status), sig);
+        EXPECT_TRUE(leftovers().empty()) << "left behind: " << leftovers().front();
+        EXPECT_FALSE(fs::exists("creature.new"));
+        for (const std::string &name : leftovers())
+            fs::remove(name);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, StoreSaveWays, ::testing::Bool(), save_way_name);

@@ -231,6 +231,19 @@ TEST_F(ToolCommands, WithoutAFileTheToolWorksOnTheTuning)
         EXPECT_EQ(r.status, 6);
         EXPECT_EQ(r.err, "creature-tool: creature.new:9: number out of range" + hint);
     }
+    // A dangling link is a tuning too: read, and refused, as the link it is.
+    fs::remove("creature.new");
+    fs::create_symlink("gone.txt", "creature.new");
+    EXPECT_EQ(tool::default_input(), "creature.new");
+    for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{{"get", HEALTH}, {"diff"}}) {
+        SCOPED_TRACE(args[0] + " through a dangling link");
+        const ran r = run(args);
+        EXPECT_EQ(r.status, 6);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "creature-tool: Can't open creature.new. Aborting." + hint);
+    }
+    EXPECT_FALSE(fs::exists("gone.txt"));
+    write("creature.new", creature_file({{7, "99999999999"}}));
     // Named, it is refused as any other file; -f creature.txt starts again.
     EXPECT_EQ(run({"-f", "creature.new", "get", HEALTH}).err, "creature-tool: creature.new:9: number out of range\n");
     ASSERT_EQ(run({"-f", "creature.txt", "set", DIG + "=no"}).status, 0);
@@ -659,6 +672,8 @@ TEST_F(ToolCommands, PatternsNameOneValueOfEach)
         {{"get", "slap/power-*"}, 9, "keeper-spells-page-2/slap/power-0 = 0"},
         {{"get", "*/slap/time"}, 1, "0"},                                        // one value: as get prints it
         {{"get", "basic-stats-for-wiz*/h*lth"}, 1, "500"},
+        {{"get", "basic-stats-for-wizard/health*"}, 1, "500"}, // '*' matches an empty run at a segment's end
+        {{"get", "basic-stats-for-wizard*/health"}, 1, "500"},
         {{"get", "Basic stats for * > Health"}, 31, HEALTH + " = 500"},          // a display form, any case
         {{"list", "creature-variables/basic-stats-for-*"}, 31 * 43, HEALTH + " = 500"},
         {{"list", "daily-life-for-*/not-do-jobs"}, 31 * 15, "creature-variables/daily-life-for-wizard/not-do-jobs/tunnel = no"},
@@ -822,6 +837,15 @@ TEST_F(ToolCommands, ReversedDiffGivesTheFirstFileBack)
     r = run({"-f", "c.txt", "apply", "-R", "d.txt", "-o", "x.txt"});
     EXPECT_EQ(r.status, 5);
     EXPECT_EQ(r.err, "creature-tool: d.txt:1: " + HEALTH + ": is 7, not 550\n");
+    // Patches that follow each other: forwards in the order given,
+    // backwards the last one undone first.
+    write("p1.txt", HEALTH + ": 500 -> 600\n");
+    write("p2.txt", HEALTH + ": 600 -> 700\n");
+    ASSERT_EQ(run({"-f", "a.txt", "apply", "p1.txt", "p2.txt", "-o", "700.txt"}).status, 0);
+    EXPECT_EQ(run({"-f", "700.txt", "get", HEALTH}).out, "700\n");
+    r = run({"-f", "700.txt", "apply", "-R", "p1.txt", "p2.txt", "-o", "500.txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(read("500.txt") == a);
     write("s.txt", HEALTH + " = 5\n");
     r = run({"-f", "b.txt", "apply", "-R", "s.txt", "-o", "x.txt"});
     EXPECT_EQ(r.status, 6);

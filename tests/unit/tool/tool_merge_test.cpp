@@ -144,30 +144,35 @@ TEST_F(ToolMerge, ShortFilesAndFilesThatDoNotMatch)
 TEST_F(ToolMerge, SidesChosenAndThePatchOfTheConflicts)
 {
     write("base.txt", creature_file(BASE));
-    const std::string ours = creature_file(with(BASE, {{5, "600"}, {50, "1"}})),
-                      theirs = creature_file(with(BASE, {{5, "700"}, {50, "0"}, {0, "5"}}));
+    // #0, which no page shows, is changed on both sides too: a side chosen
+    // holds for it as for the values.
+    const std::string ours = creature_file(with(BASE, {{5, "600"}, {50, "1"}, {0, "11"}})),
+                      theirs = creature_file(with(BASE, {{5, "700"}, {50, "0"}, {0, "22"}}));
     write("ours.txt", ours);
     write("theirs.txt", theirs);
-    const std::string lines = HEALTH + ": 500 -> 600 | 700\n" + ATTACK + ": Ranged -> Melee | None\n";
-    const std::string to_theirs = HEALTH + ": 600 -> 700\n" + ATTACK + ": Melee -> None\n";
-    const std::string to_ours = HEALTH + ": 700 -> 600\n" + ATTACK + ": None -> Melee\n";
+    const std::string lines =
+        HEALTH + ": 500 -> 600 | 700\n" + ATTACK + ": Ranged -> Melee | None\n#0: 1000 -> 11 | 22\n";
+    const std::string to_theirs = HEALTH + ": 600 -> 700\n" + ATTACK + ": Melee -> None\n#0: 11 -> 22\n";
+    const std::string to_ours = HEALTH + ": 700 -> 600\n" + ATTACK + ": None -> Melee\n#0: 22 -> 11\n";
     const struct {
         const char *what;
         std::vector<std::string> options;
         int status;
-        std::string err, merged_health, merged_attack;
+        std::string err, merged_health, merged_attack, merged_0;
     } cases[] = {
         {"default", {}, 1,
-         lines + "; the patch that takes THEIRS' side:\n" + to_theirs + "creature-tool: 2 conflicts\n", "600", "Melee"},
+         lines + "; the patch that takes THEIRS' side:\n" + to_theirs + "creature-tool: 3 conflicts\n", "600", "Melee",
+         "11"},
         {"ours", {"--ours"}, 0,
          lines + "; the patch that takes THEIRS' side:\n" + to_theirs +
-             "creature-tool: 2 values changed on both sides: OURS' kept\n",
-         "600", "Melee"},
+             "creature-tool: 3 values changed on both sides: OURS' kept\n",
+         "600", "Melee", "11"},
         {"theirs", {"--theirs"}, 0,
          lines + "; the patch that takes OURS' side:\n" + to_ours +
-             "creature-tool: 2 values changed on both sides: THEIRS' taken\n",
-         "700", "None"},
-        {"conflicts_to_a_file", {"--conflicts", "c.txt"}, 1, lines + "creature-tool: 2 conflicts\n", "600", "Melee"},
+             "creature-tool: 3 values changed on both sides: THEIRS' taken\n",
+         "700", "None", "22"},
+        {"conflicts_to_a_file", {"--conflicts", "c.txt"}, 1, lines + "creature-tool: 3 conflicts\n", "600", "Melee",
+         "11"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -178,7 +183,7 @@ TEST_F(ToolMerge, SidesChosenAndThePatchOfTheConflicts)
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(run({"-f", "m.txt", "get", HEALTH, ATTACK, "#0"}).out,
-                  c.merged_health + "\n" + c.merged_attack + "\n5\n");
+                  c.merged_health + "\n" + c.merged_attack + "\n" + c.merged_0 + "\n");
     }
     // The patch applied to the result gives THEIRS' values.
     EXPECT_EQ(read("c.txt"), to_theirs);
