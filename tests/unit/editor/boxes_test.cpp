@@ -1,4 +1,4 @@
-// The editor's tools through the driver's keys: search, the box about an
+// The editor's boxes through its keys: search, the box about an
 // item, the list of changes, undo and redo, and the line a save leaves.
 #include <gtest/gtest.h>
 #include <slang.h>
@@ -7,7 +7,6 @@
 #include <string>
 
 #include "editor.h"
-#include "boxes.h"
 #include "driver_fixture.h"
 #include "page_builders.h"
 #include "search.h"
@@ -22,17 +21,17 @@ constexpr int ENTER = 13, ESC = 27, DEL = 127, CTRL_Q = 17, CTRL_S = 19, CTRL_R 
 
 using driver_test::saved_number;
 
-class Tools : public driver_test::EditorFixture {
+class Boxes : public driver_test::EditorFixture {
 protected:
-    Tools() : EditorFixture("tools_test_") {}
+    Boxes() : EditorFixture("boxes_test_") {}
 
     void type(const std::string &text)
     {
         for (char c : text)
-            action_key(static_cast<unsigned char>(c));
+            editor_key(*ed, static_cast<unsigned char>(c));
     }
-    const menu_item *current() const { return cursor.page->items[cursor.item]; }
-    std::string title() const { return cursor.page->title; }
+    const menu_item *current() const { return ed->cursor.page->items[ed->cursor.item]; }
+    std::string title() const { return ed->cursor.page->title; }
     // From a number's value: its text replaced by digits, committed.
     void retype(const std::string &digits)
     {
@@ -42,21 +41,21 @@ protected:
     }
     void to_root()
     {
-        for (int i = 0; i < 4 && cursor.page != root; ++i)
+        for (int i = 0; i < 4 && ed->cursor.page != root; ++i)
             keys({ESC});
-        ASSERT_EQ(cursor.page, root);
+        ASSERT_EQ(ed->cursor.page, root);
     }
     // The screen as the main loop draws it, at 80 x 25.
     std::string screen_row(int row)
     {
         vscreen::Screen s(25, 80);
-        draw_scr();
+        editor_draw(*ed);
         return vscreen::text(row, 0, 80);
     }
     std::string screen_text()
     {
         vscreen::Screen s(25, 80);
-        draw_scr();
+        editor_draw(*ed);
         std::string all;
         for (int r = 0; r < 25; ++r)
             all += vscreen::text(r, 0, 80) + "\n";
@@ -64,60 +63,60 @@ protected:
     }
 };
 
-TEST_F(Tools, SearchJumpsToTheValueAndEscFromThereGoesToItsParent)
+TEST_F(Boxes, SearchJumpsToTheValueAndEscFromThereGoesToItsParent)
 {
     keys({'/'});
-    ASSERT_EQ(tools_open_box(), tool_box::search);
+    ASSERT_EQ(open_box(), "search_box");
     type("imp healtx");
     keys({DEL});
     type("h");
     EXPECT_NE(screen_row(24).find("/imp health"), std::string::npos) << screen_row(24);
     EXPECT_NE(screen_text().find("Creature variables > Basic stats for Imp > Health"), std::string::npos);
     keys({ENTER});
-    EXPECT_EQ(tools_open_box(), tool_box::none);
+    EXPECT_EQ(open_box(), "");
     EXPECT_EQ(title(), "Basic stats for Imp");
-    EXPECT_EQ(current()->value.slot, &edited.store.data.values[CREATURE_RECORD * 22 + 5]);
+    EXPECT_EQ(current()->value.slot, &ed->file.store.data.values[CREATURE_RECORD * 22 + 5]);
     keys({ESC});
     EXPECT_EQ(title(), "Creature variables");
 }
 
-TEST_F(Tools, InTheSearchLetterKeysAreTextAndOnlyCtrlQAndCtrlSAreGlobal)
+TEST_F(Boxes, InTheSearchLetterKeysAreTextAndOnlyCtrlQAndCtrlSAreGlobal)
 {
     keys({'/'});
     type("qsQS?cun/");
-    EXPECT_EQ(finished, 0);
+    EXPECT_FALSE(ed->finished);
     EXPECT_FALSE(fs::exists("creature.new"));
     EXPECT_NE(screen_row(24).find("/qsQS?cun/"), std::string::npos);
     EXPECT_NE(screen_text().find("No match"), std::string::npos);
     keys({ENTER}); // nothing to jump to
-    EXPECT_EQ(tools_open_box(), tool_box::search);
-    EXPECT_EQ(edited.tree->beeps, 1u);
+    EXPECT_EQ(open_box(), "search_box");
+    EXPECT_EQ(ed->file.tree->beeps, 1u);
     keys({CTRL_S});
     EXPECT_TRUE(fs::exists("creature.new"));
-    EXPECT_EQ(tools_open_box(), tool_box::search);
+    EXPECT_EQ(open_box(), "search_box");
     keys({CTRL_Q});
-    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(ed->finished);
 }
 
-TEST_F(Tools, EscClosesTheSearchWithNothingChanged)
+TEST_F(Boxes, EscClosesTheSearchWithNothingChanged)
 {
     open_health();
     keys({SL_KEY_DOWN});
-    menu_page *const page = cursor.page;
-    const int item = cursor.item;
+    menu_page *const page = ed->cursor.page;
+    const int item = ed->cursor.item;
     keys({'/'});
     type("troll");
     keys({SL_KEY_DOWN, SL_KEY_NPAGE, ESC});
-    EXPECT_EQ(tools_open_box(), tool_box::none);
-    EXPECT_EQ(cursor.page, page);
-    EXPECT_EQ(cursor.item, item);
+    EXPECT_EQ(open_box(), "");
+    EXPECT_EQ(ed->cursor.page, page);
+    EXPECT_EQ(ed->cursor.item, item);
     // n and N have no search to follow.
     keys({'n', 'N'});
-    EXPECT_EQ(cursor.page, page);
-    EXPECT_EQ(edited.tree->beeps, 2u);
+    EXPECT_EQ(ed->cursor.page, page);
+    EXPECT_EQ(ed->file.tree->beeps, 2u);
 }
 
-TEST_F(Tools, PageKeysInTheSearchTurnAWholePageOfRows)
+TEST_F(Boxes, PageKeysInTheSearchTurnAWholePageOfRows)
 {
     const search_index index = page_search();
     const std::vector<size_t> found = search_matches(index, "imp");
@@ -136,10 +135,10 @@ TEST_F(Tools, PageKeysInTheSearchTurnAWholePageOfRows)
     EXPECT_NE(first_row().find(search_display(index, found[0])), std::string::npos) << first_row();
     // The chosen row turned with the page: Enter opens the 22nd match.
     keys({SL_KEY_NPAGE, ENTER});
-    EXPECT_EQ(cursor.page, named_page_of(root, index.rows[found[SHOWN]].page));
+    EXPECT_EQ(ed->cursor.page, named_page_of(root, index.rows[found[SHOWN]].page));
 }
 
-TEST_F(Tools, NAndShiftNWalkTheMatchesOfTheLastSearch)
+TEST_F(Boxes, NAndShiftNWalkTheMatchesOfTheLastSearch)
 {
     keys({'/'});
     type("strength");
@@ -159,30 +158,30 @@ TEST_F(Tools, NAndShiftNWalkTheMatchesOfTheLastSearch)
     EXPECT_NE(last, first);
 }
 
-TEST_F(Tools, TheNewKeysActOnlyWithNoEditOpen)
+TEST_F(Boxes, TheNewKeysActOnlyWithNoEditOpen)
 {
     open_health();
     keys({ENTER}); // typing "1005"
     type("/?cunN");
     keys({CTRL_R});
-    EXPECT_EQ(tools_open_box(), tool_box::none);
-    EXPECT_STREQ(cursor.edit_value, "1005");
+    EXPECT_EQ(open_box(), "");
+    EXPECT_STREQ(ed->cursor.edit_value, "1005");
     keys({ESC, SL_KEY_UP, ENTER, ENTER}); // Daily life, list of jobs open
     ASSERT_EQ(title(), "Daily life for Wizard");
-    ASSERT_TRUE(cursor.item_open);
+    ASSERT_TRUE(ed->cursor.item_open);
     type("/?cunN");
-    EXPECT_EQ(tools_open_box(), tool_box::none);
-    EXPECT_TRUE(cursor.item_open);
-    EXPECT_EQ(cursor.choicen, 0);
+    EXPECT_EQ(open_box(), "");
+    EXPECT_TRUE(ed->cursor.item_open);
+    EXPECT_EQ(ed->cursor.choicen, 0);
 }
 
-TEST_F(Tools, TheBoxAboutAValueClosesOnAnyKeyThatDoesNothingElse)
+TEST_F(Boxes, TheBoxAboutAValueClosesOnAnyKeyThatDoesNothingElse)
 {
     open_health();
-    const size_t filled = edited.tree->pages_filled;
+    const size_t filled = ed->file.tree->pages_filled;
     keys({'?'});
-    ASSERT_EQ(tools_open_box(), tool_box::about);
-    EXPECT_EQ(edited.tree->pages_filled, filled) << "the box read the names, not the other pages";
+    ASSERT_EQ(open_box(), "about_box");
+    EXPECT_EQ(ed->file.tree->pages_filled, filled) << "the box read the names, not the other pages";
     const std::string shown = screen_text();
     for (const char *line : {"Creature variables > Basic stats for Wizard > Health",
                              "Path: creature-variables/basic-stats-for-wizard/health",
@@ -191,30 +190,30 @@ TEST_F(Tools, TheBoxAboutAValueClosesOnAnyKeyThatDoesNothingElse)
                              "creature-tool set creature-variables/basic-stats-for-wizard/health=1005"})
         EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
     keys({'q'});
-    EXPECT_EQ(finished, 0);
-    EXPECT_EQ(tools_open_box(), tool_box::none);
+    EXPECT_FALSE(ed->finished);
+    EXPECT_EQ(open_box(), "");
     keys({'?', SL_KEY_DOWN});
-    EXPECT_EQ(current()->value.slot, &edited.store.data.values[5]) << "the key only closed the box";
+    EXPECT_EQ(current()->value.slot, &ed->file.store.data.values[5]) << "the key only closed the box";
     keys({'q'});
-    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(ed->finished);
 }
 
-TEST_F(Tools, TheBoxAboutAFlagNamesThatFlagOfItsMask)
+TEST_F(Boxes, TheBoxAboutAFlagNamesThatFlagOfItsMask)
 {
     open_health();
     keys({SL_KEY_UP, ENTER}); // Daily life
     ASSERT_EQ(title(), "Daily life for Wizard");
-    menu_page *const page = cursor.page;
+    menu_page *const page = ed->cursor.page;
     // The third and the last "Not do" flag: each of the mask's 15 flags
-    // shows the same number, the box names the one under the cursor.
+    // shows the same number, the box names the one under the ed->cursor.
     for (int flag : {2, JOBNOTDO_FLAGS - 1}) {
         SCOPED_TRACE(flag);
         for (int k = 0; k < page->nitems; ++k)
-            if (page->items[k]->value.slot == &edited.store.data.jobnotdo[flag])
-                cursor.item = k;
-        ASSERT_EQ(current()->value.slot, &edited.store.data.jobnotdo[flag]);
+            if (page->items[k]->value.slot == &ed->file.store.data.jobnotdo[flag])
+                ed->cursor.item = k;
+        ASSERT_EQ(current()->value.slot, &ed->file.store.data.jobnotdo[flag]);
         keys({'?'});
-        ASSERT_EQ(tools_open_box(), tool_box::about);
+        ASSERT_EQ(open_box(), "about_box");
         const std::string shown = screen_text();
         const std::string name = current()->name;
         EXPECT_NE(shown.find("Not do\" jobs > " + name), std::string::npos) << shown;
@@ -225,27 +224,27 @@ TEST_F(Tools, TheBoxAboutAFlagNamesThatFlagOfItsMask)
     }
 }
 
-TEST_F(Tools, TheBoxAboutAChoiceListsItsLabelsWithTheirIndices)
+TEST_F(Boxes, TheBoxAboutAChoiceListsItsLabelsWithTheirIndices)
 {
     open_health();
-    menu_page *const page = cursor.page;
+    menu_page *const page = ed->cursor.page;
     for (int k = 0; k < page->nitems; ++k)
-        if (page->items[k]->value.slot == &edited.store.data.values[50]) // Usual Attack
-            cursor.item = k;
+        if (page->items[k]->value.slot == &ed->file.store.data.values[50]) // Usual Attack
+            ed->cursor.item = k;
     ASSERT_EQ(current()->type, itChoice);
     keys({'?'});
-    ASSERT_EQ(tools_open_box(), tool_box::about);
+    ASSERT_EQ(open_box(), "about_box");
     const std::string shown = screen_text();
     EXPECT_NE(shown.find("Labels: 0 None, 1 Melee, 2 Ranged"), std::string::npos) << shown;
 }
 
-TEST_F(Tools, UndoAndRedoAcrossPages)
+TEST_F(Boxes, UndoAndRedoAcrossPages)
 {
     open_health();
     retype("42");
     to_root();
     keys({SL_KEY_DOWN, ENTER});
-    menu_page *const rooms = cursor.page;
+    menu_page *const rooms = ed->cursor.page;
     const menu_item *room = current();
     ASSERT_EQ(room->type, itNumeric);
     const int32_t room_was = *room->value.slot;
@@ -254,41 +253,41 @@ TEST_F(Tools, UndoAndRedoAcrossPages)
     ASSERT_EQ(*room->value.slot, 7);
 
     keys({'u'});
-    EXPECT_EQ(cursor.page, rooms);
+    EXPECT_EQ(ed->cursor.page, rooms);
     EXPECT_EQ(current(), room);
     EXPECT_EQ(*room->value.slot, room_was);
     keys({'u'});
     EXPECT_EQ(title(), "Basic stats for Wizard");
-    EXPECT_EQ(current()->value.slot, &edited.store.data.values[5]);
-    EXPECT_EQ(edited.store.data.values[5], 1005);
+    EXPECT_EQ(current()->value.slot, &ed->file.store.data.values[5]);
+    EXPECT_EQ(ed->file.store.data.values[5], 1005);
     keys({'u'});
-    EXPECT_EQ(edited.tree->beeps, 1u) << "back at the file as loaded";
-    EXPECT_EQ(tools_change_count(), 0u);
+    EXPECT_EQ(ed->file.tree->beeps, 1u) << "back at the file as loaded";
+    EXPECT_EQ(change_count(*ed), 0u);
 
     keys({CTRL_R});
-    EXPECT_EQ(edited.store.data.values[5], 42);
+    EXPECT_EQ(ed->file.store.data.values[5], 42);
     keys({CTRL_R});
-    EXPECT_EQ(cursor.page, rooms);
+    EXPECT_EQ(ed->cursor.page, rooms);
     EXPECT_EQ(*room->value.slot, 7);
     keys({CTRL_R});
-    EXPECT_EQ(edited.tree->beeps, 2u);
+    EXPECT_EQ(ed->file.tree->beeps, 2u);
 
     // A new edit after an undo: nothing is left to redo.
     keys({'u', SL_KEY_END, ESC, ENTER, ENTER});
     ASSERT_EQ(title(), "Basic stats for Wizard");
     retype("9");
     keys({CTRL_R});
-    EXPECT_EQ(edited.tree->beeps, 3u);
+    EXPECT_EQ(ed->file.tree->beeps, 3u);
     EXPECT_EQ(*room->value.slot, room_was);
 }
 
-TEST_F(Tools, TheListOfChangesPutsALoadedValueBackAsAnEditUndoTakesBack)
+TEST_F(Boxes, TheListOfChangesPutsALoadedValueBackAsAnEditUndoTakesBack)
 {
     open_health();
     retype("42");
     keys({SL_KEY_UP, ENTER, ENTER, SL_KEY_DOWN, ENTER}); // Daily life: primary job 3 -> 1
     ASSERT_EQ(title(), "Daily life for Wizard");
-    ASSERT_EQ(edited.store.data.values[1], 1);
+    ASSERT_EQ(ed->file.store.data.values[1], 1);
     to_root();
     keys({SL_KEY_DOWN, ENTER});
     const menu_item *room = current();
@@ -296,7 +295,7 @@ TEST_F(Tools, TheListOfChangesPutsALoadedValueBackAsAnEditUndoTakesBack)
     to_root();
 
     keys({'c'});
-    ASSERT_EQ(tools_open_box(), tool_box::changes);
+    ASSERT_EQ(open_box(), "changes_box");
     const std::string shown = screen_text();
     const size_t health = shown.find("Basic stats for Wizard > Health");
     const size_t job = shown.find("Daily life for Wizard > Primary job");
@@ -305,30 +304,30 @@ TEST_F(Tools, TheListOfChangesPutsALoadedValueBackAsAnEditUndoTakesBack)
     EXPECT_LT(health, job) << "page order";
     EXPECT_NE(shown.find("1005 -> 42"), std::string::npos);
     EXPECT_NE(shown.find("Research -> Tunnel"), std::string::npos);
-    EXPECT_EQ(tools_change_count(), 3u);
+    EXPECT_EQ(change_count(*ed), 3u);
 
     keys({SL_KEY_DOWN, 'u'});
-    EXPECT_EQ(edited.store.data.values[1], 3);
-    EXPECT_EQ(tools_change_count(), 2u);
+    EXPECT_EQ(ed->file.store.data.values[1], 3);
+    EXPECT_EQ(change_count(*ed), 2u);
     EXPECT_EQ(screen_text().find("Primary job"), std::string::npos);
     keys({'s'}); // global in the list
     EXPECT_EQ(saved_number(1), "4");
     EXPECT_EQ(saved_number(5), "42");
-    EXPECT_EQ(tools_open_box(), tool_box::changes);
+    EXPECT_EQ(open_box(), "changes_box");
     keys({ENTER}); // the second row now: the room
-    EXPECT_EQ(tools_open_box(), tool_box::none);
+    EXPECT_EQ(open_box(), "");
     EXPECT_EQ(current(), room);
 
     keys({'u'}); // takes back the revert
     EXPECT_EQ(title(), "Daily life for Wizard");
-    EXPECT_EQ(edited.store.data.values[1], 1);
+    EXPECT_EQ(ed->file.store.data.values[1], 1);
     keys({'u', 'u', 'u', 'c'});
     EXPECT_NE(screen_text().find("No changes"), std::string::npos);
     keys({ESC});
-    EXPECT_EQ(tools_open_box(), tool_box::none);
+    EXPECT_EQ(open_box(), "");
 }
 
-TEST_F(Tools, ASaveSaysWhatItWroteUntilTheNextKey)
+TEST_F(Boxes, ASaveSaysWhatItWroteUntilTheNextKey)
 {
     const auto last_row_is = [this](const std::string &text) {
         const std::string want = text + std::string(80 - text.size(), ' ');
@@ -341,7 +340,7 @@ TEST_F(Tools, ASaveSaysWhatItWroteUntilTheNextKey)
     open_health();
     retype("42");
     keys({SL_KEY_DOWN, ENTER, '9'}); // typing into Strength
-    const long strength = current()->value.slot - edited.store.data.values;
+    const long strength = current()->value.slot - ed->file.store.data.values;
     const std::string was = std::to_string(1000 + strength);
     keys({'S'});
     last_row_is("Saved creature.new: 1 change; the number being typed is not saved yet");
