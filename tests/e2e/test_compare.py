@@ -171,6 +171,29 @@ class Compare(EditorTest):
         self.assertEqual(pane.wait_exit(timeout=STEP_TIMEOUT), 0)
 
 
+    def test_the_box_about_an_item_lists_the_compare_keys_only_when_comparing(self):
+        """The ? box's keys are the keymap's: t always, ] [ > d with --compare."""
+        always = ["Enter edit or open", "Esc back", "/ search", "n N next or previous match", "? this box",
+                  "c changes", "t across creatures", "u undo", "Ctrl-R redo", "s save", "q quit"]
+        comparing = ["] [ next or previous difference", "> take other's value", "d differences"]
+        for argv, shown, hidden in (([editor_bin()], always, comparing),
+                                    ([editor_bin(), "--compare", "other.txt"], always + comparing, [])):
+            with self.subTest(argv=argv[1:]):
+                ed = self.editor(argv=argv)
+                ed.open_root_entry(0)
+                ed.key("?")
+                screen = wait_box(ed, "About this")
+                text = "\n".join(line.strip("\u2502 ") for line in screen.split("\n"))
+                keys = text[text.index("Keys: "):text.index("Any key closes this box.")]
+                items = [i.strip() for i in re.split(r" {3}|\n", keys[len("Keys: "):]) if i.strip()]
+                self.assertEqual(sorted(i for i in items if i in shown), sorted(shown), text)
+                for item in hidden:
+                    self.assertNotIn(item, items, text)
+                ed.key("q")
+                wait_no_box(ed)
+                self.assertEqual(ed.quit(), 0)
+
+
 class Untidy(EditorTest):
     def test_numbers_written_otherwise_are_no_difference(self):
         """OTHER writes numbers as users do ("0500", "-" for 0, a job mask of

@@ -198,6 +198,33 @@ TEST_F(Boxes, TheBoxAboutAValueClosesOnAnyKeyThatDoesNothingElse)
     EXPECT_TRUE(ed->finished);
 }
 
+TEST_F(Boxes, EachBoxKeepsOrPassesTheQuitKeys)
+{
+    // The search takes letters as text; the lists leave quit and save to the
+    // keymap; the box about an item closes on any key.
+    struct pass_case {
+        int opener;
+        int key;
+        const char *box;
+        bool quits;
+    };
+    const pass_case cases[] = {
+        {'/', 'q', "search_box", false}, {'/', CTRL_Q, "search_box", true},
+        {'c', 'q', "changes_box", true}, {'c', 'Q', "changes_box", true},
+        {'t', 'q', "table_box", true},   {'t', CTRL_Q, "table_box", true},
+        {'?', 'q', "about_box", false},  {'?', CTRL_Q, "about_box", false},
+    };
+    for (const pass_case &c : cases) {
+        SCOPED_TRACE(std::string(c.box) + ", key " + std::to_string(c.key));
+        reset();
+        open_health();
+        keys({c.opener});
+        ASSERT_EQ(open_box(), c.box);
+        keys({c.key});
+        EXPECT_EQ(ed->finished, c.quits);
+    }
+}
+
 TEST_F(Boxes, TheBoxAboutAFlagNamesThatFlagOfItsMask)
 {
     open_health();
