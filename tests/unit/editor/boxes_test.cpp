@@ -4,6 +4,7 @@
 #include <slang.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "editor.h"
@@ -222,6 +223,43 @@ TEST_F(Boxes, EachBoxKeepsOrPassesTheQuitKeys)
         ASSERT_EQ(open_box(), c.box);
         keys({c.key});
         EXPECT_EQ(ed->finished, c.quits);
+    }
+}
+
+TEST_F(Boxes, TheQuestionAtStartTakesOnlyItsAnswersAndTheQuitKeys)
+{
+    // creature.new beside creature.txt with one value of its own: the
+    // question over the first frame, until Enter or Esc answers it.
+    std::string tuning = driver_test::sample_file();
+    tuning.replace(tuning.find("\t1005\r"), 6, "\t42\r");
+    struct answer_case {
+        int key;
+        bool asked_after, quits;
+        int32_t health; // the Wizard's, once answered
+    };
+    const answer_case cases[] = {
+        {'s', true, false, 0},    {'x', true, false, 0},     {DEL, true, false, 0},
+        {'q', true, true, 0},     {CTRL_Q, true, true, 0},   {ENTER, false, false, 42},
+        {ESC, false, false, 1005},
+    };
+    for (const answer_case &c : cases) {
+        SCOPED_TRACE(c.key);
+        {
+            std::ofstream("creature.txt", std::ios::binary) << driver_test::sample_file();
+            std::ofstream("creature.new", std::ios::binary) << tuning;
+        }
+        ed = std::make_unique<editor>();
+        editor_load(*ed);
+        start_editing(*ed);
+        show_start_notices(*ed);
+        ASSERT_TRUE(ed->popup);
+        keys({c.key});
+        EXPECT_EQ(static_cast<bool>(ed->popup), c.asked_after);
+        EXPECT_EQ(ed->finished, c.quits);
+        EXPECT_EQ(driver_test::read_file("creature.new"), tuning) << "nothing saved";
+        if (!c.asked_after) {
+            EXPECT_EQ(ed->file.store.data.values[5], c.health);
+        }
     }
 }
 
