@@ -9,7 +9,6 @@
 
 #include "editor.h"
 #include "keymap.h"
-#include "page_builders.h"
 #include "keyboard.h"
 #include "screen.h"
 #include "startup_phases.h"

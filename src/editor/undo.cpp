@@ -1,7 +1,6 @@
 // Undo and redo: the open file's edit history, whatever page it was on.
 #include "boxes.h"
 #include "editor.h"
-#include "keymap.h"
 
 void undo_key(editor &ed, int key)
 {
