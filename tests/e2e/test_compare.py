@@ -15,7 +15,7 @@ from editor import (CREATURES, CUT_MARK, HEIGHT, RECORD, ROOT_TITLE, START_TIMEO
                     STEP_TIMEOUT, Editor, EditorTest, changed_numbers, editor_bin,
                     parse_screen, split_numbers)
 from harness import Pane, wait_until  # noqa: E402
-from test_tools import box_title, list_rows, set_number, wait_box, wait_no_box  # noqa: E402
+from test_boxes import box_title, list_rows, set_number, wait_box, wait_no_box  # noqa: E402
 
 HEALTH = 5  # record offset of a creature's health
 ARCHER = CREATURES.index("Archer")
