@@ -16,13 +16,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench_util.h"
 #include "editor.h"
 #include "save.h"
-#include "boxes.h"
 #include "codes.h"
 #include "page_builders.h"
 #include "screen.h"
@@ -61,9 +61,13 @@ struct FaultCounter {
     }
 };
 
+// The editor the benchmarks drive, made afresh by every load.
+std::unique_ptr<editor> bench_editor;
+
 bool load_bytes(const std::string &bytes, benchmark::State &state)
 {
-    if (const std::string error = open_file_load_text(edited, bytes); !error.empty()) {
+    bench_editor = std::make_unique<editor>();
+    if (const std::string error = open_file_load_text(bench_editor->file, bytes); !error.empty()) {
         state.SkipWithError(("the store refused the input: " + error).c_str());
         return false;
     }
@@ -104,7 +108,7 @@ void BM_SaveBuffer(benchmark::State &state)
     FaultCounter faults;
     for (auto _ : state) {
         out.clear();
-        store_save_buffer(edited.store, out);
+        store_save_buffer(bench_editor->file.store, out);
         benchmark::DoNotOptimize(out.data());
     }
     if (out != bytes)
@@ -119,8 +123,9 @@ void BM_LoadFile(benchmark::State &state)
     const std::string bytes = repeated_sample(static_cast<int>(state.range(0)));
     write_file("creature.txt", bytes);
     FaultCounter faults;
+    editor ed;
     for (auto _ : state)
-        load();
+        editor_load(ed);
     report_throughput(state, bytes.size(), faults);
 }
 BENCHMARK(BM_LoadFile)->Apply(sample_sizes);
@@ -133,7 +138,7 @@ void BM_SaveFile(benchmark::State &state)
         return;
     FaultCounter faults;
     for (auto _ : state) {
-        std::string reason = save();
+        std::string reason = save(*bench_editor);
         if (!reason.empty()) {
             state.SkipWithError(("save failed: " + reason).c_str());
             break;
@@ -151,7 +156,7 @@ void BM_InitMenus(benchmark::State &state)
         return;
     FaultCounter faults;
     for (auto _ : state)
-        benchmark::DoNotOptimize(init_menus(&edited.store.data).get());
+        benchmark::DoNotOptimize(init_menus(&bench_editor->file.store.data).get());
     faults.report(state);
 }
 BENCHMARK(BM_InitMenus)->Iterations(TREE_ITERATIONS)->Apply(timed);
@@ -164,7 +169,7 @@ void BM_InitMenusAndFillAll(benchmark::State &state)
         return;
     FaultCounter faults;
     for (auto _ : state) {
-        const auto tree = init_menus(&edited.store.data);
+        const auto tree = init_menus(&bench_editor->file.store.data);
         menu_page *root = tree->root;
         fill_all_pages(root);
         benchmark::DoNotOptimize(root);
@@ -179,9 +184,10 @@ void BM_LoadAndInitMenus(benchmark::State &state)
     InScratchDir scratch("editor-bench");
     write_file("creature.txt", sample_bytes());
     FaultCounter faults;
+    bench_editor = std::make_unique<editor>();
     for (auto _ : state) {
-        load();
-        benchmark::DoNotOptimize(init_menus(&edited.store.data).get());
+        editor_load(*bench_editor);
+        benchmark::DoNotOptimize(init_menus(&bench_editor->file.store.data).get());
     }
     faults.report(state);
 }
@@ -198,7 +204,7 @@ void BM_FillCreaturePages(benchmark::State &state)
     long faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const auto tree = init_menus(&edited.store.data);
+        const auto tree = init_menus(&bench_editor->file.store.data);
         menu_page *root = tree->root;
         menu_page *list = root->items[root->first]->target;
         menu_fill(list);
@@ -255,7 +261,7 @@ DrawSetup draw_setup(benchmark::State &state)
         return s;
     // A fresh tree each time: loading may move the store's arrays, and the
     // items point into them.
-    s.tree = init_menus(&edited.store.data);
+    s.tree = init_menus(&bench_editor->file.store.data);
     menu_page *root = s.tree->root;
     if (root == nullptr) {
         state.SkipWithError("init_menus returned no root page");
@@ -318,7 +324,7 @@ void BM_SearchFirstUse(benchmark::State &state)
         state.PauseTiming();
         if (!load_bytes(sample_bytes(), state))
             break;
-        const auto tree = init_menus(&edited.store.data);
+        const auto tree = init_menus(&bench_editor->file.store.data);
         state.ResumeTiming();
         const search_index index = page_search();
         const std::vector<size_t> rows = search_matches(index, "i");
@@ -354,22 +360,22 @@ void BM_SearchKeystrokeFrame(benchmark::State &state)
 {
     if (!load_bytes(sample_bytes(), state))
         return;
-    start_editing();
+    start_editing(*bench_editor);
     open_virtual_screen();
-    action_key('/');
-    draw_scr();
+    editor_key(*bench_editor, '/');
+    editor_draw(*bench_editor);
     const std::string text = "imp health";
     for (auto _ : state) {
         for (char c : text) {
-            action_key(c);
-            draw_scr();
+            editor_key(*bench_editor, c);
+            editor_draw(*bench_editor);
         }
         for (size_t i = 0; i < text.size(); ++i) {
-            action_key(127);
-            draw_scr();
+            editor_key(*bench_editor, 127);
+            editor_draw(*bench_editor);
         }
     }
-    action_key(27);
+    editor_key(*bench_editor, 27);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(2 * text.size()));
 }
 BENCHMARK(BM_SearchKeystrokeFrame)->Apply(timed);
@@ -383,17 +389,17 @@ bool start_comparing(benchmark::State &state)
     if (!load_bytes(sample_bytes(), state))
         return false;
     for (size_t k : {size_t{5}, size_t{5 + 3 * CREATURE_RECORD}, size_t{4000}})
-        edited.store.data.values[k] += 1;
+        bench_editor->file.store.data.values[k] += 1;
     std::string other;
-    store_save_buffer(edited.store, other);
+    store_save_buffer(bench_editor->file.store, other);
     write_file("other.txt", other);
     if (!load_bytes(sample_bytes(), state))
         return false;
-    compare_name("other.txt");
-    compare_load(edited);
-    start_editing();
+    compare_name(bench_editor->compare, "other.txt");
+    compare_load(bench_editor->compare, bench_editor->file);
+    start_editing(*bench_editor);
     open_virtual_screen();
-    draw_scr();
+    editor_draw(*bench_editor);
     return true;
 }
 
@@ -405,8 +411,8 @@ void slowest_keystroke(benchmark::State &state, const std::vector<int> &keys)
         double slowest = 0;
         for (int k : keys) {
             const auto t0 = std::chrono::steady_clock::now();
-            action_key(k);
-            draw_scr();
+            editor_key(*bench_editor, k);
+            editor_draw(*bench_editor);
             slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         }
         state.SetIterationTime(slowest);
@@ -438,8 +444,8 @@ void BM_ColumnSlowestKey(benchmark::State &state)
     InScratchDir dir("bench-column");
     if (!start_comparing(state))
         return;
-    action_key(key::ENTER);
-    action_key(key::ENTER);
+    editor_key(*bench_editor, key::ENTER);
+    editor_key(*bench_editor, key::ENTER);
     slowest_keystroke(state, {'t', key::DOWN, key::DOWN, key::NPAGE, key::END, key::HOME, 'o', key::DOWN, 'o',
                               key::ENTER, '7', key::BACKSPACE, '1', key::ESC, key::ESC});
 }
@@ -455,8 +461,8 @@ void BM_CompareFirstUse(benchmark::State &state)
         if (!start_comparing(state))
             break;
         state.ResumeTiming();
-        action_key(']');
-        draw_scr();
+        editor_key(*bench_editor, ']');
+        editor_draw(*bench_editor);
     }
 }
 BENCHMARK(BM_CompareFirstUse)->Iterations(TREE_ITERATIONS)->Apply(timed);

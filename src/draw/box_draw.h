@@ -1,6 +1,6 @@
 // Boxes drawn over a page: a framed list with one row highlighted, a framed
 // block of text, and a line on the screen's last row. They take plain texts;
-// what goes into them is the driver's business.
+// what goes into them is the editor's business.
 #pragma once
 
 #include <string>

@@ -5,19 +5,12 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "editor.h"
 #include "boxes.h"
 #include "describe.h"
-#include "shown_text.h"
+#include "editor.h"
+#include "keymap.h"
 
 namespace {
-
-const char *const ABOUT_KEYS[] = {
-    "Keys: Enter edit or open   Esc back   / search   n N next or previous match",
-    "      c changes   u undo   Ctrl-R redo   s save   q quit   ? this box",
-    "Any key closes this box.",
-};
-
 
 std::string shell_word(const std::string &s)
 {
@@ -74,11 +67,11 @@ std::string value_and_number(const menu_item *it, int32_t v)
     return text == std::to_string(v) ? text : text + " (" + std::to_string(v) + ")";
 }
 
-std::vector<std::string> about_value(const menu_item *it, const value_entry &e)
+std::vector<std::string> about_value(editor &ed, const menu_item *it, const value_entry &e)
 {
     const std::string path(e.path);
     std::vector<std::string> lines{std::string(e.display), "Path: " + path};
-    const open_file &f = *tools.file;
+    const open_file &f = ed.file;
     int32_t was = 0, original = 0;
     const bool known = loaded_value(f.loaded, it->value.slot, was);
     const bool compared = f.original_store && loaded_value(f.original, it->value.slot, original);
@@ -108,16 +101,16 @@ std::vector<std::string> about_value(const menu_item *it, const value_entry &e)
     default:
         break;
     }
-    const std::vector<store_place> &at = tools_places();
+    const std::vector<store_place> &at = catalogue_places(ed.cat, ed.file);
     std::string where = number_name(e.number);
     if (e.number >= 0 && static_cast<size_t>(e.number) < at.size()) {
         const store_place p = at[static_cast<size_t>(e.number)];
-        where += "  " + tools.file->input_shown + " line " + std::to_string(p.line) + ", column " +
+        where += "  " + f.input_shown + " line " + std::to_string(p.line) + ", column " +
                  std::to_string(p.column);
-        if (value_flag_bit(tools.file->store.data, it) >= 0)
+        if (value_flag_bit(f.store.data, it) >= 0)
             where += " (one flag of that number)";
     } else {
-        where += "  not in " + tools.file->input_shown;
+        where += "  not in " + f.input_shown;
     }
     lines.push_back(where);
     if (it->missing)
@@ -135,27 +128,33 @@ std::string trail_text(menu_page *page)
     return out;
 }
 
+struct about_box final : box {
+    std::string title;
+    std::vector<std::string> lines;
+
+    key_result key(editor &, int) override { return key_result::closed; } // any key only closes it
+    void draw(const editor &, int rows, int cols) override { draw_about_box(title, lines, rows, cols); }
+};
+
 } // namespace
 
-void about_open()
+void open_about_box(editor &ed, int)
 {
-    const menu_item *it = cursor.page->items[cursor.item];
-    tools.about.clear();
-    if (const value_entry *e = tools_entry_of(it)) {
-        tools.about_title = "About this value";
-        tools.about = about_value(it, *e);
+    auto b = std::make_unique<about_box>();
+    const menu_item *it = ed.cursor.page->items[ed.cursor.item];
+    if (const value_entry *e = catalogue_entry_of(ed.cat, ed.file, it)) {
+        b->title = "About this value";
+        b->lines = about_value(ed, it, *e);
     } else {
-        tools.about_title = "About this item";
+        b->title = "About this item";
         if (it->type == itSubmenu && it->target)
-            tools.about.push_back("Opens " + trail_text(it->target));
+            b->lines.push_back("Opens " + trail_text(it->target));
         else
-            tools.about.push_back(trimmed(it->label));
+            b->lines.push_back(trimmed(it->label));
     }
-    tools.about.emplace_back();
-    for (const char *line : ABOUT_KEYS)
-        tools.about.push_back(line);
-    tools.box = tool_box::about;
+    b->lines.emplace_back();
+    for (std::string &line : keymap_box_lines(compare_on(ed)))
+        b->lines.push_back(std::move(line));
+    b->lines.push_back("Any key closes this box.");
+    ed.open_box = std::move(b);
 }
-
-
-void about_draw(int rows, int cols) { draw_about_box(tools.about_title, tools.about, rows, cols); }

@@ -4,70 +4,73 @@
 
 #include "boxes.h"
 #include "codes.h"
+#include "editor.h"
 
 namespace {
 
-void list_changes_again()
-{
-    tools_catalogue();
-    tools.changes = list_changes(tools.values, open_file_baseline(*tools.file));
-    const int last = tools.changes.empty() ? 0 : static_cast<int>(tools.changes.size()) - 1;
-    tools.list.selected = std::clamp(tools.list.selected, 0, last);
-}
+struct changes_box final : box {
+    list_scroll list;
+    std::vector<size_t> changes; // positions in the catalogue's values
 
-// Puts the value compared with back: an edit like any other, so 'u' takes it back.
-void revert(const value_location &e)
-{
-    int32_t was = 0;
-    if (loaded_value(open_file_baseline(*tools.file), e.item->value.slot, was))
-        menu_set_value(e.item, was);
-}
+    void list_again(editor &ed)
+    {
+        catalogue_values(ed.cat, ed.file);
+        changes = list_changes(ed.cat.values, open_file_baseline(ed.file));
+        const int last = changes.empty() ? 0 : static_cast<int>(changes.size()) - 1;
+        list.selected = std::clamp(list.selected, 0, last);
+    }
+
+    key_result key(editor &ed, int key) override
+    {
+        if (is_global_key(key))
+            return key_result::passed;
+        if (is_close_key(key))
+            return key_result::closed;
+        switch (key) {
+        case key::ENTER:
+        case 'u': {
+            if (changes.empty()) {
+                refuse_key(ed);
+                return key_result::used;
+            }
+            const value_location &e = ed.cat.values[changes[static_cast<size_t>(list.selected)]];
+            if (key == key::ENTER) {
+                jump_to(ed, e.page, e.item);
+                return key_result::closed;
+            }
+            // The value compared with put back: an edit like any other, so
+            // 'u' on the page takes it back.
+            int32_t was = 0;
+            if (loaded_value(open_file_baseline(ed.file), e.item->value.slot, was))
+                menu_set_value(e.item, was);
+            list_again(ed);
+            return key_result::used;
+        }
+        default:
+            move_in_list(list, key, changes.size());
+            return key_result::used;
+        }
+    }
+
+    void draw(const editor &ed, int rows, int cols) override
+    {
+        draw_changes_box(
+            list, changes.size(),
+            [this, &ed](size_t k) {
+                const size_t v = changes[k];
+                const menu_item *it = ed.cat.values[v].item;
+                return box_row{std::string(search_display(ed.cat.finder, ed.cat.row_of_value[v])),
+                               loaded_value_text(open_file_baseline(ed.file), it) + " -> " + value_text(it)};
+            },
+            rows, cols);
+    }
+};
 
 } // namespace
 
-void changes_open()
+void open_changes_box(editor &ed, int)
 {
-    tools.box = tool_box::changes;
-    tools.list = list_scroll{};
-    list_changes_again();
-}
-
-int16_t changes_key(int key)
-{
-    if (tools_close_key(key))
-        return 1;
-    switch (key) {
-    case key::ENTER:
-    case 'u':
-        if (tools.changes.empty()) {
-            tools_beep();
-            return 1;
-        }
-        {
-            const value_location &e = tools.values[tools.changes[static_cast<size_t>(tools.list.selected)]];
-            if (key == key::ENTER) {
-                tools.box = tool_box::none;
-                tools_jump(e.page, e.item);
-            } else {
-                revert(e);
-                list_changes_again();
-            }
-        }
-        return 1;
-    default:
-        return tools_move_in_list(key, tools.changes.size()) ? 1 : 0;
-    }
-}
-
-void changes_draw(int rows, int cols)
-{
-    draw_changes_box(
-        tools.list, tools.changes.size(),
-        [](size_t k) {
-            const size_t v = tools.changes[k];
-            const menu_item *it = tools.values[v].item;
-            return box_row{std::string(search_display(tools.finder, tools.row_of_value[v])),
-                           loaded_value_text(open_file_baseline(*tools.file), it) + " -> " + tools_value_text(it)};
-        },
-        rows, cols);
+    auto b = std::make_unique<changes_box>();
+    b->list_again(ed);
+    ed.open_box = std::move(b);
 }

@@ -1,215 +1,129 @@
-// The file held beside the open one, read-only: its values where they
-// differ, the walk over the differences and the box that lists them.
-#include <algorithm>
-#include <unordered_map>
+// The file held beside the open one: which values differ, the walk over
+// them, taking OTHER's value and the line at the bottom.
+#include "compare.h"
 
-#include "editor.h"
-#include "text_diff.h"
-#include "boxes.h"
-#include "codes.h"
-#include "column_draw.h"
 #include "differences.h"
+#include "editor.h"
 #include "fatal.h"
+#include "text_diff.h"
 
 namespace {
 
-struct compare_state {
-    bool on = false;
-    open_file other; // its store only: the open file's items name its slots
-    std::unordered_map<menu_page *, size_t> page_rank;
-    const menu_tree *ranked = nullptr; // the tree page_rank is of
-    std::vector<size_t> diffs; // positions in tools.values, page order
-    std::string note;          // until the next key
-};
-compare_state cmp;
-
-const gv_creature_data &mine() { return tools.file->store.data; }
-const gv_creature_data &theirs() { return cmp.other.store.data; }
-
-// OTHER's value of it as the pages write it.
-std::string other_text(const menu_item *it)
+page_pos position(compare_file &c, const open_file &f, menu_page *page, int item)
 {
-    const int32_t *slot = matching_slot(mine(), theirs(), it->value.slot);
-    if (!slot)
-        return "--";
-    menu_item copy = *it;
-    copy.value.slot = const_cast<int32_t *>(slot);
-    return tools_value_text(&copy);
-}
-
-void find_differences()
-{
-    tools_catalogue();
-    cmp.diffs = list_differences(tools.values, mine(), theirs());
-}
-
-page_pos position(menu_page *page, int item)
-{
-    if (cmp.ranked != tools.file->tree.get()) {
-        cmp.page_rank.clear();
-        cmp.ranked = tools.file->tree.get();
-        const std::vector<menu_page *> pages = list_pages(tools.file->tree->root);
+    if (c.ranked != f.tree.get()) {
+        c.page_rank.clear();
+        c.ranked = f.tree.get();
+        const std::vector<menu_page *> pages = list_pages(f.tree->root);
         for (size_t k = 0; k < pages.size(); ++k)
-            cmp.page_rank.emplace(pages[k], k);
+            c.page_rank.emplace(pages[k], k);
     }
-    const auto r = cmp.page_rank.find(page);
-    return {r != cmp.page_rank.end() ? r->second : 0, item};
+    const auto r = c.page_rank.find(page);
+    return {r != c.page_rank.end() ? r->second : 0, item};
 }
 
-std::string count_note(size_t k)
+std::string left_note(const compare_file &c)
 {
-    return "Difference " + std::to_string(k + 1) + " of " + std::to_string(cmp.diffs.size());
-}
-
-std::string left_note()
-{
-    const size_t n = cmp.diffs.size();
+    const size_t n = c.diffs.size();
     return n == 0 ? "No differences left" : std::to_string(n) + (n == 1 ? " difference left" : " differences left");
-}
-
-void walk(int step)
-{
-    find_differences();
-    std::vector<page_pos> at;
-    at.reserve(cmp.diffs.size());
-    for (size_t v : cmp.diffs)
-        at.push_back(position(tools.values[v].page, tools.values[v].item->num));
-    const long k = step_difference(at, position(cursor.page, cursor.item), step);
-    if (k < 0) {
-        tools_beep();
-        cmp.note = cmp.diffs.empty() ? "No differences" : step > 0 ? "No difference after this one"
-                                                                   : "No difference before this one";
-        return;
-    }
-    const value_location &e = tools.values[cmp.diffs[static_cast<size_t>(k)]];
-    tools_jump(e.page, e.item);
-    cmp.note = count_note(static_cast<size_t>(k));
-}
-
-// OTHER's value into the open file: an edit like any other.
-bool take_other(menu_item *it)
-{
-    if (!compare_differs(it)) {
-        tools_beep();
-        return false;
-    }
-    menu_set_value(it, *matching_slot(mine(), theirs(), it->value.slot));
-    find_differences();
-    return true;
-}
-
-void differences_open()
-{
-    find_differences();
-    tools.box = tool_box::differences;
-    tools.list = list_scroll{};
 }
 
 } // namespace
 
-void compare_name(const std::string &path)
+void compare_name(compare_file &c, const std::string &path)
 {
-    cmp.on = true;
-    open_file_name(cmp.other, path);
+    c.on = true;
+    open_file_name(c.other, path);
 }
 
-void compare_load(const open_file &f)
+void compare_load(compare_file &c, const open_file &f)
 {
-    if (!cmp.on)
+    if (!c.on)
         return;
-    if (const std::string why = open_file_load(cmp.other); !why.empty())
+    if (const std::string why = open_file_load(c.other); !why.empty())
         die("%s", why.c_str());
-    const std::string text = store_text_difference(f.store, f.input_shown, cmp.other.store, cmp.other.input_shown);
+    const std::string text = store_text_difference(f.store, f.input_shown, c.other.store, c.other.input_shown);
     if (!text.empty())
-        die("creature-editor: cannot compare %s with %s: %s", f.input_shown.c_str(), cmp.other.input_shown.c_str(),
+        die("creature-editor: cannot compare %s with %s: %s", f.input_shown.c_str(), c.other.input_shown.c_str(),
             text.c_str());
 }
 
-bool compare_on() { return cmp.on && tools.file; }
+bool compare_on(const editor &ed) { return ed.compare.on && ed.file.tree; }
 
-bool compare_differs(const menu_item *it) { return compare_on() && value_differs(mine(), theirs(), it); }
-
-bool compare_page_key(int key)
+bool compare_differs(const editor &ed, const menu_item *it)
 {
-    if (!compare_on())
-        return false;
-    switch (key) {
-    case ']':
-        walk(1);
-        return true;
-    case '[':
-        walk(-1);
-        return true;
-    case '>':
-        if (take_other(cursor.page->items[cursor.item]))
-            cmp.note = left_note();
-        return true;
-    case 'd':
-        differences_open();
-        return true;
-    default:
-        return false;
-    }
+    return compare_on(ed) && value_differs(ed.file.store.data, ed.compare.other.store.data, it);
 }
 
-std::string compare_bottom_line()
+std::string other_text(const editor &ed, const menu_item *it)
 {
-    if (!compare_on() || tools_open_box() != tool_box::none)
+    const int32_t *slot = matching_slot(ed.file.store.data, ed.compare.other.store.data, it->value.slot);
+    if (!slot)
+        return "--";
+    menu_item copy = *it;
+    copy.value.slot = const_cast<int32_t *>(slot);
+    return value_text(&copy);
+}
+
+void find_differences(editor &ed)
+{
+    catalogue_values(ed.cat, ed.file);
+    ed.compare.diffs = list_differences(ed.cat.values, ed.file.store.data, ed.compare.other.store.data);
+}
+
+bool take_other(editor &ed, menu_item *it)
+{
+    if (!compare_differs(ed, it)) {
+        refuse_key(ed);
+        return false;
+    }
+    menu_set_value(it, *matching_slot(ed.file.store.data, ed.compare.other.store.data, it->value.slot));
+    find_differences(ed);
+    return true;
+}
+
+std::string count_note(const compare_file &c, size_t k)
+{
+    return "Difference " + std::to_string(k + 1) + " of " + std::to_string(c.diffs.size());
+}
+
+void walk_differences(editor &ed, int key)
+{
+    const int step = key == ']' ? 1 : -1;
+    compare_file &c = ed.compare;
+    find_differences(ed);
+    std::vector<page_pos> at;
+    at.reserve(c.diffs.size());
+    for (size_t v : c.diffs)
+        at.push_back(position(c, ed.file, ed.cat.values[v].page, ed.cat.values[v].item->num));
+    const long k = step_difference(at, position(c, ed.file, ed.cursor.page, ed.cursor.item), step);
+    if (k < 0) {
+        refuse_key(ed);
+        c.note = c.diffs.empty() ? "No differences" : step > 0 ? "No difference after this one"
+                                                               : "No difference before this one";
+        return;
+    }
+    const value_location &e = ed.cat.values[c.diffs[static_cast<size_t>(k)]];
+    jump_to(ed, e.page, e.item);
+    c.note = count_note(c, static_cast<size_t>(k));
+}
+
+void take_other_key(editor &ed, int)
+{
+    if (take_other(ed, ed.cursor.page->items[ed.cursor.item]))
+        ed.compare.note = left_note(ed.compare);
+}
+
+std::string compare_bottom_line(const editor &ed)
+{
+    if (!compare_on(ed) || ed.open_box)
         return "";
-    std::string line = cmp.note;
-    if (cursor.page && cursor.item >= 0 && cursor.item < cursor.page->nitems) {
-        const menu_item *it = cursor.page->items[cursor.item];
-        if (compare_differs(it))
-            line += (line.empty() ? "" : "; ") + cmp.other.input_shown + ": " + other_text(it);
+    std::string line = ed.compare.note;
+    const page_cursor &cur = ed.cursor;
+    if (cur.page && cur.item >= 0 && cur.item < cur.page->nitems) {
+        const menu_item *it = cur.page->items[cur.item];
+        if (compare_differs(ed, it))
+            line += (line.empty() ? "" : "; ") + ed.compare.other.input_shown + ": " + other_text(ed, it);
     }
     return line;
-}
-
-void compare_key_seen() { cmp.note.clear(); }
-
-int16_t differences_key(int key)
-{
-    if (tools_close_key(key))
-        return 1;
-    switch (key) {
-    case key::ENTER:
-    case '>':
-        if (cmp.diffs.empty()) {
-            tools_beep();
-            return 1;
-        }
-        {
-            const size_t k = static_cast<size_t>(std::clamp(tools.list.selected, 0,
-                                                            static_cast<int>(cmp.diffs.size()) - 1));
-            const value_location e = tools.values[cmp.diffs[k]];
-            if (key == key::ENTER) {
-                tools.box = tool_box::none;
-                tools_jump(e.page, e.item);
-                cmp.note = count_note(k);
-            } else {
-                take_other(e.item);
-            }
-        }
-        return 1;
-    default:
-        return tools_move_in_list(key, cmp.diffs.size()) ? 1 : 0;
-    }
-}
-
-void differences_draw(int rows, int cols)
-{
-    const size_t n = cmp.diffs.size();
-    const std::string title =
-        n == 0 ? "Differences from " + cmp.other.input_shown
-               : "Differences from " + cmp.other.input_shown + ": " + std::to_string(n) +
-                     (n == 1 ? " value" : " values") + ", this | other (Enter go to, > take)";
-    draw_fitted_list_box(
-        tools.list, n,
-        [](size_t k) {
-            const size_t v = cmp.diffs[k];
-            const menu_item *it = tools.values[v].item;
-            return box_row{std::string(search_display(tools.finder, tools.row_of_value[v])),
-                           tools_value_text(it) + " | " + other_text(it)};
-        },
-        title, "No differences", rows, cols);
 }

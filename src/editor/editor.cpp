@@ -1,5 +1,5 @@
-// The driver: main loop state, global keys, popups, the save line, and which
-// keys reach the tools' boxes.
+// The editor object's life: loading, the start, saving, and the main loop's
+// frame and keys.
 #include "editor.h"
 
 #include <algorithm>
@@ -9,134 +9,40 @@
 #include "box_draw.h"
 #include "boxes.h"
 #include "codes.h"
-#include "page_builders.h"
-#include "page_walk.h"
-
-#include "keyboard.h"
-#include "screen.h"
-#include "popup.h"
 #include "fatal.h"
-
-open_file edited;
-page_cursor cursor{};
-menu_view view;
-int finished = 0;
+#include "keyboard.h"
+#include "keymap.h"
+#include "page_builders.h"
+#include "screen.h"
 
 namespace {
 
-constexpr int KEY_CTRL_L = 12;
-
-// A message over the page. While it is open every redraw puts it back over
-// the page, and the key that dismisses it does nothing else (a 'q' meant to
-// close it must not quit).
-struct popup_state {
-    bool open = false;
-    // The question at start: Enter and Esc answer it, no other key closes it.
-    bool question = false;
-    std::string title;
-    std::string text;
-};
-popup_state popup;
-
-// Whether the command line named the file.
-bool file_named = false;
-// Without FILE: the creature.new beside creature.txt that holds other
-// values, loaded and built, until the question at start is answered.
-open_file tuning;
-bool tuning_asked = false;
-size_t tuning_changes = 0;
-std::string tuning_written;
-
-// What the last save did, on the last row until the next key.
-std::string save_line;
-
-void open_popup(std::string title, std::string text)
+bool typing_number(const editor &ed)
 {
-    popup.open = true;
-    popup.question = false;
-    popup.title = std::move(title);
-    popup.text = std::move(text);
+    const page_cursor &c = ed.cursor;
+    return (c.item_open && c.page && c.item >= 0 && c.item < c.page->nitems &&
+            c.page->items[c.item]->type == itNumeric) ||
+           (ed.open_box && ed.open_box->typing_number());
 }
 
-// No number typed, no list open, and a current item to act on.
-bool browsing()
+std::string saved_message(editor &ed)
 {
-    return !cursor.item_open && cursor.page && cursor.item >= 0 && cursor.item < cursor.page->nitems;
-}
-
-bool typing_number()
-{
-    return (cursor.item_open && cursor.page && cursor.item >= 0 && cursor.item < cursor.page->nitems &&
-            cursor.page->items[cursor.item]->type == itNumeric) ||
-           table_typing_number();
-}
-
-std::string saved_message()
-{
-    const size_t n = tools_change_count();
+    const size_t n = change_count(ed);
+    const std::string &out = editor_output(ed);
     // The file as the command line named its directory: "Saved sub/creature.new".
-    std::string line = "Saved " + editor_output() + ": " + std::to_string(n) + (n == 1 ? " change" : " changes");
-    if (edited.last_save.backup_kept) {
+    std::string line = "Saved " + out + ": " + std::to_string(n) + (n == 1 ? " change" : " changes");
+    if (ed.file.last_save.backup_kept) {
         // Named twice the output may not fit the last row: then once.
-        const std::string kept = "; the earlier " + editor_output() + " kept as " + editor_output() + "~";
-        const std::string short_kept = "; the earlier one kept as " + editor_output() + "~";
+        const std::string kept = "; the earlier " + out + " kept as " + out + "~";
+        const std::string short_kept = "; the earlier one kept as " + out + "~";
         line += line.size() + kept.size() <= static_cast<size_t>(std::max(get_screen_cols(), 0)) ? kept : short_kept;
     }
-    if (typing_number())
+    if (typing_number(ed))
         line += "; the number being typed is not saved yet";
     return line;
 }
 
-// Quit and save, in every state of the page.
-int16_t global_key(int key)
-{
-    if (key == key::CTRL_Q || key == 'Q' || key == 'q') {
-        finished = 1;
-        return 1;
-    }
-    std::string reason = save();
-    if (!reason.empty()) {
-        // The user keeps every edit; the popup waits for the next key.
-        open_popup("Save failed", std::move(reason));
-        popup_show(popup.title.c_str(), "%s", popup.text.c_str());
-    } else {
-        save_line = saved_message();
-    }
-    return 1;
-}
-
 void ring_bell(void *) { speaker_beep(); }
-
-} // namespace
-
-bool is_global_key(int key)
-{
-    switch (key) {
-    case key::CTRL_Q:
-    case 'Q':
-    case 'q':
-    case key::CTRL_S:
-    case 'S':
-    case 's':
-        return true;
-    default:
-        return false;
-    }
-}
-
-void set_editor_file(const std::string &path)
-{
-    open_file_name(edited, path);
-    file_named = true;
-}
-
-void set_compare_file(const std::string &path) { compare_name(path); }
-
-const std::string &editor_file() { return edited.input_shown; }
-
-const std::string &editor_output() { return edited.output.shown; }
-
-namespace {
 
 // The time a file was last written, as the question shows it.
 std::string written_at(const struct stat &st)
@@ -152,154 +58,162 @@ std::string written_at(const struct stat &st)
 // Without FILE: a creature.new beside creature.txt that holds values of
 // its own is a tuning to offer. One that cannot be read, of another text,
 // or holding creature.txt's values changes nothing at start.
-void drop_tuning()
-{
-    tuning.tree.reset();
-    tuning.original_store.reset();
-    tuning.store = creature_store{};
-}
-
-void look_for_tuning()
+void look_for_tuning(editor &ed)
 {
     struct stat st {};
-    open_file_name(tuning, "creature.new");
-    if (stat(tuning.input.c_str(), &st) != 0 || !open_file_load(tuning).empty() || !tuning.original_store) {
-        drop_tuning();
+    auto f = std::make_unique<open_file>();
+    open_file_name(*f, "creature.new");
+    if (stat(f->input.c_str(), &st) != 0 || !open_file_load(*f).empty() || !f->original_store)
         return;
-    }
-    open_file_build(tuning);
-    tuning_changes = list_changes(list_values(tuning.tree->root), tuning.original).size();
-    if (tuning_changes == 0) {
-        drop_tuning();
+    open_file_build(*f);
+    const size_t changes = list_changes(list_values(f->tree->root), f->original).size();
+    if (changes == 0)
         return;
-    }
-    tuning_asked = true;
-    tuning_written = written_at(st);
-}
-
-void short_file_notice()
-{
-    const size_t n = store_count(edited.store);
-    if (n < PAGE_NUMBERS)
-        open_popup("Short file", editor_file() + " holds " + std::to_string(n) + (n == 1 ? " number" : " numbers") +
-                                     "; values past them are not in the file");
-}
-
-// The answer to the question at start: go on from creature.new, or start
-// from creature.txt as loaded.
-void answer_tuning(bool go_on)
-{
-    popup.open = popup.question = false;
-    tuning_asked = false;
-    if (go_on) {
-        open_file_take(edited, tuning);
-        start_editing();
-    }
-    drop_tuning();
-    short_file_notice();
+    ed.tuning = tuning_offer{std::move(f), changes, written_at(st)};
 }
 
 } // namespace
 
-void load()
+void set_editor_file(editor &ed, const std::string &path)
 {
-    if (const std::string why = open_file_load(edited); !why.empty())
+    open_file_name(ed.file, path);
+    ed.file_named = true;
+}
+
+void set_compare_file(editor &ed, const std::string &path) { compare_name(ed.compare, path); }
+
+const std::string &editor_file(const editor &ed) { return ed.file.input_shown; }
+
+const std::string &editor_output(const editor &ed) { return ed.file.output.shown; }
+
+void editor_load(editor &ed)
+{
+    if (const std::string why = open_file_load(ed.file); !why.empty())
         die("%s", why.c_str());
-    if (!file_named)
-        look_for_tuning();
-    compare_load(edited);
+    if (!ed.file_named)
+        look_for_tuning(ed);
+    compare_load(ed.compare, ed.file);
 }
 
-void start_editing()
+void start_editing(editor &ed)
 {
-    open_file_build(edited);
+    open_file_build(ed.file);
     // The pages of this editor have no itSpecial items: no special hook.
-    edited.tree->hooks.bell = ring_bell;
-    tools_start(edited);
-    cursor = page_cursor{};
-    cursor.page = edited.tree->root;
-    cursor.item = edited.tree->root->first;
-    view = menu_view{};
+    ed.file.tree->hooks.bell = ring_bell;
+    ed.open_box.reset();
+    ed.cat = catalogue{};
+    ed.last_search = search_walk{};
+    ed.cursor = page_cursor{};
+    ed.cursor.page = ed.file.tree->root;
+    ed.cursor.item = ed.file.tree->root->first;
+    ed.view = menu_view{};
 }
 
-std::string save() { return open_file_save(edited); }
+std::string save(editor &ed) { return open_file_save(ed.file); }
 
-void show_start_notices()
+void show_start_notices(editor &ed)
 {
-    if (!tuning_asked) {
-        short_file_notice();
+    if (ed.tuning.file) {
+        ed.popup = start_question(ed);
         return;
     }
-    open_popup("Go on from " + tuning.input_shown + "?",
-               tuning.input_shown + " changes " + std::to_string(tuning_changes) +
-                   (tuning_changes == 1 ? " value of " : " values of ") + editor_file() + "; written " +
-                   tuning_written + ".\nEnter: go on from " + tuning.input_shown + "    Esc: start from " +
-                   editor_file());
-    popup.question = true;
+    const size_t n = store_count(ed.file.store);
+    if (n < PAGE_NUMBERS)
+        ed.popup = notice_popup("Short file", editor_file(ed) + " holds " + std::to_string(n) +
+                                                  (n == 1 ? " number" : " numbers") +
+                                                  "; values past them are not in the file");
 }
 
-void draw_scr()
+bool browsing(const editor &ed)
 {
-    unsigned rows = static_cast<unsigned>(get_screen_rows());
-    unsigned cols = static_cast<unsigned>(get_screen_cols());
+    const page_cursor &c = ed.cursor;
+    return !c.item_open && c.page && c.item >= 0 && c.item < c.page->nitems;
+}
+
+void jump_to(editor &ed, menu_page *page, const menu_item *item)
+{
+    menu_enter_page(&ed.cursor, page);
+    if (item && item->num >= 0 && item->num < page->nitems && page->items[item->num] == item)
+        ed.cursor.item = item->num;
+}
+
+void refuse_key(editor &ed) { menu_beep(ed.file.tree.get()); }
+
+size_t change_count(editor &ed)
+{
+    if (!ed.file.tree)
+        return 0;
+    catalogue_values(ed.cat, ed.file);
+    return list_changes(ed.cat.values, open_file_baseline(ed.file)).size();
+}
+
+void quit_key(editor &ed, int) { ed.finished = true; }
+
+void save_key(editor &ed, int)
+{
+    std::string reason = save(ed);
+    if (!reason.empty())
+        ed.popup = notice_popup("Save failed", std::move(reason)); // the user keeps every edit
+    else
+        ed.save_line = saved_message(ed);
+}
+
+void editor_draw(editor &ed)
+{
+    const int rows = get_screen_rows(), cols = get_screen_cols();
+    const auto urows = static_cast<unsigned>(rows), ucols = static_cast<unsigned>(cols);
     screen_setcolor(0);
     screen_clear();
-    draw_page(&cursor, view, rows, cols, compare_on() ? item_predicate(compare_differs) : item_predicate());
-    tools_draw(static_cast<int>(rows), static_cast<int>(cols));
-    const std::string &bottom = save_line.empty() ? compare_bottom_line() : save_line;
+    draw_page(&ed.cursor, ed.view, urows, ucols,
+              compare_on(ed) ? item_predicate([&ed](const menu_item *it) { return compare_differs(ed, it); })
+                             : item_predicate());
+    if (ed.open_box)
+        ed.open_box->draw(ed, rows, cols);
+    const std::string &bottom = ed.save_line.empty() ? compare_bottom_line(ed) : ed.save_line;
     if (!bottom.empty())
-        draw_bottom_line(bottom, static_cast<int>(rows), static_cast<int>(cols), colour::TITLE);
-    place_page_cursor(&cursor, view, rows, cols);
-    if (save_line.empty())
-        tools_place_cursor(static_cast<int>(rows), static_cast<int>(cols));
-    if (popup.open)
-        popup_show(popup.title.c_str(), "%s", popup.text.c_str()); // refreshes
+        draw_bottom_line(bottom, rows, cols, colour::TITLE);
+    place_page_cursor(&ed.cursor, ed.view, urows, ucols);
+    if (ed.save_line.empty() && ed.open_box)
+        ed.open_box->place_cursor(rows, cols);
+    if (ed.popup)
+        ed.popup->draw(ed, rows, cols); // refreshes
     else
         screen_refresh();
 }
 
-void proc_key()
+void editor_read_key(editor &ed)
 {
     const unsigned events = screen_event_count;
-    int key = static_cast<int>(get_key());
-    // A resized or retaken screen is no key: a popup, a box and the save
-    // line are only drawn again.
-    const bool event = screen_event_count != events;
-    if (popup.open) {
-        if (event)
-            return;
-        if (key == KEY_CTRL_L)
-            action_key(key);
-        else if (!popup.question)
-            popup.open = false;
-        else if (key == key::ENTER || key == key::ESC)
-            answer_tuning(key == key::ENTER);
-        else if (key == key::CTRL_Q || key == 'q' || key == 'Q')
-            finished = 1; // nothing is edited yet
-        else
-            speaker_beep();
+    const int key = static_cast<int>(get_key());
+    // A resized or retaken screen is no key: a popup, a box and the last
+    // row are only drawn again.
+    if (screen_event_count != events &&
+        (ed.popup || ed.open_box || !ed.save_line.empty() || !compare_bottom_line(ed).empty()))
         return;
-    }
-    if (event && (tools_open_box() != tool_box::none || !save_line.empty() || !compare_bottom_line().empty()))
-        return;
-    action_key(key);
+    editor_key(ed, key);
 }
 
-int16_t action_key(int key)
+bool editor_key(editor &ed, int key)
 {
-    save_line.clear();
-    compare_key_seen();
-    if (key == KEY_CTRL_L) {
-        screen_repaint();
-        return 1;
+    ed.save_line.clear();
+    ed.compare.note.clear();
+    // The screen's keys act whatever is open.
+    if (const key_binding *b = keymap_row(key); b && b->scope == key_scope::screen) {
+        b->act(ed, key);
+        return true;
     }
-    // One way for every key: to the open box unless it leaves the key to
-    // the driver, else quit and save, else the tools' page keys, else the page.
-    if (tools_open_box() != tool_box::none && !tools_box_passes(key))
-        return tools_box_key(key);
-    if (is_global_key(key))
-        return global_key(key);
-    if (browsing() && tools_page_key(key))
-        return 1;
-    return menu_key(&cursor, key) ? 1 : 0;
+    // The popup, else the open box; a box that closes goes only once its
+    // key is done (it may have opened another in its place).
+    if (std::unique_ptr<box> &slot = ed.popup ? ed.popup : ed.open_box) {
+        std::unique_ptr<box> *const where = &slot;
+        std::unique_ptr<box> running = std::move(slot);
+        const key_result r = running->key(ed, key);
+        if (r != key_result::closed && !*where)
+            *where = std::move(running);
+        if (r != key_result::passed)
+            return true;
+    }
+    if (keymap_key(ed, key))
+        return true;
+    return menu_key(&ed.cursor, key) != 0;
 }

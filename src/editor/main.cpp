@@ -8,10 +8,9 @@
 #include <string>
 
 #include "editor.h"
-#include "page_builders.h"
+#include "keymap.h"
 #include "keyboard.h"
 #include "screen.h"
-#include "popup.h"
 #include "startup_phases.h"
 #include "fatal.h"
 
@@ -21,43 +20,6 @@ constexpr const char *PROGRAM = "creature-editor";
 
 constexpr const char *USAGE = "Usage: creature-editor [--compare OTHER] [FILE]\n"
                               "       creature-editor --help | --version\n";
-
-// The keys as the manual page and the README list them.
-constexpr struct {
-    const char *keys;
-    const char *action;
-} KEYS[] = {
-    {"Up Down Left Right", "move to the neighbouring item"},
-    {"PageUp PageDown", "six items up or down the columns"},
-    {"Home End", "first or last item of the page"},
-    {"Enter", "open a page, switch a flag, start typing a number, open\n"
-              "a choice list; in a list or while typing: commit"},
-    {"Esc Backspace Delete", "back to the parent page; in a list: close it unchanged"},
-    {"0-9 -", "while typing a number: digits and the sign"},
-    {"Backspace Delete", "while typing: remove the last character"},
-    {"Esc", "while typing: drop the typed text"},
-    {"/", "search values and pages by words of their names; Enter\n"
-          "goes there, Esc closes"},
-    {"n N", "the next or previous match of the last search"},
-    {"?", "a box about the current item; any key closes it"},
-    {"c", "the list of changes: Enter goes there, u puts back the\n"
-          "loaded value, Esc closes"},
-    {"t", "the value for every creature, or its column of a table,\n"
-          "with bars: Enter sets a row, o orders by value, Esc\n"
-          "closes"},
-    {"] [", "with --compare: the next or previous difference"},
-    {">", "with --compare: take OTHER's value for the current item"},
-    {"d", "with --compare: the list of differences: Enter goes\n"
-          "there, > takes OTHER's value, Esc closes"},
-    {"u", "undo the last edit, on whatever page it was"},
-    {"Ctrl-R", "redo what u took back"},
-    {"s S Ctrl-S", "save creature.new and say so on the last row (a number\n"
-                   "still being typed is not saved yet)"},
-    {"q Q Ctrl-Q", "quit at once, without saving and without asking"},
-    {"Ctrl-G", "set the terminal up afresh and redraw the whole screen"},
-    {"Ctrl-L", "redraw the whole screen"},
-    {"Ctrl-Z", "suspend: the terminal goes back to the shell until fg"},
-};
 
 constexpr const char *FILES = "Files:\n"
                               "  creature.txt   the original: the file edited when no FILE is given,\n"
@@ -80,17 +42,7 @@ std::string help_text()
             "  --compare OTHER  hold the creature file OTHER beside FILE, read-only\n"
             "  --               end of the options: FILE may then start with '-'\n"
             "\nKeys:\n";
-    constexpr size_t width = 24;
-    for (const auto &k : KEYS) {
-        std::string line = std::string("  ") + k.keys;
-        line.resize(width, ' ');
-        for (const char *p = k.action; *p; ++p) {
-            line += *p;
-            if (*p == '\n')
-                line.append(width, ' ');
-        }
-        text += line + "\n";
-    }
+    text += keymap_help();
     text += std::string("\n") + FILES +
             "\nExit status: 0 after the quit key, 1 when FILE or OTHER cannot be read,\n"
             "OTHER differs from FILE outside its numbers, or on a fatal error, 2 for\n"
@@ -117,7 +69,7 @@ std::string help_text()
 
 // Reads the command line before anything else runs, so that --help and
 // --version answer without a terminal and a wrong option touches nothing.
-void parse_command_line(int argc, char **argv)
+void parse_command_line(editor &ed, int argc, char **argv)
 {
     const char *file = nullptr;
     const char *other = nullptr;
@@ -153,9 +105,9 @@ void parse_command_line(int argc, char **argv)
         }
     }
     if (file)
-        set_editor_file(file);
+        set_editor_file(ed, file);
     if (other)
-        set_compare_file(other);
+        set_compare_file(ed, other);
 }
 
 } // namespace
@@ -167,10 +119,11 @@ int main(int argc, char **argv)
     // heap keeps them rather than shrinking and growing (and faulting its
     // pages in afresh) on every key.
     mallopt(M_TRIM_THRESHOLD, 16 << 20);
-    parse_command_line(argc, argv);
-    load();
+    editor ed;
+    parse_command_line(ed, argc, argv);
+    editor_load(ed);
     startup_mark(startup_phase::load);
-    start_editing();
+    start_editing(ed);
     startup_mark(startup_phase::root);
     input_init();
     // Checked only now: a run without any terminal is refused by input_init
@@ -179,11 +132,11 @@ int main(int argc, char **argv)
         die("creature-editor: standard output is not a terminal");
     screen_init();
     startup_mark(startup_phase::terminal);
-    show_start_notices();
-    while (!finished) {
-        draw_scr();
+    show_start_notices(ed);
+    while (!ed.finished) {
+        editor_draw(ed);
         startup_mark(startup_phase::frame);
-        proc_key();
+        editor_read_key(ed);
     }
     screen_done();
     input_done();

@@ -15,7 +15,7 @@ from editor import (CREATURES, CUT_MARK, HEIGHT, RECORD, ROOT_TITLE, START_TIMEO
                     STEP_TIMEOUT, Editor, EditorTest, changed_numbers, editor_bin,
                     parse_screen, split_numbers)
 from harness import Pane, wait_until  # noqa: E402
-from test_tools import box_title, list_rows, set_number, wait_box, wait_no_box  # noqa: E402
+from test_boxes import box_title, list_rows, set_number, wait_box, wait_no_box  # noqa: E402
 
 HEALTH = 5  # record offset of a creature's health
 ARCHER = CREATURES.index("Archer")
@@ -169,6 +169,29 @@ class Compare(EditorTest):
         self.assertNotEqual(differs.attrs, current.attrs)
         pane.send("q")
         self.assertEqual(pane.wait_exit(timeout=STEP_TIMEOUT), 0)
+
+
+    def test_the_box_about_an_item_lists_the_compare_keys_only_when_comparing(self):
+        """The ? box's keys are the keymap's: t always, ] [ > d with --compare."""
+        always = ["Enter edit or open", "Esc back", "/ search", "n N next or previous match", "? this box",
+                  "c changes", "t across creatures", "u undo", "Ctrl-R redo", "s save", "q quit"]
+        comparing = ["] [ next or previous difference", "> take other's value", "d differences"]
+        for argv, shown, hidden in (([editor_bin()], always, comparing),
+                                    ([editor_bin(), "--compare", "other.txt"], always + comparing, [])):
+            with self.subTest(argv=argv[1:]):
+                ed = self.editor(argv=argv)
+                ed.open_root_entry(0)
+                ed.key("?")
+                screen = wait_box(ed, "About this")
+                text = "\n".join(line.strip("\u2502 ") for line in screen.split("\n"))
+                keys = text[text.index("Keys: "):text.index("Any key closes this box.")]
+                items = [i.strip() for i in re.split(r" {3}|\n", keys[len("Keys: "):]) if i.strip()]
+                self.assertEqual(sorted(i for i in items if i in shown), sorted(shown), text)
+                for item in hidden:
+                    self.assertNotIn(item, items, text)
+                ed.key("q")
+                wait_no_box(ed)
+                self.assertEqual(ed.quit(), 0)
 
 
 class Untidy(EditorTest):

@@ -13,7 +13,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from editor import ROOT_TITLE, EditorTest, editor_bin  # noqa: E402
-from test_tools import box_title, list_rows, wait_box  # noqa: E402
+from test_boxes import box_title, list_rows, wait_box  # noqa: E402
 
 HEALTH = "creature-variables/basic-stats-for-wizard/health"
 STRENGTH = "creature-variables/basic-stats-for-wizard/strength"

@@ -122,12 +122,13 @@ TEST(QuotedMessages, TheToolEscapesEveryKindOfInputItQuotes)
 
 TEST(QuotedMessages, TheEditorNamesItsFilesEscaped)
 {
-    set_editor_file("dir\x1b[2J\xFF/cre\nature.txt");
-    EXPECT_EQ(editor_file(), "dir\\x1b[2J\\xff/cre\\nature.txt");
-    EXPECT_EQ(editor_output(), "dir\\x1b[2J\\xff/creature.new");
-    set_editor_file("creature.txt");
-    EXPECT_EQ(editor_file(), "creature.txt");
-    EXPECT_EQ(editor_output(), "creature.new");
+    editor ed;
+    set_editor_file(ed, "dir\x1b[2J\xFF/cre\nature.txt");
+    EXPECT_EQ(editor_file(ed), "dir\\x1b[2J\\xff/cre\\nature.txt");
+    EXPECT_EQ(editor_output(ed), "dir\\x1b[2J\\xff/creature.new");
+    set_editor_file(ed, "creature.txt");
+    EXPECT_EQ(editor_file(ed), "creature.txt");
+    EXPECT_EQ(editor_output(ed), "creature.new");
 }
 
 } // namespace

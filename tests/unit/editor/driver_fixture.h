@@ -1,9 +1,13 @@
-// The editor as main() leaves it, for the tests that press the driver's keys:
-// a scratch directory, a store loaded from a small file of our own, the tree
-// and the cursor on the root page.
+// The editor as main() leaves it, for the tests that press the editor's keys:
+// a scratch directory, an editor over a store loaded from a small file of our
+// own, the tree and the cursor on the root page.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
 
 #include <filesystem>
 #include <fstream>
@@ -71,32 +75,45 @@ protected:
         std::filesystem::remove_all(dir);
     }
 
-    // A fresh store, tree and cursor, as main() leaves them, and no save yet.
+    // A fresh editor as main() leaves it, and no save yet.
     void reset()
     {
         std::filesystem::remove("creature.new");
-        open_file_name(edited, "creature.txt");
-        ASSERT_EQ(open_file_load_text(edited, sample_file()), "");
-        start_editing();
-        root = edited.tree->root;
-        finished = 0;
+        ed = std::make_unique<editor>();
+        open_file_name(ed->file, "creature.txt");
+        ASSERT_EQ(open_file_load_text(ed->file, sample_file()), "");
+        start_editing(*ed);
+        root = ed->file.tree->root;
     }
 
     void keys(std::initializer_list<int> codes)
     {
         for (int c : codes)
-            action_key(c);
+            editor_key(*ed, c);
+    }
+    // The open box by its type's name ("search_box"), "" for none.
+    std::string open_box() const
+    {
+        if (!ed->open_box)
+            return "";
+        const box &b = *ed->open_box;
+        int status = 0;
+        char *name = abi::__cxa_demangle(typeid(b).name(), nullptr, nullptr, &status);
+        std::string s = status == 0 ? name : typeid(b).name();
+        std::free(name);
+        return s.substr(s.rfind(':') + 1);
     }
     // Creatures -> Wizard -> basic stats, cursor on the value of "Health".
     void open_health()
     {
         keys({13, 13});
-        ASSERT_STREQ(cursor.page->title, "Basic stats for Wizard");
-        ASSERT_EQ(cursor.page->items[cursor.item]->value.slot, &edited.store.data.values[5]);
+        ASSERT_STREQ(ed->cursor.page->title, "Basic stats for Wizard");
+        ASSERT_EQ(ed->cursor.page->items[ed->cursor.item]->value.slot, &ed->file.store.data.values[5]);
     }
 
     std::string prefix;
     std::filesystem::path old_dir, dir;
+    std::unique_ptr<editor> ed;
     menu_page *root = nullptr;
 };
 

@@ -1,4 +1,4 @@
-// The driver's global keys act in every state of the menu engine.
+// The editor's global keys act in every state of the menu engine.
 #include <gtest/gtest.h>
 #include <slang.h>
 
@@ -38,9 +38,9 @@ TEST_F(Driver, QuitKeysEndTheLoopInEveryStateWithoutSaving)
             SCOPED_TRACE(std::string(s.name) + ", key " + std::to_string(quit));
             reset();
             for (int c : s.setup)
-                action_key(c);
-            EXPECT_EQ(action_key(quit), 1);
-            EXPECT_EQ(finished, 1);
+                editor_key(*ed, c);
+            EXPECT_TRUE(editor_key(*ed, quit));
+            EXPECT_TRUE(ed->finished);
             EXPECT_FALSE(fs::exists("creature.new"));
         }
     }
@@ -50,16 +50,16 @@ TEST_F(Driver, SaveWhileTypingWritesTheOldValueAndKeepsTheEditOpen)
 {
     open_health();
     keys({13, 127, 127, 127, 127, '4', '2'});
-    ASSERT_STREQ(cursor.edit_value, "42");
+    ASSERT_STREQ(ed->cursor.edit_value, "42");
     for (int save_key : {19, int{'S'}, int{'s'}}) {
         SCOPED_TRACE(save_key);
-        EXPECT_EQ(action_key(save_key), 1);
+        EXPECT_TRUE(editor_key(*ed, save_key));
         EXPECT_EQ(saved_number(5), "1005");
-        EXPECT_EQ(cursor.item_open, 1);
-        EXPECT_STREQ(cursor.edit_value, "42");
+        EXPECT_EQ(ed->cursor.item_open, 1);
+        EXPECT_STREQ(ed->cursor.edit_value, "42");
     }
     keys({13, 's'});
-    EXPECT_EQ(edited.store.data.values[5], 42);
+    EXPECT_EQ(ed->file.store.data.values[5], 42);
     EXPECT_EQ(saved_number(5), "42");
 }
 
@@ -67,12 +67,12 @@ TEST_F(Driver, SaveWithAChoiceListOpenLeavesTheListOpen)
 {
     // Creatures -> Wizard -> Up to the "Daily life" sibling -> "Primary job".
     keys({13, 13, SL_KEY_UP, 13});
-    ASSERT_STREQ(cursor.page->title, "Daily life for Wizard");
+    ASSERT_STREQ(ed->cursor.page->title, "Daily life for Wizard");
     keys({13, SL_KEY_DOWN});
-    ASSERT_EQ(cursor.item_open, 1);
+    ASSERT_EQ(ed->cursor.item_open, 1);
     keys({'S'});
-    EXPECT_EQ(cursor.item_open, 1);
-    EXPECT_EQ(cursor.choicen, 1);
+    EXPECT_EQ(ed->cursor.item_open, 1);
+    EXPECT_EQ(ed->cursor.choicen, 1);
     EXPECT_EQ(saved_number(1), "4");
     keys({13, 's'});
     EXPECT_EQ(saved_number(1), "1"); // list index 1 is the job of bit 0
@@ -90,8 +90,8 @@ TEST_F(Driver, OtherLettersAreNotGlobal)
 {
     for (int key : {'x', 'a', 'w', 'W', 'd'}) {
         SCOPED_TRACE(key);
-        EXPECT_EQ(action_key(key), 0);
-        EXPECT_EQ(finished, 0);
+        EXPECT_FALSE(editor_key(*ed, key));
+        EXPECT_FALSE(ed->finished);
     }
     EXPECT_FALSE(fs::exists("creature.new"));
 }

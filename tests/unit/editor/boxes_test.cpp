@@ -1,18 +1,19 @@
-// The editor's tools through the driver's keys: search, the box about an
-// item, the list of changes, undo and redo, the line a save leaves, and the
-// box of one value across the creatures (t).
+// The editor's boxes through its keys: search, the box about an item, the
+// list of changes, undo and redo, the line a save leaves, and the box of one
+// value across the creatures (t).
 #include <gtest/gtest.h>
 #include <slang.h>
 
 #include <filesystem>
+#include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "boxes.h"
 #include "codes.h"
-#include "editor.h"
 #include "driver_fixture.h"
+#include "editor.h"
 #include "page_builders.h"
 #include "search.h"
 #include "value_index.h"
@@ -26,17 +27,17 @@ constexpr int ENTER = 13, ESC = 27, DEL = 127, CTRL_Q = 17, CTRL_S = 19, CTRL_R 
 
 using driver_test::saved_number;
 
-class Tools : public driver_test::EditorFixture {
+class Boxes : public driver_test::EditorFixture {
 protected:
-    Tools() : EditorFixture("tools_test_") {}
+    Boxes() : EditorFixture("boxes_test_") {}
 
     void type(const std::string &text)
     {
         for (char c : text)
-            action_key(static_cast<unsigned char>(c));
+            editor_key(*ed, static_cast<unsigned char>(c));
     }
-    const menu_item *current() const { return cursor.page->items[cursor.item]; }
-    std::string title() const { return cursor.page->title; }
+    const menu_item *current() const { return ed->cursor.page->items[ed->cursor.item]; }
+    std::string title() const { return ed->cursor.page->title; }
     // From a number's value: its text replaced by digits, committed.
     void retype(const std::string &digits)
     {
@@ -46,21 +47,21 @@ protected:
     }
     void to_root()
     {
-        for (int i = 0; i < 4 && cursor.page != root; ++i)
+        for (int i = 0; i < 4 && ed->cursor.page != root; ++i)
             keys({ESC});
-        ASSERT_EQ(cursor.page, root);
+        ASSERT_EQ(ed->cursor.page, root);
     }
     // The screen as the main loop draws it, at 80 x 25.
     std::string screen_row(int row)
     {
         vscreen::Screen s(25, 80);
-        draw_scr();
+        editor_draw(*ed);
         return vscreen::text(row, 0, 80);
     }
     std::string screen_text()
     {
         vscreen::Screen s(25, 80);
-        draw_scr();
+        editor_draw(*ed);
         std::string all;
         for (int r = 0; r < 25; ++r)
             all += vscreen::text(r, 0, 80) + "\n";
@@ -80,7 +81,7 @@ protected:
     std::vector<box_line> column_box()
     {
         vscreen::Screen s(25, 80);
-        draw_scr();
+        editor_draw(*ed);
         std::vector<box_line> lines;
         for (int y = 2; y <= 22; ++y) {
             std::istringstream words(vscreen::text(y, 2, 76));
@@ -101,60 +102,60 @@ protected:
     static std::string health_of(int creature) { return std::to_string(1000 + CREATURE_RECORD * creature + 5); }
 };
 
-TEST_F(Tools, SearchJumpsToTheValueAndEscFromThereGoesToItsParent)
+TEST_F(Boxes, SearchJumpsToTheValueAndEscFromThereGoesToItsParent)
 {
     keys({'/'});
-    ASSERT_EQ(tools_open_box(), tool_box::search);
+    ASSERT_EQ(open_box(), "search_box");
     type("imp healtx");
     keys({DEL});
     type("h");
     EXPECT_NE(screen_row(24).find("/imp health"), std::string::npos) << screen_row(24);
     EXPECT_NE(screen_text().find("Creature variables > Basic stats for Imp > Health"), std::string::npos);
     keys({ENTER});
-    EXPECT_EQ(tools_open_box(), tool_box::none);
+    EXPECT_EQ(open_box(), "");
     EXPECT_EQ(title(), "Basic stats for Imp");
-    EXPECT_EQ(current()->value.slot, &edited.store.data.values[CREATURE_RECORD * 22 + 5]);
+    EXPECT_EQ(current()->value.slot, &ed->file.store.data.values[CREATURE_RECORD * 22 + 5]);
     keys({ESC});
     EXPECT_EQ(title(), "Creature variables");
 }
 
-TEST_F(Tools, InTheSearchLetterKeysAreTextAndOnlyCtrlQAndCtrlSAreGlobal)
+TEST_F(Boxes, InTheSearchLetterKeysAreTextAndOnlyCtrlQAndCtrlSAreGlobal)
 {
     keys({'/'});
     type("qsQS?cun/");
-    EXPECT_EQ(finished, 0);
+    EXPECT_FALSE(ed->finished);
     EXPECT_FALSE(fs::exists("creature.new"));
     EXPECT_NE(screen_row(24).find("/qsQS?cun/"), std::string::npos);
     EXPECT_NE(screen_text().find("No match"), std::string::npos);
     keys({ENTER}); // nothing to jump to
-    EXPECT_EQ(tools_open_box(), tool_box::search);
-    EXPECT_EQ(edited.tree->beeps, 1u);
+    EXPECT_EQ(open_box(), "search_box");
+    EXPECT_EQ(ed->file.tree->beeps, 1u);
     keys({CTRL_S});
     EXPECT_TRUE(fs::exists("creature.new"));
-    EXPECT_EQ(tools_open_box(), tool_box::search);
+    EXPECT_EQ(open_box(), "search_box");
     keys({CTRL_Q});
-    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(ed->finished);
 }
 
-TEST_F(Tools, EscClosesTheSearchWithNothingChanged)
+TEST_F(Boxes, EscClosesTheSearchWithNothingChanged)
 {
     open_health();
     keys({SL_KEY_DOWN});
-    menu_page *const page = cursor.page;
-    const int item = cursor.item;
+    menu_page *const page = ed->cursor.page;
+    const int item = ed->cursor.item;
     keys({'/'});
     type("troll");
     keys({SL_KEY_DOWN, SL_KEY_NPAGE, ESC});
-    EXPECT_EQ(tools_open_box(), tool_box::none);
-    EXPECT_EQ(cursor.page, page);
-    EXPECT_EQ(cursor.item, item);
+    EXPECT_EQ(open_box(), "");
+    EXPECT_EQ(ed->cursor.page, page);
+    EXPECT_EQ(ed->cursor.item, item);
     // n and N have no search to follow.
     keys({'n', 'N'});
-    EXPECT_EQ(cursor.page, page);
-    EXPECT_EQ(edited.tree->beeps, 2u);
+    EXPECT_EQ(ed->cursor.page, page);
+    EXPECT_EQ(ed->file.tree->beeps, 2u);
 }
 
-TEST_F(Tools, PageKeysInTheSearchTurnAWholePageOfRows)
+TEST_F(Boxes, PageKeysInTheSearchTurnAWholePageOfRows)
 {
     const search_index index = page_search();
     const std::vector<size_t> found = search_matches(index, "imp");
@@ -173,10 +174,10 @@ TEST_F(Tools, PageKeysInTheSearchTurnAWholePageOfRows)
     EXPECT_NE(first_row().find(search_display(index, found[0])), std::string::npos) << first_row();
     // The chosen row turned with the page: Enter opens the 22nd match.
     keys({SL_KEY_NPAGE, ENTER});
-    EXPECT_EQ(cursor.page, named_page_of(root, index.rows[found[SHOWN]].page));
+    EXPECT_EQ(ed->cursor.page, named_page_of(root, index.rows[found[SHOWN]].page));
 }
 
-TEST_F(Tools, NAndShiftNWalkTheMatchesOfTheLastSearch)
+TEST_F(Boxes, NAndShiftNWalkTheMatchesOfTheLastSearch)
 {
     keys({'/'});
     type("strength");
@@ -196,30 +197,30 @@ TEST_F(Tools, NAndShiftNWalkTheMatchesOfTheLastSearch)
     EXPECT_NE(last, first);
 }
 
-TEST_F(Tools, TheNewKeysActOnlyWithNoEditOpen)
+TEST_F(Boxes, TheNewKeysActOnlyWithNoEditOpen)
 {
     open_health();
     keys({ENTER}); // typing "1005"
     type("/?cunN");
     keys({CTRL_R});
-    EXPECT_EQ(tools_open_box(), tool_box::none);
-    EXPECT_STREQ(cursor.edit_value, "1005");
+    EXPECT_EQ(open_box(), "");
+    EXPECT_STREQ(ed->cursor.edit_value, "1005");
     keys({ESC, SL_KEY_UP, ENTER, ENTER}); // Daily life, list of jobs open
     ASSERT_EQ(title(), "Daily life for Wizard");
-    ASSERT_TRUE(cursor.item_open);
+    ASSERT_TRUE(ed->cursor.item_open);
     type("/?cunN");
-    EXPECT_EQ(tools_open_box(), tool_box::none);
-    EXPECT_TRUE(cursor.item_open);
-    EXPECT_EQ(cursor.choicen, 0);
+    EXPECT_EQ(open_box(), "");
+    EXPECT_TRUE(ed->cursor.item_open);
+    EXPECT_EQ(ed->cursor.choicen, 0);
 }
 
-TEST_F(Tools, TheBoxAboutAValueClosesOnAnyKeyThatDoesNothingElse)
+TEST_F(Boxes, TheBoxAboutAValueClosesOnAnyKeyThatDoesNothingElse)
 {
     open_health();
-    const size_t filled = edited.tree->pages_filled;
+    const size_t filled = ed->file.tree->pages_filled;
     keys({'?'});
-    ASSERT_EQ(tools_open_box(), tool_box::about);
-    EXPECT_EQ(edited.tree->pages_filled, filled) << "the box read the names, not the other pages";
+    ASSERT_EQ(open_box(), "about_box");
+    EXPECT_EQ(ed->file.tree->pages_filled, filled) << "the box read the names, not the other pages";
     const std::string shown = screen_text();
     for (const char *line : {"Creature variables > Basic stats for Wizard > Health",
                              "Path: creature-variables/basic-stats-for-wizard/health",
@@ -228,30 +229,94 @@ TEST_F(Tools, TheBoxAboutAValueClosesOnAnyKeyThatDoesNothingElse)
                              "creature-tool set creature-variables/basic-stats-for-wizard/health=1005"})
         EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
     keys({'q'});
-    EXPECT_EQ(finished, 0);
-    EXPECT_EQ(tools_open_box(), tool_box::none);
+    EXPECT_FALSE(ed->finished);
+    EXPECT_EQ(open_box(), "");
     keys({'?', SL_KEY_DOWN});
-    EXPECT_EQ(current()->value.slot, &edited.store.data.values[5]) << "the key only closed the box";
+    EXPECT_EQ(current()->value.slot, &ed->file.store.data.values[5]) << "the key only closed the box";
     keys({'q'});
-    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(ed->finished);
 }
 
-TEST_F(Tools, TheBoxAboutAFlagNamesThatFlagOfItsMask)
+TEST_F(Boxes, EachBoxKeepsOrPassesTheQuitKeys)
+{
+    // The search takes letters as text; the lists leave quit and save to the
+    // keymap; the box about an item closes on any key.
+    struct pass_case {
+        int opener;
+        int key;
+        const char *box;
+        bool quits;
+    };
+    const pass_case cases[] = {
+        {'/', 'q', "search_box", false}, {'/', CTRL_Q, "search_box", true},
+        {'c', 'q', "changes_box", true}, {'c', 'Q', "changes_box", true},
+        {'t', 'q', "table_box", true},   {'t', CTRL_Q, "table_box", true},
+        {'?', 'q', "about_box", false},  {'?', CTRL_Q, "about_box", false},
+    };
+    for (const pass_case &c : cases) {
+        SCOPED_TRACE(std::string(c.box) + ", key " + std::to_string(c.key));
+        reset();
+        open_health();
+        keys({c.opener});
+        ASSERT_EQ(open_box(), c.box);
+        keys({c.key});
+        EXPECT_EQ(ed->finished, c.quits);
+    }
+}
+
+TEST_F(Boxes, TheQuestionAtStartTakesOnlyItsAnswersAndTheQuitKeys)
+{
+    // creature.new beside creature.txt with one value of its own: the
+    // question over the first frame, until Enter or Esc answers it.
+    std::string tuning = driver_test::sample_file();
+    tuning.replace(tuning.find("\t1005\r"), 6, "\t42\r");
+    struct answer_case {
+        int key;
+        bool asked_after, quits;
+        int32_t health; // the Wizard's, once answered
+    };
+    const answer_case cases[] = {
+        {'s', true, false, 0},    {'x', true, false, 0},     {DEL, true, false, 0},
+        {'q', true, true, 0},     {CTRL_Q, true, true, 0},   {ENTER, false, false, 42},
+        {ESC, false, false, 1005},
+    };
+    for (const answer_case &c : cases) {
+        SCOPED_TRACE(c.key);
+        {
+            std::ofstream("creature.txt", std::ios::binary) << driver_test::sample_file();
+            std::ofstream("creature.new", std::ios::binary) << tuning;
+        }
+        ed = std::make_unique<editor>();
+        editor_load(*ed);
+        start_editing(*ed);
+        show_start_notices(*ed);
+        ASSERT_TRUE(ed->popup);
+        keys({c.key});
+        EXPECT_EQ(static_cast<bool>(ed->popup), c.asked_after);
+        EXPECT_EQ(ed->finished, c.quits);
+        EXPECT_EQ(driver_test::read_file("creature.new"), tuning) << "nothing saved";
+        if (!c.asked_after) {
+            EXPECT_EQ(ed->file.store.data.values[5], c.health);
+        }
+    }
+}
+
+TEST_F(Boxes, TheBoxAboutAFlagNamesThatFlagOfItsMask)
 {
     open_health();
     keys({SL_KEY_UP, ENTER}); // Daily life
     ASSERT_EQ(title(), "Daily life for Wizard");
-    menu_page *const page = cursor.page;
+    menu_page *const page = ed->cursor.page;
     // The third and the last "Not do" flag: each of the mask's 15 flags
-    // shows the same number, the box names the one under the cursor.
+    // shows the same number, the box names the one under the ed->cursor.
     for (int flag : {2, JOBNOTDO_FLAGS - 1}) {
         SCOPED_TRACE(flag);
         for (int k = 0; k < page->nitems; ++k)
-            if (page->items[k]->value.slot == &edited.store.data.jobnotdo[flag])
-                cursor.item = k;
-        ASSERT_EQ(current()->value.slot, &edited.store.data.jobnotdo[flag]);
+            if (page->items[k]->value.slot == &ed->file.store.data.jobnotdo[flag])
+                ed->cursor.item = k;
+        ASSERT_EQ(current()->value.slot, &ed->file.store.data.jobnotdo[flag]);
         keys({'?'});
-        ASSERT_EQ(tools_open_box(), tool_box::about);
+        ASSERT_EQ(open_box(), "about_box");
         const std::string shown = screen_text();
         const std::string name = current()->name;
         EXPECT_NE(shown.find("Not do\" jobs > " + name), std::string::npos) << shown;
@@ -262,27 +327,27 @@ TEST_F(Tools, TheBoxAboutAFlagNamesThatFlagOfItsMask)
     }
 }
 
-TEST_F(Tools, TheBoxAboutAChoiceListsItsLabelsWithTheirIndices)
+TEST_F(Boxes, TheBoxAboutAChoiceListsItsLabelsWithTheirIndices)
 {
     open_health();
-    menu_page *const page = cursor.page;
+    menu_page *const page = ed->cursor.page;
     for (int k = 0; k < page->nitems; ++k)
-        if (page->items[k]->value.slot == &edited.store.data.values[50]) // Usual Attack
-            cursor.item = k;
+        if (page->items[k]->value.slot == &ed->file.store.data.values[50]) // Usual Attack
+            ed->cursor.item = k;
     ASSERT_EQ(current()->type, itChoice);
     keys({'?'});
-    ASSERT_EQ(tools_open_box(), tool_box::about);
+    ASSERT_EQ(open_box(), "about_box");
     const std::string shown = screen_text();
     EXPECT_NE(shown.find("Labels: 0 None, 1 Melee, 2 Ranged"), std::string::npos) << shown;
 }
 
-TEST_F(Tools, UndoAndRedoAcrossPages)
+TEST_F(Boxes, UndoAndRedoAcrossPages)
 {
     open_health();
     retype("42");
     to_root();
     keys({SL_KEY_DOWN, ENTER});
-    menu_page *const rooms = cursor.page;
+    menu_page *const rooms = ed->cursor.page;
     const menu_item *room = current();
     ASSERT_EQ(room->type, itNumeric);
     const int32_t room_was = *room->value.slot;
@@ -291,41 +356,41 @@ TEST_F(Tools, UndoAndRedoAcrossPages)
     ASSERT_EQ(*room->value.slot, 7);
 
     keys({'u'});
-    EXPECT_EQ(cursor.page, rooms);
+    EXPECT_EQ(ed->cursor.page, rooms);
     EXPECT_EQ(current(), room);
     EXPECT_EQ(*room->value.slot, room_was);
     keys({'u'});
     EXPECT_EQ(title(), "Basic stats for Wizard");
-    EXPECT_EQ(current()->value.slot, &edited.store.data.values[5]);
-    EXPECT_EQ(edited.store.data.values[5], 1005);
+    EXPECT_EQ(current()->value.slot, &ed->file.store.data.values[5]);
+    EXPECT_EQ(ed->file.store.data.values[5], 1005);
     keys({'u'});
-    EXPECT_EQ(edited.tree->beeps, 1u) << "back at the file as loaded";
-    EXPECT_EQ(tools_change_count(), 0u);
+    EXPECT_EQ(ed->file.tree->beeps, 1u) << "back at the file as loaded";
+    EXPECT_EQ(change_count(*ed), 0u);
 
     keys({CTRL_R});
-    EXPECT_EQ(edited.store.data.values[5], 42);
+    EXPECT_EQ(ed->file.store.data.values[5], 42);
     keys({CTRL_R});
-    EXPECT_EQ(cursor.page, rooms);
+    EXPECT_EQ(ed->cursor.page, rooms);
     EXPECT_EQ(*room->value.slot, 7);
     keys({CTRL_R});
-    EXPECT_EQ(edited.tree->beeps, 2u);
+    EXPECT_EQ(ed->file.tree->beeps, 2u);
 
     // A new edit after an undo: nothing is left to redo.
     keys({'u', SL_KEY_END, ESC, ENTER, ENTER});
     ASSERT_EQ(title(), "Basic stats for Wizard");
     retype("9");
     keys({CTRL_R});
-    EXPECT_EQ(edited.tree->beeps, 3u);
+    EXPECT_EQ(ed->file.tree->beeps, 3u);
     EXPECT_EQ(*room->value.slot, room_was);
 }
 
-TEST_F(Tools, TheListOfChangesPutsALoadedValueBackAsAnEditUndoTakesBack)
+TEST_F(Boxes, TheListOfChangesPutsALoadedValueBackAsAnEditUndoTakesBack)
 {
     open_health();
     retype("42");
     keys({SL_KEY_UP, ENTER, ENTER, SL_KEY_DOWN, ENTER}); // Daily life: primary job 3 -> 1
     ASSERT_EQ(title(), "Daily life for Wizard");
-    ASSERT_EQ(edited.store.data.values[1], 1);
+    ASSERT_EQ(ed->file.store.data.values[1], 1);
     to_root();
     keys({SL_KEY_DOWN, ENTER});
     const menu_item *room = current();
@@ -333,7 +398,7 @@ TEST_F(Tools, TheListOfChangesPutsALoadedValueBackAsAnEditUndoTakesBack)
     to_root();
 
     keys({'c'});
-    ASSERT_EQ(tools_open_box(), tool_box::changes);
+    ASSERT_EQ(open_box(), "changes_box");
     const std::string shown = screen_text();
     const size_t health = shown.find("Basic stats for Wizard > Health");
     const size_t job = shown.find("Daily life for Wizard > Primary job");
@@ -342,30 +407,30 @@ TEST_F(Tools, TheListOfChangesPutsALoadedValueBackAsAnEditUndoTakesBack)
     EXPECT_LT(health, job) << "page order";
     EXPECT_NE(shown.find("1005 -> 42"), std::string::npos);
     EXPECT_NE(shown.find("Research -> Tunnel"), std::string::npos);
-    EXPECT_EQ(tools_change_count(), 3u);
+    EXPECT_EQ(change_count(*ed), 3u);
 
     keys({SL_KEY_DOWN, 'u'});
-    EXPECT_EQ(edited.store.data.values[1], 3);
-    EXPECT_EQ(tools_change_count(), 2u);
+    EXPECT_EQ(ed->file.store.data.values[1], 3);
+    EXPECT_EQ(change_count(*ed), 2u);
     EXPECT_EQ(screen_text().find("Primary job"), std::string::npos);
     keys({'s'}); // global in the list
     EXPECT_EQ(saved_number(1), "4");
     EXPECT_EQ(saved_number(5), "42");
-    EXPECT_EQ(tools_open_box(), tool_box::changes);
+    EXPECT_EQ(open_box(), "changes_box");
     keys({ENTER}); // the second row now: the room
-    EXPECT_EQ(tools_open_box(), tool_box::none);
+    EXPECT_EQ(open_box(), "");
     EXPECT_EQ(current(), room);
 
     keys({'u'}); // takes back the revert
     EXPECT_EQ(title(), "Daily life for Wizard");
-    EXPECT_EQ(edited.store.data.values[1], 1);
+    EXPECT_EQ(ed->file.store.data.values[1], 1);
     keys({'u', 'u', 'u', 'c'});
     EXPECT_NE(screen_text().find("No changes"), std::string::npos);
     keys({ESC});
-    EXPECT_EQ(tools_open_box(), tool_box::none);
+    EXPECT_EQ(open_box(), "");
 }
 
-TEST_F(Tools, ASaveSaysWhatItWroteUntilTheNextKey)
+TEST_F(Boxes, ASaveSaysWhatItWroteUntilTheNextKey)
 {
     const auto last_row_is = [this](const std::string &text) {
         const std::string want = text + std::string(80 - text.size(), ' ');
@@ -378,7 +443,7 @@ TEST_F(Tools, ASaveSaysWhatItWroteUntilTheNextKey)
     open_health();
     retype("42");
     keys({SL_KEY_DOWN, ENTER, '9'}); // typing into Strength
-    const long strength = current()->value.slot - edited.store.data.values;
+    const long strength = current()->value.slot - ed->file.store.data.values;
     const std::string was = std::to_string(1000 + strength);
     keys({'S'});
     last_row_is("Saved creature.new: 1 change; the number being typed is not saved yet");
@@ -389,11 +454,11 @@ TEST_F(Tools, ASaveSaysWhatItWroteUntilTheNextKey)
 }
 
 // The t box over the Wizard's health: 31 creatures in 21 rows of box.
-TEST_F(Tools, TheColumnBoxScrollsOneRowAtATimePastTheLastInView)
+TEST_F(Boxes, TheColumnBoxScrollsOneRowAtATimePastTheLastInView)
 {
     open_health();
     keys({'t'});
-    ASSERT_EQ(tools_open_box(), tool_box::table);
+    ASSERT_EQ(open_box(), "table_box");
     std::vector<box_line> rows = column_box();
     ASSERT_EQ(rows.size(), 21u);
     EXPECT_EQ(rows[0].value, health_of(0));
@@ -415,7 +480,7 @@ TEST_F(Tools, TheColumnBoxScrollsOneRowAtATimePastTheLastInView)
 
 // Ordered by value the row chosen stays chosen: after moving to it, and
 // after an edit that moves it to its place.
-TEST_F(Tools, TheColumnBoxByValueKeepsTheChosenRowAndSortsAnEditIn)
+TEST_F(Boxes, TheColumnBoxByValueKeepsTheChosenRowAndSortsAnEditIn)
 {
     open_health();
     keys({'t', SL_KEY_DOWN, SL_KEY_DOWN, SL_KEY_DOWN});
@@ -443,12 +508,12 @@ TEST_F(Tools, TheColumnBoxByValueKeepsTheChosenRowAndSortsAnEditIn)
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows[0], (box_line{third.name, "99999", true}));
     EXPECT_EQ(rows[1].value, health_of(30));
-    EXPECT_EQ(edited.store.data.values[CREATURE_RECORD * 3 + 5], 99999);
+    EXPECT_EQ(ed->file.store.data.values[CREATURE_RECORD * 3 + 5], 99999);
 }
 
 // A short file whose last creatures are missing, three creatures of one
 // health: by value the equal ones keep page order, the missing come last.
-TEST_F(Tools, TheColumnBoxByValueKeepsPageOrderAmongEqualsAndMissingValuesLast)
+TEST_F(Boxes, TheColumnBoxByValueKeepsPageOrderAmongEqualsAndMissingValuesLast)
 {
     std::istringstream lines(driver_test::sample_file());
     std::string text, line;
@@ -458,9 +523,9 @@ TEST_F(Tools, TheColumnBoxByValueKeepsPageOrderAmongEqualsAndMissingValuesLast)
                 line = "n" + std::to_string(k) + "\t5000\r";
         text += line + "\n";
     }
-    open_file_name(edited, "creature.txt");
-    ASSERT_EQ(open_file_load_text(edited, text), "");
-    start_editing();
+    open_file_name(ed->file, "creature.txt");
+    ASSERT_EQ(open_file_load_text(ed->file, text), "");
+    start_editing(*ed);
     open_health();
     keys({'t'});
     // The names in page order: the first 21 rows, then the last 21.

@@ -1,4 +1,4 @@
-"""The tools over the pages in the real program: the search and its jumps,
+"""The boxes over the pages in the real program: the search and its jumps,
 the box about the current item, the list of changes, undo and redo across
 pages, and the line that says what a save wrote."""
 

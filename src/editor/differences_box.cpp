@@ -1,0 +1,70 @@
+// The list of the values that differ from OTHER ('d' with --compare).
+#include <algorithm>
+
+#include "boxes.h"
+#include "codes.h"
+#include "column_draw.h"
+#include "editor.h"
+
+namespace {
+
+struct differences_box final : box {
+    list_scroll list;
+
+    key_result key(editor &ed, int key) override
+    {
+        if (is_global_key(key))
+            return key_result::passed;
+        if (is_close_key(key))
+            return key_result::closed;
+        compare_file &c = ed.compare;
+        switch (key) {
+        case key::ENTER:
+        case '>': {
+            if (c.diffs.empty()) {
+                refuse_key(ed);
+                return key_result::used;
+            }
+            const size_t k = static_cast<size_t>(std::clamp(list.selected, 0, static_cast<int>(c.diffs.size()) - 1));
+            const value_location e = ed.cat.values[c.diffs[k]];
+            if (key == '>') {
+                take_other(ed, e.item);
+                return key_result::used;
+            }
+            jump_to(ed, e.page, e.item);
+            c.note = count_note(c, k);
+            return key_result::closed;
+        }
+        default:
+            move_in_list(list, key, c.diffs.size());
+            return key_result::used;
+        }
+    }
+
+    void draw(const editor &ed, int rows, int cols) override
+    {
+        const compare_file &c = ed.compare;
+        const size_t n = c.diffs.size();
+        const std::string title =
+            n == 0 ? "Differences from " + c.other.input_shown
+                   : "Differences from " + c.other.input_shown + ": " + std::to_string(n) +
+                         (n == 1 ? " value" : " values") + ", this | other (Enter go to, > take)";
+        draw_fitted_list_box(
+            list, n,
+            [&ed](size_t k) {
+                const size_t v = ed.compare.diffs[k];
+                const menu_item *it = ed.cat.values[v].item;
+                return box_row{std::string(search_display(ed.cat.finder, ed.cat.row_of_value[v])),
+                               value_text(it) + " | " + other_text(ed, it)};
+            },
+            title, "No differences", rows, cols);
+    }
+};
+
+} // namespace
+
+void open_differences_box(editor &ed, int)
+{
+    find_differences(ed);
+    ed.open_box = std::make_unique<differences_box>();
+}
