@@ -119,10 +119,9 @@ void compare_load(const open_file &f)
         return;
     if (const std::string why = open_file_load(cmp.other); !why.empty())
         die("%s", why.c_str());
-    const std::string text = store_text_difference(f.store, f.input_shown, cmp.other.store, cmp.other.input_shown);
-    if (!text.empty())
+    if (const auto text = store_text_difference(f.store, f.input_shown, cmp.other.store, cmp.other.input_shown))
         die("creature-editor: cannot compare %s with %s: %s", f.input_shown.c_str(), cmp.other.input_shown.c_str(),
-            text.c_str());
+            text->c_str());
 }
 
 bool compare_on() { return cmp.on && tools.file; }

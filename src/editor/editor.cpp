@@ -162,7 +162,7 @@ void drop_tuning()
 void look_for_tuning()
 {
     struct stat st {};
-    open_file_name(tuning, "creature.new");
+    open_file_name(tuning, TUNING_FILE);
     if (stat(tuning.input.c_str(), &st) != 0 || !open_file_load(tuning).empty() || !tuning.original_store) {
         drop_tuning();
         return;
