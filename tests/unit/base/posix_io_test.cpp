@@ -101,6 +101,12 @@ TEST(PosixIo, WriteAllGoesOnThroughSignalsAndShortWrites)
 TEST(PosixIo, ReadsGoOnThroughSignalsAndStopWhereTheyShould)
 {
     const std::string bytes = pattern(300000);
+    // A writer cut off by a reader that stopped gets EPIPE, not the end of
+    // the test program.
+    struct sigaction ignore {}, old {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &old);
     for (const size_t most : {size_t(-1), bytes.size(), bytes.size() - 1}) {
         SCOPED_TRACE(most);
         int fds[2];
@@ -130,6 +136,8 @@ TEST(PosixIo, ReadsGoOnThroughSignalsAndStopWhereTheyShould)
             EXPECT_TRUE(got == bytes) << "read " << got.size() << " of " << bytes.size() << " bytes";
         }
     }
+
+    sigaction(SIGPIPE, &old, nullptr);
 
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);

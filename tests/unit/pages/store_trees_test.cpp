@@ -12,24 +12,10 @@
 #include "creature_store.h"
 #include "page_builders.h"
 #include "value_index.h"
+#include "store_text.h"
 
-namespace {
-
-std::string file_of(int first, int count)
-{
-    std::string text;
-    for (int k = 0; k < count; ++k)
-        text += "v\t" + std::to_string(first + k) + "\n";
-    return text;
-}
-
-bool load(creature_store &s, const std::string &text)
-{
-    std::string error;
-    return store_load_buffer(s, reinterpret_cast<const unsigned char *>(text.data()), text.size(), error);
-}
-
-} // namespace
+using test_support::file_of;
+using test_support::load;
 
 TEST(StoreTrees, TwoFilesAtOnceAndATreeOverEachStaysValid)
 {

@@ -9,24 +9,10 @@
 
 #include "creature_store.h"
 #include "text_diff.h"
+#include "store_text.h"
 
-namespace {
-
-std::string file_of(int first, int count)
-{
-    std::string text;
-    for (int k = 0; k < count; ++k)
-        text += "v\t" + std::to_string(first + k) + "\n";
-    return text;
-}
-
-bool load(creature_store &s, const std::string &text)
-{
-    std::string error;
-    return store_load_buffer(s, reinterpret_cast<const unsigned char *>(text.data()), text.size(), error);
-}
-
-} // namespace
+using test_support::file_of;
+using test_support::load;
 
 // Line and column of every number in the file as read, whatever its form,
 // also after edits that change its width.

@@ -818,12 +818,20 @@ TEST_F(StoreFiles, AFatalSignalDuringASaveLeavesNoTemporaryFile)
     write_file("creature.txt", input);
     store_test::load();
     store_test::named_temp_only(true);
+    // The first tick halfway through a save, once the file is being written
+    // under its temporary name rather than while the text is being made.
+    timeval before{}, after{};
+    gettimeofday(&before, nullptr);
+    ASSERT_EQ(store_test::save_now(), "");
+    gettimeofday(&after, nullptr);
+    const long save_us = (after.tv_sec - before.tv_sec) * 1000000L + (after.tv_usec - before.tv_usec);
     pid_t child = fork();
     ASSERT_GE(child, 0) << strerror(errno);
     if (child == 0) {
         signal(SIGALRM, SIG_DFL);
         itimerval every{};
-        every.it_value.tv_usec = 500;
+        every.it_value.tv_sec = save_us / 2 / 1000000;
+        every.it_value.tv_usec = std::max(500L, save_us / 2 % 1000000);
         every.it_interval.tv_usec = 500;
         setitimer(ITIMER_REAL, &every, nullptr);
         for (int i = 0; i < 100; ++i)
