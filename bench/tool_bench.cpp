@@ -55,7 +55,7 @@ bool tool_load(tool::creature_file &f, int times, benchmark::State &state)
         write_file(path, repeated_sample(times));
         written = times;
     }
-    if (std::string why = store_load_file(f.store, path, "creature.txt"); !why.empty()) {
+    if (std::string why = store_load_file(f.store, path, "creature.txt").why; !why.empty()) {
         state.SkipWithError(why.c_str());
         return false;
     }
@@ -271,7 +271,7 @@ const merge_files &merge_inputs()
 
 bool load_store(creature_store &s, const std::string &path, benchmark::State &state)
 {
-    if (std::string why = store_load_file(s, path, path); !why.empty()) {
+    if (std::string why = store_load_file(s, path, path).why; !why.empty()) {
         state.SkipWithError(why.c_str());
         return false;
     }

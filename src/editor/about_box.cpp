@@ -9,22 +9,12 @@
 #include "describe.h"
 #include "editor.h"
 #include "keymap.h"
+#include "posix_io.h"
+#include "shown_text.h"
+#include "text.h"
 
 namespace {
 
-std::string shell_word(const std::string &s)
-{
-    const bool plain = std::all_of(s.begin(), s.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
-               c == '-' || c == '_' || c == '.' || c == '=' || c == '#';
-    });
-    if (plain && !s.empty() && s[0] != '#')
-        return s;
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 // Whether creature-tool run without -f in this directory reads another file
 // than the one edited (FILE named another, or a creature.new stands beside
@@ -35,7 +25,7 @@ bool tool_reads_another(const std::string &input)
     struct stat a {}, b {};
     const bool has_a = stat(input.c_str(), &a) == 0, has_b = stat(by_default.c_str(), &b) == 0;
     if (has_a && has_b)
-        return a.st_dev != b.st_dev || a.st_ino != b.st_ino;
+        return !same_file(a, b);
     return has_a != has_b || (input.starts_with("./") ? input.substr(2) : input) != by_default;
 }
 
@@ -47,7 +37,7 @@ std::string file_option(const open_file &f)
     if (!tool_reads_another(f.input))
         return "";
     const bool printable = f.input_shown == f.input;
-    return "-f " + (printable ? shell_word(f.input) : f.input_shown) + " ";
+    return "-f " + (printable ? shell_quoted(f.input) : f.input_shown) + " ";
 }
 
 std::string trimmed(const char *label)
@@ -116,7 +106,7 @@ std::vector<std::string> about_value(editor &ed, const menu_item *it, const valu
     if (it->missing)
         lines.push_back("creature-tool cannot set it: not in the file");
     else
-        lines.push_back("creature-tool " + file_option(f) + "set " + shell_word(path + "=" + menu_value_text(it)));
+        lines.push_back("creature-tool " + file_option(f) + "set " + shell_quoted(path + "=" + menu_value_text(it)));
     return lines;
 }
 

@@ -42,10 +42,9 @@ void compare_load(compare_file &c, const open_file &f)
         return;
     if (const std::string why = open_file_load(c.other); !why.empty())
         die("%s", why.c_str());
-    const std::string text = store_text_difference(f.store, f.input_shown, c.other.store, c.other.input_shown);
-    if (!text.empty())
+    if (const auto text = store_text_difference(f.store, f.input_shown, c.other.store, c.other.input_shown))
         die("creature-editor: cannot compare %s with %s: %s", f.input_shown.c_str(), c.other.input_shown.c_str(),
-            text.c_str());
+            text->c_str());
 }
 
 bool compare_on(const editor &ed) { return ed.compare.on && ed.file.tree; }

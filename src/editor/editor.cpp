@@ -62,7 +62,7 @@ void look_for_tuning(editor &ed)
 {
     struct stat st {};
     auto f = std::make_unique<open_file>();
-    open_file_name(*f, "creature.new");
+    open_file_name(*f, TUNING_FILE);
     if (stat(f->input.c_str(), &st) != 0 || !open_file_load(*f).empty() || !f->original_store)
         return;
     open_file_build(*f);

@@ -5,9 +5,6 @@
 
 namespace {
 
-constexpr const char *OUTPUT_NAME = "creature.new";
-constexpr const char *ORIGINAL_NAME = "creature.txt";
-
 // The last part of a path.
 std::string base_name(const std::string &path)
 {
@@ -20,11 +17,11 @@ void load_original(open_file &f)
 {
     f.original_store.reset();
     f.original_shown.clear();
-    if (base_name(f.input) != OUTPUT_NAME)
+    if (base_name(f.input) != TUNING_FILE)
         return;
-    const std::string path = output_beside(f.input, ORIGINAL_NAME).shown; // the path, as given
+    const std::string path = output_beside(f.input, ORIGINAL_FILE).shown; // the path, as given
     auto original = std::make_unique<creature_store>();
-    if (!store_load_file(*original, path, shown_text(path)).empty() || !store_same_text(*original, f.store))
+    if (!store_load_file(*original, path, shown_text(path)).done() || !store_same_text(*original, f.store))
         return;
     f.original_store = std::move(original);
     f.original_shown = shown_text(path);
@@ -48,16 +45,16 @@ void open_file_name(open_file &f, const std::string &path)
 {
     f.input = path;
     f.input_shown = shown_text(path);
-    f.output = output_beside(path, OUTPUT_NAME);
+    f.output = output_beside(path, TUNING_FILE);
     f.output.shown = shown_text(f.output.shown);
 }
 
 std::string open_file_load(open_file &f)
 {
-    std::string why = store_load_file(f.store, f.input, f.input_shown);
-    if (why.empty())
+    outcome loaded = store_load_file(f.store, f.input, f.input_shown);
+    if (loaded.done())
         load_original(f);
-    return why;
+    return std::move(loaded.why);
 }
 
 const loaded_values &open_file_baseline(const open_file &f) { return f.original_store ? f.original : f.loaded; }
@@ -99,5 +96,6 @@ void open_file_build(open_file &f)
 
 std::string open_file_save(open_file &f, save_method how)
 {
-    return store_save_file(f.store, f.saved, f.output.dir, f.output.name, f.output.shown, f.last_save, how);
+    f.last_save = store_save_file(f.store, f.saved, f.output.dir, f.output.name, how);
+    return save_message(f.last_save, f.output.shown);
 }

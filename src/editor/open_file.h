@@ -9,16 +9,17 @@
 
 #include "save.h"
 #include "creature_store.h"
+#include "file_names.h"
 #include "changes.h"
 #include "history.h"
 #include "menu.h"
 
 struct open_file {
-    std::string input = "creature.txt"; // as the user gave it
+    std::string input = ORIGINAL_FILE; // as the user gave it
     // For messages: the input as given and the output beside it, a control
     // byte or a line break in a name escaped ("\n").
-    std::string input_shown = "creature.txt";
-    output_place output{".", "creature.new", "creature.new"};
+    std::string input_shown = ORIGINAL_FILE;
+    output_place output{".", TUNING_FILE, TUNING_FILE};
     creature_store store;
     save_record saved;
     std::unique_ptr<menu_tree> tree; // over store.data; freed before it
@@ -31,7 +32,7 @@ struct open_file {
     std::string original_shown;
     loaded_values original; // over this file's arrays, once built
     edit_history history;
-    save_outcome last_save;  // what the last save did besides writing
+    save_result last_save;   // what the last save did
 
     open_file() = default;
     open_file(const open_file &) = delete;
@@ -58,6 +59,7 @@ std::string open_file_load_text(open_file &f, const std::string &text);
 // the values as loaded, the history starts empty and hears every change.
 // The tree's bell and special hooks are the caller's to set.
 void open_file_build(open_file &f);
-// Writes creature.new. "" on success, else the reason; the store and any
-// existing creature.new are left as they were on failure.
-std::string open_file_save(open_file &f, save_method how = {});
+// Writes creature.new, and keeps what happened in f.last_save. "" on
+// success, else the reason; the store and any existing creature.new are
+// left as they were on failure.
+[[nodiscard]] std::string open_file_save(open_file &f, save_method how = {});

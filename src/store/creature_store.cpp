@@ -9,16 +9,11 @@
 #include "creature_store.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
-#include <csignal>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
 #include <memory>
@@ -28,6 +23,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#include "posix_io.h"
 
 
 namespace {
@@ -416,15 +413,11 @@ namespace {
 std::string read_file_into(creature_store &s, const std::string &path, const std::string &shown)
 {
     // Without blocking on a FIFO: it is refused below, unread.
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const unique_fd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid())
         return "Can't open " + shown + ". Aborting.\n";
-    struct fd_closer {
-        int fd;
-        ~fd_closer() { close(fd); }
-    } closer{fd};
     struct stat st {};
-    if (fstat(fd, &st) != 0)
+    if (fstat(fd.get(), &st) != 0)
         return "Can't read " + shown + ": " + strerror(errno);
     // A device or a FIFO would be read for ever or block: only a regular
     // file can be a creature file.
@@ -440,17 +433,8 @@ std::string read_file_into(creature_store &s, const std::string &path, const std
         size_t cap = template_size_for(want);
         store_bytes buf = new_bytes(cap);
         size_t have = 0;
-        while (have < want) {
-            ssize_t n = read(fd, buf.get() + have, want - have);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return "Can't read " + shown + ": " + strerror(errno);
-            }
-            if (n == 0)
-                break;
-            have += static_cast<size_t>(n);
-        }
+        if (const int err = read_full(fd.get(), buf.get(), want, have))
+            return "Can't read " + shown + ": " + strerror(err);
         const unsigned char *data = buf.get();
         if (split_into_store(s, data, have, std::move(buf), cap, error))
             return "";
@@ -462,7 +446,7 @@ std::string read_file_into(creature_store &s, const std::string &path, const std
 
 } // namespace
 
-std::string store_load_file(creature_store &s, const std::string &path, const std::string &shown)
+outcome store_load_file(creature_store &s, const std::string &path, const std::string &shown)
 {
     // The file is split into a store of its own: a failed load leaves s
     // exactly as it was, so a later save cannot write a half-read file.
@@ -470,7 +454,7 @@ std::string store_load_file(creature_store &s, const std::string &path, const st
     std::string why = read_file_into(loaded, path, shown);
     if (why.empty())
         s = std::move(loaded);
-    return why;
+    return {std::move(why)};
 }
 
 bool store_same_text(const creature_store &a, const creature_store &b)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "outcome.h"
 
 // Creature records at the start of the store.
 constexpr int CREATURE_COUNT = 31;
@@ -65,14 +66,14 @@ struct creature_store {
     std::string odd_text;
 };
 
-// Reads the creature file at path into s. Returns "" or the reason, naming
-// the file as shown: "Can't open creature.txt. Aborting.\n", "Can't read
+// Reads the creature file at path into s: done, or the reason, naming the
+// file as shown: "Can't open creature.txt. Aborting.\n", "Can't read
 // creature.txt: not a regular file", "creature.txt:812: number out of range".
 // On a failure s is exactly as it was.
-std::string store_load_file(creature_store &s, const std::string &path, const std::string &shown);
+outcome store_load_file(creature_store &s, const std::string &path, const std::string &shown);
 // Splits data into s. On a refused input returns false and sets error to
 // "LINE: number out of range" (or another reason); s is then as it was.
-bool store_load_buffer(creature_store &s, const unsigned char *data, size_t len, std::string &error);
+[[nodiscard]] bool store_load_buffer(creature_store &s, const unsigned char *data, size_t len, std::string &error);
 // The file s writes: the template with every number the user left as loaded
 // in its bytes from the file, a changed one in "%ld" form.
 void store_save_buffer(const creature_store &s, std::string &out);

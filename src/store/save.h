@@ -37,24 +37,42 @@ struct save_method {
     bool link_backup = true;  // else the replaced file is copied to NAME~
 };
 
-// Replaces dir/name with text. Returns "" or the reason ("Can't write
-// creature.new: Is a directory", with shown as the name); an existing file
-// of that name is left as it was on failure. A file it replaces that is not
-// the one own records (another session's, another program's, or one changed
-// since: device, inode, size or modification time differ) is first kept as
-// name~ (a name of 255 bytes: its first 254 and ~), replacing an older
-// name~; dir/name is never missing meanwhile.
+// What a save did: done, or which step failed and with what errno.
+enum class save_failure {
+    none,          // saved
+    write,         // the file or its directory could not be opened, written or renamed
+    not_regular,   // a device, a FIFO or a socket stands at the output
+    lock_timeout,  // another save into the directory held its lock too long
+    backup,        // the file it would replace could not be kept as NAME~
+    out_of_memory, // the file's text could not be made
+};
+struct [[nodiscard]] save_result {
+    save_failure failure = save_failure::none;
+    int error = 0;                      // the errno of the step that failed
+    const char *refused_kind = nullptr; // for not_regular: "a FIFO"
+    bool backup_kept = false;           // done, and the replaced file is now NAME~
+
+    bool done() const { return failure == save_failure::none; }
+};
+
+// Replaces dir/name with the file store s writes. An existing file of that
+// name is left as it was on failure. A file it replaces that is not the one
+// own records (another session's, another program's, or one changed since:
+// device, inode, size or modification time differ) is first kept as name~
+// (a name of 255 bytes: its first 254 and ~), replacing an older name~;
+// dir/name is never missing meanwhile.
 //
 // Only a regular file, a symbolic link (the link is replaced, its target
 // untouched) or nothing is replaced: a device, a FIFO, a socket or a
-// directory at dir/name is left as it is and refused ("Can't write
-// creature.new: not a regular file (a FIFO)"; a directory: "Is a
-// directory").
-std::string save_text(const std::string &text, save_record &own, const std::string &dir, const std::string &name,
-                      const std::string &shown, save_method how = {});
-// The file store s writes, saved as above.
-std::string store_save_file(const creature_store &s, save_record &own, const std::string &dir,
-                            const std::string &name, const std::string &shown, save_method how = {});
+// directory at dir/name is left as it is and refused (not_regular; a
+// directory: write with EISDIR).
+save_result store_save_file(const creature_store &s, save_record &own, const std::string &dir,
+                            const std::string &name, save_method how = {});
+// What a failed save says, with shown as the output's name: "Can't write
+// creature.new: Is a directory", "Can't write creature.new: not a regular
+// file (a FIFO)", "Can't keep the old creature.new as creature.new~: ...".
+// "" for a save that was done.
+std::string save_message(const save_result &r, const std::string &shown);
 
 // Takes the regular file now at dir/name as own's save there, so that the
 // next save to it replaces it without keeping name~ while it is still that
@@ -62,22 +80,12 @@ std::string store_save_file(const creature_store &s, save_record &own, const std
 // read, as a merge driver writes its result over its input. Returns false
 // (and takes nothing) when dir/name is no regular file.
 bool save_adopt_file(save_record &own, const std::string &dir, const std::string &name);
-// What a save that succeeded did besides writing the file.
-struct save_outcome {
-    bool backup_kept = false; // the file it replaced is now name~
-};
-// The same two, telling what they did.
-std::string save_text(const std::string &text, save_record &own, const std::string &dir, const std::string &name,
-                      const std::string &shown, save_outcome &outcome, save_method how = {});
-std::string store_save_file(const creature_store &s, save_record &own, const std::string &dir,
-                            const std::string &name, const std::string &shown, save_outcome &outcome,
-                            save_method how = {});
 
-// Removes the temporary file of a save in progress if it has a name (where
-// the file system cannot keep it unnamed). For handlers of fatal signals:
-// async-signal-safe, one unlink of a preallocated name, errno kept. A save
-// registers its own handlers for the fatal signals while it runs, so a
-// program need not call this; true when a file was removed.
+// Removes the temporary files of the saves in progress that have a name
+// (where the file system cannot keep one unnamed). For handlers of fatal
+// signals: async-signal-safe, one unlink of a preallocated name each, errno
+// kept. A save registers its own handlers for the fatal signals while it
+// runs, so a program need not call this; true when a file was removed.
 bool save_remove_temp();
 
 // Where an output goes: the directory to open, the name in it, and the path

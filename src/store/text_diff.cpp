@@ -44,12 +44,12 @@ std::string place_in(const std::string &shown, const std::string &bytes, size_t 
 
 } // namespace
 
-std::string store_text_difference(const creature_store &a, const std::string &shown_a, const creature_store &b,
-                                  const std::string &shown_b)
+std::optional<std::string> store_text_difference(const creature_store &a, const std::string &shown_a,
+                                                 const creature_store &b, const std::string &shown_b)
 {
     // The same template is the same text: nothing to place.
     if (store_same_text(a, b))
-        return "";
+        return std::nullopt;
     const store_text ta = store_text_of(a), tb = store_text_of(b);
     // Both texts in step, a number in each counting as one symbol whatever
     // its digits, up to the first byte or number the other lacks.
@@ -64,7 +64,7 @@ std::string store_text_difference(const creature_store &a, const std::string &sh
         }
         const bool end_a = pa == ta.bytes.size(), end_b = pb == tb.bytes.size();
         if (end_a && end_b && !num_a && !num_b)
-            return "";
+            return std::nullopt;
         if (num_a || num_b || end_a || end_b || ta.bytes[pa] != tb.bytes[pb])
             break;
         ++pa;

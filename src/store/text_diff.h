@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,8 @@ struct store_text {
 };
 store_text store_text_of(const creature_store &s);
 
-// "" when a and b have the same text around their numbers and as many of
-// them, else one line saying where they first differ, naming the files as
-// shown ("the text differs first at a.txt:12:3 and b.txt:12:3").
-std::string store_text_difference(const creature_store &a, const std::string &shown_a, const creature_store &b,
-                                  const std::string &shown_b);
+// Nothing when a and b have the same text around their numbers and as many
+// of them, else one line saying where they first differ, naming the files
+// as shown ("the text differs first at a.txt:12:3 and b.txt:12:3").
+[[nodiscard]] std::optional<std::string> store_text_difference(const creature_store &a, const std::string &shown_a,
+                                                               const creature_store &b, const std::string &shown_b);

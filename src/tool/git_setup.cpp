@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "posix_io.h"
+#include "text.h"
+
 extern char **environ;
 
 namespace tool {
@@ -21,20 +24,6 @@ std::string &program()
 {
     static std::string name = "creature-tool";
     return name;
-}
-
-// A word for sh: as it is when it holds only safe characters, else in
-// single quotes.
-std::string shell_word(const std::string &s)
-{
-    const bool safe = !s.empty() && s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                        "0123456789/._-+:,@%") == std::string::npos;
-    if (safe)
-        return s;
-    std::string out = "'";
-    for (char c : s)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
 }
 
 struct git_result {
@@ -65,22 +54,14 @@ git_result run_git(const std::vector<std::string> &args)
     pid_t pid = -1;
     const int err = posix_spawnp(&pid, "git", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    const unique_fd from_git(pipe_fds[0]);
     close(pipe_fds[1]);
     if (err != 0) {
-        close(pipe_fds[0]);
         r.output = std::strerror(err);
         return r;
     }
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = read(pipe_fds[0], buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        r.output.append(buf, static_cast<size_t>(n));
-    }
-    close(pipe_fds[0]);
+    // What came before a read error is all git said.
+    (void)read_all(from_git.get(), r.output);
     int wstatus = 0;
     while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
     }
@@ -98,29 +79,12 @@ std::string first_line(const std::string &s)
 bool read_file(const std::string &path, std::string &bytes, std::string &why)
 {
     bytes.clear();
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return true;
-        why = "Can't read " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            why = "Can't read " + path + ": " + std::strerror(errno);
-            close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        bytes.append(buf, static_cast<size_t>(n));
-    }
-    close(fd);
-    return true;
+    const unique_fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const int err = fd.valid() ? read_all(fd.get(), bytes) : errno;
+    if (err == 0 || (!fd.valid() && err == ENOENT))
+        return true;
+    why = "Can't read " + path + ": " + std::strerror(err);
+    return false;
 }
 
 bool append_file(const std::string &path, const std::string &text, std::string &why)
@@ -136,7 +100,7 @@ void set_program_name(const char *argv0)
     if (!argv0 || !std::strchr(argv0, '/'))
         return;
     char resolved[PATH_MAX];
-    program() = shell_word(realpath(argv0, resolved) ? resolved : argv0);
+    program() = shell_quoted(realpath(argv0, resolved) ? resolved : argv0);
 }
 
 const std::string &program_name() { return program(); }

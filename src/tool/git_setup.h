@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "file_names.h"
+
 namespace tool {
 
 // The name of the merge and diff drivers, and the file they are for.
 constexpr const char *GIT_DRIVER = "creature";
-constexpr const char *GIT_PATTERN = "creature.txt";
+constexpr const char *GIT_PATTERN = ORIGINAL_FILE;
 
 // How the settings call this program, as main got it in argv[0]: a name
 // found through PATH stays "creature-tool"; a program started by its path

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "shown_text.h"
+#include "text.h"
 
 namespace tool {
 
@@ -19,21 +20,12 @@ constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 // Drops spaces and tabs at both ends, and byte-order marks at the start:
 // files joined by cat carry one at each join, and a field that started with
 // one would lose it when printed at the start of a file.
-std::string_view trim(std::string_view s)
+std::string_view trim_field(std::string_view s)
 {
-    size_t b = 0;
-    for (;;) {
-        if (b < s.size() && (s[b] == ' ' || s[b] == '\t'))
-            ++b;
-        else if (s.substr(b).starts_with(BYTE_ORDER_MARK))
-            b += BYTE_ORDER_MARK.size();
-        else
-            break;
-    }
-    size_t e = s.size();
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t'))
-        --e;
-    return s.substr(b, e - b);
+    s = trim(s);
+    while (s.starts_with(BYTE_ORDER_MARK))
+        s = trim(s.substr(BYTE_ORDER_MARK.size()));
+    return s;
 }
 
 // Plain loops: the library's find of a string or of a set of bytes calls
@@ -141,9 +133,9 @@ bool read_line(reader &r, std::string_view t, size_t line, patch_entry &e)
         if (colon == npos)
             return not_patch_line();
         e.kind = patch_kind::conditional;
-        e.path = trim(t.substr(0, colon));
-        e.old_value = trim(t.substr(colon + 1, arrow - colon - 1));
-        e.value = trim(t.substr(arrow + 2));
+        e.path = trim_field(t.substr(0, colon));
+        e.old_value = trim_field(t.substr(colon + 1, arrow - colon - 1));
+        e.value = trim_field(t.substr(arrow + 2));
         if (e.path.empty() || e.path.find('=') != npos)
             return not_patch_line();
         if (e.old_value.empty())
@@ -156,8 +148,8 @@ bool read_line(reader &r, std::string_view t, size_t line, patch_entry &e)
     if (eq == npos)
         return not_patch_line();
     e.kind = patch_kind::set;
-    e.path = trim(t.substr(0, eq));
-    e.value = trim(t.substr(eq + 1));
+    e.path = trim_field(t.substr(0, eq));
+    e.value = trim_field(t.substr(eq + 1));
     if (e.path.empty())
         return not_patch_line();
     if (e.value.empty())
@@ -179,7 +171,7 @@ bool read_text(reader &r, std::string_view body, patch &out)
         size_t at = line;
         if (!r.check_bytes(l, at, false))
             return false;
-        std::string_view t = trim(l);
+        std::string_view t = trim_field(l);
         if (t.empty() || is_comment(t))
             continue;
         patch_entry e;
@@ -293,7 +285,7 @@ csv_columns find_columns(const std::vector<std::string> &fields, size_t count)
 {
     csv_columns cols;
     for (size_t k = 0; k < count; ++k) {
-        std::string name = lower(trim(fields[k]));
+        std::string name = lower(trim_field(fields[k]));
         size_t *slot = name == "path" ? &cols.path : name == "value" ? &cols.value : nullptr;
         if (!slot)
             continue;
@@ -308,19 +300,19 @@ bool read_csv_row(reader &r, const std::vector<std::string> &fields, size_t coun
 {
     bool blank = true;
     for (size_t k = 0; k < count && blank; ++k)
-        blank = trim(fields[k]).empty();
+        blank = trim_field(fields[k]).empty();
     if (blank)
         return true;
     patch_entry e;
     e.line = line;
-    e.path = cols.path < count ? trim(fields[cols.path]) : std::string_view();
+    e.path = cols.path < count ? trim_field(fields[cols.path]) : std::string_view();
     if (e.path.empty())
         return r.fail(line, "no path");
     if (has_break(e.path))
         return r.fail(line, "line break in the path");
     if (e.path.find('=') != npos || find_arrow(e.path) != npos || is_comment(e.path))
         return r.fail(line, "not a path: '" + shown(e.path) + "'");
-    e.value = cols.value < count ? trim(fields[cols.value]) : std::string_view();
+    e.value = cols.value < count ? trim_field(fields[cols.value]) : std::string_view();
     if (e.value.empty())
         return r.fail(line, shown(e.path) + ": no value");
     if (has_break(e.value))

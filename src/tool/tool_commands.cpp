@@ -15,7 +15,10 @@
 #include <memory>
 #include <string_view>
 
+#include "file_names.h"
+#include "posix_io.h"
 #include "shown_text.h"
+#include "text.h"
 #include "tool/git_setup.h"
 #include "tool/merge.h"
 #include "tool/complete_command.h"
@@ -41,8 +44,6 @@ constexpr size_t PATCH_MAX = size_t{256} << 20;
 constexpr size_t FILE_MAX = INT32_MAX;
 // The name of standard input in messages, as "-" is given for it.
 constexpr const char *STDIN_SHOWN = "stdin";
-constexpr const char *TUNING = "creature.new";
-constexpr const char *ORIGINAL = "creature.txt";
 
 struct options {
     std::string command;
@@ -227,50 +228,22 @@ void check(const options &o)
     throw usage_error{"unknown command " + quoted(o.command)};
 }
 
-std::string trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return std::string(s);
-}
-
 // The whole of a file, "-" for standard input, up to most bytes. "" or why not.
 std::string read_whole(const std::string &path, const std::string &shown, std::string &bytes, size_t most,
                        const std::string &too_large)
 {
     const bool in = path == "-";
-    const int fd = in ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const unique_fd opened(in ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const int fd = in ? STDIN_FILENO : opened.get();
     if (fd < 0)
         return "Can't read " + shown + ": " + std::strerror(errno);
-    struct closer {
-        int fd;
-        bool own;
-        ~closer()
-        {
-            if (own)
-                close(fd);
-        }
-    } c{fd, !in};
     struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
         return "Can't read " + shown + ": " + std::strerror(EISDIR);
-    bytes.clear();
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return "Can't read " + shown + ": " + std::strerror(errno);
-        }
-        if (n == 0)
-            return "";
-        if (bytes.size() + static_cast<size_t>(n) > most)
-            return shown + ": " + too_large;
-        bytes.append(buf, static_cast<size_t>(n));
-    }
+    const int err = read_all(fd, bytes, most);
+    if (err == EFBIG)
+        return shown + ": " + too_large;
+    return err == 0 ? "" : "Can't read " + shown + ": " + std::strerror(err);
 }
 
 struct runner {
@@ -292,10 +265,10 @@ struct runner {
     int load(std::unique_ptr<creature_file> &f, const std::string &path)
     {
         std::string why = load_why(f, path);
-        if (!why.empty() && path == TUNING && defaulted)
+        if (!why.empty() && path == TUNING_FILE && defaulted)
             // The tuning is never passed over for creature.txt: a set would
             // then replace it with the original's values.
-            why += "; " + std::string(TUNING) + " is the file read without -f: -f FILE names the file to read "
+            why += "; " + std::string(TUNING_FILE) + " is the file read without -f: -f FILE names the file to read "
                    "(-f creature.txt the original)";
         return why.empty() ? status_ok : fail(status_input, why);
     }
@@ -403,14 +376,14 @@ struct runner {
             patch &p = read.emplace_back();
             for (const std::string &arg : o.operands) {
                 const size_t eq = arg.find('=');
-                if (eq == std::string::npos || trimmed(std::string_view(arg).substr(0, eq)).empty()) {
+                if (eq == std::string::npos || trim(std::string_view(arg).substr(0, eq)).empty()) {
                     fail(status_usage, "set takes PATH=VALUE, not " + quoted(arg));
                     err += usage_text();
                     return status_usage;
                 }
                 patch_entry &e = p.entries.emplace_back();
-                e.path = trimmed(std::string_view(arg).substr(0, eq));
-                e.value = trimmed(std::string_view(arg).substr(eq + 1));
+                e.path = trim(std::string_view(arg).substr(0, eq));
+                e.value = trim(std::string_view(arg).substr(eq + 1));
                 e.line = p.entries.size();
             }
         }
@@ -436,7 +409,7 @@ struct runner {
     // OUT, or creature.new in the directory of the input.
     std::string output_path(const std::string &input) const
     {
-        return o.output_given ? o.output : output_beside(input, TUNING).shown;
+        return o.output_given ? o.output : output_beside(input, TUNING_FILE).shown;
     }
 
     int write_to(const creature_store &store, const std::string &path)
@@ -450,8 +423,8 @@ struct runner {
         const std::string shown = shown_text(place.shown);
         if (place.name.empty() || place.name == "." || place.name == "..")
             return fail(status_output, "Can't write " + shown + ": " + std::strerror(EISDIR));
-        if (std::string why = store_save_file(store, saved, place.dir, place.name, shown); !why.empty())
-            return fail(status_output, why);
+        if (const save_result r = store_save_file(store, saved, place.dir, place.name); !r.done())
+            return fail(status_output, save_message(r, shown));
         return status_ok;
     }
 
@@ -460,7 +433,7 @@ struct runner {
     int diff()
     {
         // Without files: the original against the tuning.
-        const std::string from = o.operands.empty() ? ORIGINAL : o.operands[0];
+        const std::string from = o.operands.empty() ? ORIGINAL_FILE : o.operands[0];
         const std::string to = o.operands.empty() ? default_input() : o.operands[1];
         defaulted = o.operands.empty();
         std::unique_ptr<creature_file> a, b;
@@ -485,7 +458,7 @@ struct runner {
     {
         f = std::make_unique<creature_file>();
         f->shown = path;
-        if (std::string why = store_load_file(f->store, path, path); !why.empty()) {
+        if (std::string why = store_load_file(f->store, path, path).why; !why.empty()) {
             while (!why.empty() && why.back() == '\n')
                 why.pop_back();
             return fail(status_input, why);
@@ -562,8 +535,7 @@ struct runner {
 
         struct stat now {};
         if (ours_known && lstat(out_path.c_str(), &now) == 0 && S_ISREG(now.st_mode) &&
-            now.st_dev == ours_before.st_dev && now.st_ino == ours_before.st_ino &&
-            now.st_size == ours_before.st_size && now.st_mtim.tv_sec == ours_before.st_mtim.tv_sec &&
+            same_file(now, ours_before) && now.st_size == ours_before.st_size && now.st_mtim.tv_sec == ours_before.st_mtim.tv_sec &&
             now.st_mtim.tv_nsec == ours_before.st_mtim.tv_nsec) {
             const output_place place = output_at(out_path);
             save_adopt_file(saved, place.dir, place.name);

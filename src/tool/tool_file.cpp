@@ -320,7 +320,7 @@ std::string load_creature_file(std::unique_ptr<creature_file> &f, const std::str
 {
     f = std::make_unique<creature_file>();
     f->shown = shown;
-    std::string why = store_load_file(f->store, path, shown);
+    std::string why = store_load_file(f->store, path, shown).why;
     if (!why.empty()) {
         while (!why.empty() && why.back() == '\n')
             why.pop_back();

@@ -559,7 +559,7 @@ std::string table_text(const std::vector<const char *> &columns, const std::vect
 
 std::string text_difference(const creature_file &a, const creature_file &b)
 {
-    return store_text_difference(a.store, a.shown, b.store, b.shown);
+    return store_text_difference(a.store, a.shown, b.store, b.shown).value_or("");
 }
 
 std::vector<std::string> diff_leftovers(const creature_file &a, const creature_file &b, std::string_view lines)

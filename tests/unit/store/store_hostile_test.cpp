@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "fuzz/store_reference.h"
-#include "editor.h"
 #include "hostile_bytes.h"
 #include "store_test_util.h"
 
@@ -149,7 +148,7 @@ TEST(StoreHostileFiles, FiftyMegabytesThroughLoadAndSave)
     }
     reference_result want = store_reference(bytes(input), input.size());
     ASSERT_TRUE(want.accepted);
-    load();
+    store_test::load();
     EXPECT_EQ(store_count(store_test::store()), want.numbers.size());
     EXPECT_LE(store_test::store().template_cap, 2 * input.size() + 65536);
     EXPECT_EQ(store_test::save_now(), "");

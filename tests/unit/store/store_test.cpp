@@ -28,7 +28,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "editor.h"
 #include "store_test_util.h"
 
 namespace fs = std::filesystem;
@@ -52,8 +51,8 @@ void write_file(const std::string &path, const std::string &bytes)
     out << bytes;
 }
 
-// Every test runs in a fresh directory of its own, since load() and store_test::save_now()
-// work on fixed names in the current directory.
+// Every test runs in a fresh directory of its own, since store_test::load()
+// and store_test::save_now() work on fixed names in the current directory.
 class StoreFiles : public ::testing::Test {
 protected:
     void SetUp() override
@@ -199,7 +198,7 @@ TEST_P(StoreFileCases, LoadsAndSavesBack)
         return;
     }
     write_file("creature.txt", c.input);
-    load();
+    store_test::load();
     EXPECT_TRUE(numbers_read() == c.numbers) << ::testing::PrintToString(numbers_read());
     ASSERT_EQ(store_test::store().values.size(), std::max<size_t>(VALUES_MIN, c.numbers.size()));
     for (size_t k = c.numbers.size(); k < store_test::store().values.size(); ++k)
@@ -502,7 +501,7 @@ TEST_F(StoreFiles, SavesEditsOfEveryForm)
 {
     std::vector<int32_t> expected = record_numbers();
     write_file("creature.txt", record_file(expected));
-    load();
+    store_test::load();
     for (const auto &e : EDITS) {
         e.array()[e.index] = e.value;
         expected[e.file_field] = e.saved;
@@ -551,7 +550,7 @@ st_info file_info(const char *path)
 TEST_P(StoreSaveWays, NewFileTakesTheUmask)
 {
     write_file("creature.txt", "a\t1\n");
-    load();
+    store_test::load();
     mode_t old = umask(027);
     std::string reason = store_test::save_now();
     umask(old);
@@ -564,7 +563,7 @@ TEST_P(StoreSaveWays, NewFileTakesTheUmask)
 TEST_P(StoreSaveWays, ReplacedFileKeepsItsModeAndOwner)
 {
     write_file("creature.txt", "a\t1\n");
-    load();
+    store_test::load();
     write_file("creature.new", "an earlier save\n");
     ASSERT_EQ(chmod("creature.new", 0604), 0);
     // Only root can give a file away; others keep their own files' owner.
@@ -590,7 +589,7 @@ TEST_P(StoreSaveWays, ReplacedFileKeepsItsModeAndOwner)
 TEST_P(StoreSaveWays, StaleTemporaryFilesAreRemoved)
 {
     write_file("creature.txt", "a\t1\n");
-    load();
+    store_test::load();
     const std::vector<std::string> stale = {"creature.new.tmp-AbC123", "creature.new.tmp-zzzzzz"};
     const std::vector<std::string> others = {"creature.new.tmp-AbC12", "creature.new.tmp-AbC1234",
                                              "creature.new.tmp-AbC.12", "creature.new.keep", "creature.new.AbC123"};
@@ -613,7 +612,7 @@ TEST_P(StoreSaveWays, StaleTemporaryFilesAreRemoved)
 TEST_P(StoreSaveWays, AFatalSignalWhileTheTemporaryFileHasANameRemovesIt)
 {
     write_file("creature.txt", "a\t1\n");
-    load();
+    store_test::load();
     for (const int sig : {SIGTERM, SIGHUP, SIGALRM}) {
         SCOPED_TRACE(strsignal(sig));
         const int dir_fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -658,7 +657,7 @@ protected:
         store_test::named_temp_only(std::get<0>(GetParam()));
         store_test::backup_copy_only(std::get<1>(GetParam()));
         write_file("creature.txt", "a\t1\n");
-        load();
+        store_test::load();
     }
     void TearDown() override
     {
@@ -749,12 +748,12 @@ TEST_P(StoreBackups, OnlyOurUnchangedFileGoesWithoutBackup)
         fs::remove("creature.new~");
         ASSERT_EQ(store_test::save_now(), "");
         ASSERT_FALSE(fs::exists("creature.new~")) << "nothing was there to keep";
-        EXPECT_FALSE(edited.last_save.backup_kept);
+        EXPECT_FALSE(store_test::last_save().backup_kept);
         c.change();
         ASSERT_EQ(store_test::save_now(), "");
         EXPECT_EQ(read_file("creature.new"), "a\t1\n");
         EXPECT_EQ(fs::exists("creature.new~"), c.kept);
-        EXPECT_EQ(edited.last_save.backup_kept, c.kept) << "the save says what it kept";
+        EXPECT_EQ(store_test::last_save().backup_kept, c.kept) << "the save says what it kept";
         if (c.kept) {
             EXPECT_EQ(read_file("creature.new~"), c.backup);
         }
@@ -795,21 +794,17 @@ TEST_P(StoreBackups, OnlyARegularFileALinkOrNothingIsReplaced)
     };
     for (const auto &c : refused) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(store_save_file(store_test::store(), edited.saved, ".", c.name, c.name, edited.last_save,
-                                  store_test::method()),
-                  c.why);
+        EXPECT_EQ(store_test::save_to(".", c.name, c.name), c.why);
         EXPECT_EQ(fs::symlink_status(c.name).type(), c.type);
         EXPECT_EQ(names(), before) << "nothing written beside it";
     }
     write_file("target", "not ours\n");
     fs::create_symlink("target", "link");
-    ASSERT_EQ(store_save_file(store_test::store(), edited.saved, ".", "link", "link", edited.last_save,
-                              store_test::method()),
-              "");
+    ASSERT_EQ(store_test::save_to(".", "link", "link"), "");
     EXPECT_EQ(fs::symlink_status("link").type(), fs::file_type::regular);
     EXPECT_EQ(read_file("link"), "a\t1\n");
     EXPECT_EQ(read_file("target"), "not ours\n");
-    EXPECT_FALSE(edited.last_save.backup_kept) << "a link is replaced without a backup";
+    EXPECT_FALSE(store_test::last_save().backup_kept) << "a link is replaced without a backup";
 }
 
 // Ours is the file last saved at that place, however the directory is
@@ -817,12 +812,12 @@ TEST_P(StoreBackups, OnlyARegularFileALinkOrNothingIsReplaced)
 TEST_P(StoreBackups, OwnFileIsKnownByItsPlace)
 {
     fs::create_directory("sub");
-    ASSERT_EQ(store_save_file(store_test::store(), edited.saved, ".", "creature.new", "creature.new"), "");
-    ASSERT_EQ(store_save_file(store_test::store(), edited.saved, "sub/..", "creature.new", "creature.new"), "");
+    ASSERT_EQ(store_test::save_to(".", "creature.new", "creature.new", {}), "");
+    ASSERT_EQ(store_test::save_to("sub/..", "creature.new", "creature.new", {}), "");
     EXPECT_FALSE(fs::exists("creature.new~"));
 
     fs::create_hard_link("creature.new", "sub/creature.new");
-    ASSERT_EQ(store_save_file(store_test::store(), edited.saved, "sub", "creature.new", "sub/creature.new"), "");
+    ASSERT_EQ(store_test::save_to("sub", "creature.new", "sub/creature.new", {}), "");
     EXPECT_EQ(read_file("sub/creature.new~"), "a\t1\n");
 }
 
@@ -863,14 +858,22 @@ TEST_F(StoreFiles, AFatalSignalDuringASaveLeavesNoTemporaryFile)
 {
     std::string input = large_file(400000);
     write_file("creature.txt", input);
-    load();
+    store_test::load();
     store_test::named_temp_only(true);
+    // The first tick halfway through a save, once the file is being written
+    // under its temporary name rather than while the text is being made.
+    timeval before{}, after{};
+    gettimeofday(&before, nullptr);
+    ASSERT_EQ(store_test::save_now(), "");
+    gettimeofday(&after, nullptr);
+    const long save_us = (after.tv_sec - before.tv_sec) * 1000000L + (after.tv_usec - before.tv_usec);
     pid_t child = fork();
     ASSERT_GE(child, 0) << strerror(errno);
     if (child == 0) {
         signal(SIGALRM, SIG_DFL);
         itimerval every{};
-        every.it_value.tv_usec = 500;
+        every.it_value.tv_sec = save_us / 2 / 1000000;
+        every.it_value.tv_usec = std::max(500L, save_us / 2 % 1000000);
         every.it_interval.tv_usec = 500;
         setitimer(ITIMER_REAL, &every, nullptr);
         for (int i = 0; i < 100; ++i)
@@ -938,7 +941,7 @@ TEST_F(StoreFiles, LargeFileRoundTripsByteForByte)
 {
     std::string input = large_file(100000);
     write_file("creature.txt", input);
-    load();
+    store_test::load();
     ASSERT_GT(store_count(store_test::store()), size_t{VALUES_MIN});
     ASSERT_EQ(store_test::save_now(), "");
     EXPECT_EQ(first_difference(read_file("creature.new"), input), "");
@@ -948,13 +951,13 @@ using StoreFilesDeathTest = StoreFiles;
 
 TEST_F(StoreFilesDeathTest, MissingFileIsFatal)
 {
-    EXPECT_EXIT(load(), ::testing::ExitedWithCode(1), "^Can't open creature\\.txt\\. Aborting\\.\n\n$");
+    EXPECT_EXIT(store_test::load(), ::testing::ExitedWithCode(1), "^Can't open creature\\.txt\\. Aborting\\.\n\n$");
 }
 
 TEST_F(StoreFilesDeathTest, RefusedFileNamesTheLine)
 {
     write_file("creature.txt", "a\t1\nb\t2\n\nc\t-99999999999\n");
-    EXPECT_EXIT(load(), ::testing::ExitedWithCode(1), "^creature\\.txt:4: number out of range\n$");
+    EXPECT_EXIT(store_test::load(), ::testing::ExitedWithCode(1), "^creature\\.txt:4: number out of range\n$");
 }
 
 TEST_F(StoreFilesDeathTest, FileTooLargeIsRefusedUnread)
@@ -964,7 +967,7 @@ TEST_F(StoreFilesDeathTest, FileTooLargeIsRefusedUnread)
         std::ofstream out("creature.txt");
     }
     fs::resize_file("creature.txt", uintmax_t{1} << 31);
-    EXPECT_EXIT(load(), ::testing::ExitedWithCode(1),
+    EXPECT_EXIT(store_test::load(), ::testing::ExitedWithCode(1),
                 "^creature\\.txt: file too large \\(more than 2147483647 bytes\\)\n$");
 }
 
@@ -985,7 +988,7 @@ TEST_F(StoreFilesDeathTest, NotARegularFileIsRefusedUnread)
         SCOPED_TRACE(c.name);
         fs::remove_all("creature.txt");
         c.make();
-        EXPECT_EXIT(load(), ::testing::ExitedWithCode(1), "^Can't read creature\\.txt: not a regular file\n$");
+        EXPECT_EXIT(store_test::load(), ::testing::ExitedWithCode(1), "^Can't read creature\\.txt: not a regular file\n$");
     }
 }
 
@@ -996,7 +999,7 @@ TEST_F(StoreFiles, FileIsReadUpToItsSize)
     fs::create_symlink("/proc/self/status", "creature.txt");
     ASSERT_TRUE(fs::is_regular_file("creature.txt"));
     ASSERT_EQ(fs::file_size("creature.txt"), 0u);
-    load();
+    store_test::load();
     EXPECT_EQ(store_test::store().size, 0);
     EXPECT_EQ(store_count(store_test::store()), 0u);
 }
@@ -1083,7 +1086,7 @@ TEST_P(StoreFailingSaves, KeepEverything)
     in_file[field(3, 3)] = 0x38005;
     in_file[field(3, 1)] = 5;
     write_file("creature.txt", record_file(in_file));
-    load();
+    store_test::load();
     store_test::store().data.jobanger[8 * 30 + 7] = 1; // an edit not saved yet
     const std::string previous = "an earlier save\n";
     write_file("creature.new", previous);
@@ -1126,7 +1129,7 @@ INSTANTIATE_TEST_SUITE_P(Causes, StoreFailingSaves,
 TEST_F(StoreFiles, ASaveCarriesNoSetIdBits)
 {
     write_file("creature.txt", "a\t1\n");
-    load();
+    store_test::load();
     write_file("creature.new", "someone's\n");
     for (mode_t mode : {mode_t{04755}, mode_t{02640}, mode_t{01600}, mode_t{06777}}) {
         SCOPED_TRACE(std::to_string(mode));
@@ -1143,7 +1146,7 @@ TEST_F(StoreFiles, ASaveCarriesNoSetIdBits)
 TEST_F(StoreFiles, ABackupThatIsTheSameFileLeavesNothingBehind)
 {
     write_file("creature.txt", "a\t1\n");
-    load();
+    store_test::load();
     write_file("creature.new", "another session's\n");
     ASSERT_EQ(link("creature.new", "creature.new~"), 0);
     ASSERT_EQ(store_test::save_now(), "");
@@ -1158,7 +1161,7 @@ TEST_F(StoreFiles, ABackupThatIsTheSameFileLeavesNothingBehind)
 TEST_F(StoreFiles, AFailedSaveChangesNeitherFile)
 {
     write_file("creature.txt", "a\t1\n");
-    load();
+    store_test::load();
     write_file("creature.new", "another session's\n");
     ASSERT_EQ(mkdir("creature.new~", 0755), 0);
     EXPECT_NE(store_test::save_now(), "");

@@ -420,7 +420,7 @@ TEST_F(ToolCommands, OutputNamesUpToTheNameLimit)
 {
     write("creature.txt", creature_file(BASE));
     creature_store loaded;
-    ASSERT_EQ(store_load_file(loaded, "creature.txt", "creature.txt"), "");
+    ASSERT_EQ(store_load_file(loaded, "creature.txt", "creature.txt").why, "");
     for (bool named : {false, true}) {
         for (size_t len : {244, 245, 254, 255}) {
             SCOPED_TRACE(std::to_string(len) + (named ? " named" : " unnamed"));
@@ -429,7 +429,8 @@ TEST_F(ToolCommands, OutputNamesUpToTheNameLimit)
             if (named) {
                 // The save of a file system without unnamed temporary files.
                 save_record own;
-                ASSERT_EQ(store_save_file(loaded, own, ".", name, name, save_method{false, true}), "");
+                const save_result r = store_save_file(loaded, own, ".", name, save_method{false, true});
+                ASSERT_EQ(save_message(r, name), "");
                 EXPECT_EQ(read(name), creature_file(BASE));
             } else {
                 ASSERT_EQ(run({"set", HEALTH + "=600", "-o", name}).err, "");
