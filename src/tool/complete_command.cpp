@@ -4,7 +4,7 @@
 
 #include "tool/complete.h"
 #include "tool/completion_scripts.h"
-#include "tool/tool_commands.h"
+#include "tool/command_table.h"
 #include "tool/tool_file.h"
 
 namespace tool {

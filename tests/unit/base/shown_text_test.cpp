@@ -12,7 +12,7 @@
 
 #include "editor.h"
 #include "shown_text.h"
-#include "tool/tool_commands.h"
+#include "tool/run.h"
 
 using namespace std::string_literals;
 namespace fs = std::filesystem;
