@@ -1,6 +1,5 @@
 #include "tool/command_line.h"
 
-#include <algorithm>
 
 #include "shown_text.h"
 

@@ -1,6 +1,6 @@
 #include "tool/complete_command.h"
 
-#include <span>
+#include <algorithm>
 
 #include "tool/complete.h"
 #include "tool/completion_scripts.h"
