@@ -1,6 +1,5 @@
 #include "tool/command_line.h"
 
-
 #include "shown_text.h"
 
 namespace tool {
