@@ -6,63 +6,13 @@
 #include <memory>
 #include <unordered_set>
 
-#include "tool/tool_file.h"
+#include "tool/command_line.h"
+#include "tool/command_table.h"
 #include "tool/tool_file.h"
 
 namespace tool {
 
 namespace {
-
-enum class takes { nothing, file, format };
-
-struct option_info {
-    const char *name;  // long form
-    const char *brief; // short form, or null
-    takes value;
-    const char *about;
-};
-
-// As --help lists them; a unit test holds the two together.
-const option_info OPTIONS[] = {
-    {"--file", "-f", takes::file, "the creature file"},
-    {"--output", "-o", takes::file, "where set, apply and merge write"},
-    {"--all", nullptr, takes::nothing, "list also the numbers no page shows"},
-    {"--format", nullptr, takes::format, "lines, tsv, csv, json or jsonl"},
-    {"--dry-run", nullptr, takes::nothing, "write nothing, print the changes"},
-    {"--ours", nullptr, takes::nothing, "a conflict keeps OURS' value"},
-    {"--theirs", nullptr, takes::nothing, "a conflict takes THEIRS' value"},
-    {"--conflicts", nullptr, takes::file, "where merge writes the patch of its conflicts"},
-    {"--reverse", "-R", takes::nothing, "apply the patches backwards"},
-    {"--help", "-h", takes::nothing, "the usage"},
-    {"--version", nullptr, takes::nothing, "the version"},
-};
-
-enum class operand { prefix, paths, settings, files, shells, words };
-
-struct command_info {
-    const char *name;
-    const char *about;
-    operand operands;
-    size_t max_operands;
-    std::vector<std::string_view> options; // long forms
-};
-
-const command_info COMMANDS[] = {
-    {"list", "the values shown by the pages", operand::prefix, 1, {"--file", "--all", "--format"}},
-    {"find", "the values and pages the editor's search lists", operand::words, SIZE_MAX, {"--file", "--format"}},
-    {"show", "everything about values", operand::paths, SIZE_MAX, {"--file", "--format"}},
-    {"get", "the values, one a line", operand::paths, SIZE_MAX, {"--file", "--format"}},
-    {"set", "sets values and writes the file", operand::settings, SIZE_MAX, {"--file", "--output", "--dry-run"}},
-    {"apply", "applies patches and writes the file", operand::files, SIZE_MAX,
-     {"--file", "--output", "--dry-run", "--reverse"}},
-    {"diff", "the values that differ, as a patch", operand::files, 2, {"--format"}},
-    {"merge", "merges two tunings by value", operand::files, 3,
-     {"--output", "--ours", "--theirs", "--conflicts", "--format"}},
-    {"git-setup", "makes git merge and diff creature files by value", operand::files, 0, {}},
-    {"completion", "the shell completion script", operand::shells, 1, {}},
-};
-// Before a command.
-const std::vector<std::string_view> FIRST_OPTIONS = {"--file", "--help", "--version"};
 
 const candidate FORMATS[] = {
     {"lines", "path = value"},
@@ -73,22 +23,6 @@ const candidate FORMATS[] = {
 };
 const candidate SHELLS[] = {{"bash", ""}, {"zsh", ""}, {"fish", ""}};
 
-const option_info *find_option(std::string_view name)
-{
-    for (const option_info &o : OPTIONS)
-        if (name == o.name || (o.brief && name == o.brief))
-            return &o;
-    return nullptr;
-}
-
-const command_info *find_command(std::string_view name)
-{
-    for (const command_info &c : COMMANDS)
-        if (name == c.name)
-            return &c;
-    return nullptr;
-}
-
 char lower(char c) { return ascii_lower(c); }
 
 bool starts_caseless(std::string_view s, std::string_view prefix)
@@ -97,14 +31,15 @@ bool starts_caseless(std::string_view s, std::string_view prefix)
            std::equal(prefix.begin(), prefix.end(), s.begin(), [](char a, char b) { return lower(a) == lower(b); });
 }
 
-// The command line read as parse() reads it, up to the word being typed.
+// The command line read as parse_command_line() reads it, up to the word
+// being typed; what it cannot read is passed over.
 struct line_state {
     std::string command;
     std::vector<std::string> operands;
     std::string file;
     bool file_given = false;
     bool options_end = false;
-    const option_info *pending = nullptr; // the word typed is this option's value
+    const option_row *pending = nullptr; // the word typed is this option's value
     std::unordered_set<std::string_view> used; // long forms given
 };
 
@@ -113,7 +48,7 @@ line_state read_line(const std::vector<std::string> &before)
     line_state s;
     for (size_t i = 0; i < before.size(); ++i) {
         const std::string &w = before[i];
-        if (s.options_end || w.size() < 2 || w[0] != '-') {
+        if (s.options_end || !is_option(w)) {
             (s.command.empty() ? s.command : s.operands.emplace_back()) = w;
             continue;
         }
@@ -121,35 +56,21 @@ line_state read_line(const std::vector<std::string> &before)
             s.options_end = true;
             continue;
         }
-        std::string_view name = w, value;
-        bool attached = false;
-        if (size_t eq = w.find('='); w.starts_with("--") && eq != std::string::npos) {
-            name = std::string_view(w).substr(0, eq);
-            value = std::string_view(w).substr(eq + 1);
-            attached = true;
-        } else if (!w.starts_with("--") && w.size() > 2) {
-            name = std::string_view(w).substr(0, 2);
-            value = std::string_view(w).substr(2);
-            attached = true;
-        }
-        const option_info *o = find_option(name);
+        const option_word word = split_option(w);
+        const option_row *o = find_option(word.name);
         if (!o)
             continue;
         s.used.insert(o->name);
-        if (o->value == takes::nothing || attached) {
-            if (o->value == takes::file && o->name == std::string_view("--file")) {
-                s.file = value;
-                s.file_given = true;
+        std::string_view value = word.value;
+        if (o->value != option_value::none && !word.attached) {
+            if (i + 1 == before.size()) {
+                s.pending = o;
+                break;
             }
-            continue;
+            value = before[++i];
         }
-        if (i + 1 == before.size()) {
-            s.pending = o;
-            break;
-        }
-        ++i;
-        if (o->name == std::string_view("--file")) {
-            s.file = before[i];
+        if (o->id == option_id::file) {
+            s.file = value;
             s.file_given = true;
         }
     }
@@ -280,15 +201,21 @@ void add_values(creature_file &f, std::string_view typed, bool describe, std::ve
     }
 }
 
-void add_options(const line_state &s, const command_info *c, std::string_view typed, bool describe,
+void add_options(const line_state &s, const command_row *c, std::string_view typed, bool describe,
                  std::vector<candidate> &out)
 {
-    for (std::string_view name : c ? c->options : FIRST_OPTIONS) {
-        const option_info *o = find_option(name);
-        if (!name.starts_with(typed) || s.used.count(o->name))
-            continue;
-        out.push_back({o->name, describe ? o->about : ""});
+    auto offer = [&](const option_row &o) {
+        if (o.name.starts_with(typed) && !s.used.count(o.name))
+            out.push_back({std::string(o.name), describe ? std::string(o.about) : ""});
+    };
+    if (c) {
+        for (option_id id : c->options)
+            offer(option(id));
+        return;
     }
+    for (const option_row &o : option_rows())
+        if (o.before_command)
+            offer(o);
 }
 
 template <size_t N>
@@ -308,27 +235,25 @@ completion complete(const std::vector<std::string> &before, std::string_view cur
     const line_state s = read_line(before);
     lazy_file file{s, {}, false};
     if (s.pending) {
-        if (s.pending->value == takes::file)
+        if (s.pending->value == option_value::file)
             r.files = true;
         else
             add_fixed(FORMATS, "", current, describe, r.words);
         return r;
     }
-    const command_info *c = find_command(s.command);
+    const command_row *c = find_command(s.command);
+    if (c && c->help.empty())
+        c = nullptr; // not a command a user types
     if (!s.options_end && current.starts_with('-')) {
         // The value of an option in the same word: "--file=x", "-fx".
-        const size_t eq = current.find('=');
-        const option_info *o = nullptr;
-        if (current.starts_with("--") && eq != std::string_view::npos)
-            o = find_option(current.substr(0, eq));
-        else if (!current.starts_with("--") && current.size() > 2)
-            o = find_option(current.substr(0, 2));
-        if (o && o->value != takes::nothing) {
-            const size_t from = eq != std::string_view::npos ? eq + 1 : 2;
-            if (o->value == takes::file) {
+        const option_word word = split_option(current);
+        const option_row *o = word.attached ? find_option(word.name) : nullptr;
+        if (o && o->value != option_value::none) {
+            const size_t from = word.name.size() + (current.starts_with("--") ? 1 : 0);
+            if (o->value == option_value::file) {
                 r.files = true;
                 r.file_from = from;
-            } else if (o->value == takes::format) {
+            } else {
                 add_fixed(FORMATS, current.substr(0, from), current.substr(from), describe, r.words);
             }
             return r;
@@ -338,38 +263,39 @@ completion complete(const std::vector<std::string> &before, std::string_view cur
         return r;
     }
     if (s.command.empty()) {
-        for (const command_info &k : COMMANDS) {
-            // The tool reads `completion` only as its first word.
-            if (k.operands == operand::shells && !before.empty())
+        for (const command_row &k : command_rows()) {
+            // Not shown, or read as a command only as the first word.
+            if (k.help.empty() || (k.run_words && !before.empty()))
                 continue;
-            if (std::string_view(k.name).starts_with(current))
-                r.words.push_back({k.name, describe ? k.about : ""});
+            if (k.name.starts_with(current))
+                r.words.push_back({std::string(k.name), describe ? std::string(k.about) : ""});
         }
         return r;
     }
     if (!c || s.operands.size() >= c->max_operands)
         return r;
     switch (c->operands) {
-    case operand::words: // free words: nothing to offer
+    case operand_kind::none:
+    case operand_kind::words: // free words: nothing to offer
         break;
-    case operand::files:
+    case operand_kind::files:
         r.files = true;
         break;
-    case operand::shells:
+    case operand_kind::shells:
         add_fixed(SHELLS, "", current, describe, r.words);
         break;
-    case operand::settings:
+    case operand_kind::settings:
         if (current.find('=') != std::string_view::npos) {
             if (creature_file *f = file.get())
                 add_values(*f, current, describe, r.words);
             break;
         }
         [[fallthrough]];
-    case operand::prefix:
-    case operand::paths:
+    case operand_kind::prefix:
+    case operand_kind::paths:
         if (creature_file *f = file.get()) {
             index_whole(*f);
-            add_paths(*f, current, c->operands == operand::settings, describe, r.words);
+            add_paths(*f, current, c->operands == operand_kind::settings, describe, r.words);
         }
         break;
     }

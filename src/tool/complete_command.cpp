@@ -1,10 +1,10 @@
 #include "tool/complete_command.h"
 
-#include <span>
+#include <algorithm>
 
 #include "tool/complete.h"
 #include "tool/completion_scripts.h"
-#include "tool/tool_commands.h"
+#include "tool/command_table.h"
 #include "tool/tool_file.h"
 
 namespace tool {

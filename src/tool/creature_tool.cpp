@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tool/git_setup.h"
-#include "tool/tool_commands.h"
+#include "tool/run.h"
 
 namespace {
 

@@ -17,7 +17,8 @@
 
 #include "save.h"
 #include "creature_store.h"
-#include "tool/tool_commands.h"
+#include "tool/command_table.h"
+#include "tool/run.h"
 #include "tool_fixture.h"
 #include "tool/tool_file.h"
 

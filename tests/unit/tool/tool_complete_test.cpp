@@ -19,7 +19,8 @@
 #include "tool/complete.h"
 #include "tool/complete_command.h"
 #include "tool/completion_scripts.h"
-#include "tool/tool_commands.h"
+#include "tool/command_table.h"
+#include "tool/run.h"
 #include "tool_fixture.h"
 
 namespace fs = std::filesystem;

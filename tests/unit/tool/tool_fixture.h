@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "creature_store.h"
-#include "tool/tool_commands.h"
+#include "tool/run.h"
 
 namespace tool_test {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "first_difference.h"
+#include "tool/command_table.h"
 #include "tool_fixture.h"
 
 namespace fs = std::filesystem;

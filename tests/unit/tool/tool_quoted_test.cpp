@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "shown_text.h"
-#include "tool/tool_commands.h"
+#include "tool/run.h"
 
 namespace fs = std::filesystem;
 

@@ -1,0 +1,132 @@
+// merge: the changes of OURS and THEIRS to BASE merged value by value.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "posix_io.h"
+#include "tool/commands.h"
+#include "tool/merge.h"
+#include "tool/write_file.h"
+
+namespace tool {
+
+namespace {
+
+// A file's store alone, for a merge that needs one tree only.
+int load_store(command_context &c, std::unique_ptr<creature_file> &f, const std::string &path)
+{
+    f = std::make_unique<creature_file>();
+    f->shown = path;
+    if (std::string why = store_load_file(f->store, path, path).why; !why.empty()) {
+        while (!why.empty() && why.back() == '\n')
+            why.pop_back();
+        return fail(c, status_input, why);
+    }
+    f->count = store_count(f->store);
+    return status_ok;
+}
+
+// Text for a file, "-" for standard output; "" or why not written.
+std::string write_text(command_context &c, const std::string &path, const std::string &text)
+{
+    if (path == "-") {
+        c.out += text;
+        return "";
+    }
+    return write_text_file(path, text, O_TRUNC);
+}
+
+// Whether path is still the file OURS was before it was read.
+bool still_ours(const std::string &path, const struct stat &before)
+{
+    struct stat now {};
+    return lstat(path.c_str(), &now) == 0 && S_ISREG(now.st_mode) && same_file(now, before) &&
+           now.st_size == before.st_size &&
+           now.st_mtim.tv_sec == before.st_mtim.tv_sec && now.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
+}
+
+// The conflicts: on standard error for a reader, or in the format asked
+// for on standard output; then the patch of the other side.
+int report_conflicts(command_context &c, const merge_report &report)
+{
+    const command_line &line = c.line;
+    const merge_side side = line.side();
+    const bool format_given = line.has(option_id::format);
+    if (format_given && line.format != list_format::lines) {
+        std::vector<std::vector<std::string>> rows;
+        for (const merge_conflict &k : report.conflicts)
+            rows.push_back({k.path, k.base, k.ours, k.theirs});
+        c.out += table_text({"path", "base", "ours", "theirs"}, rows, line.format);
+    } else {
+        (format_given ? c.out : c.err) += conflict_lines(report);
+    }
+    const std::string patch = conflict_patch(report, side);
+    if (line.has(option_id::conflicts)) {
+        if (std::string why = write_text(c, line.value(option_id::conflicts), patch); !why.empty())
+            return fail(c, status_output, why);
+    } else if (!report.conflicts.empty()) {
+        c.err.append("; the patch that takes ")
+            .append(side == merge_side::theirs ? "OURS'" : "THEIRS'")
+            .append(" side:\n")
+            .append(patch);
+    }
+    if (!report.inexact.empty()) {
+        std::string list;
+        for (size_t k = 0; k < report.inexact.size() && k < 5; ++k)
+            list += (k ? ", " : "") + report.inexact[k];
+        fail(c, status_ok,
+             std::to_string(report.inexact.size()) +
+                 (report.inexact.size() == 1 ? " number takes" : " numbers take") +
+                 " THEIRS' values but keeps OURS' bits that no page shows: " + list +
+                 (report.inexact.size() > 5 ? ", ..." : ""));
+    }
+    return status_ok;
+}
+
+} // namespace
+
+int run_merge(command_context &c)
+{
+    const std::string &base_path = c.line.operands[0], &ours_path = c.line.operands[1],
+                      &theirs_path = c.line.operands[2];
+    const std::string out_path = output_path(c, ours_path);
+    // OURS as it was before it was read: an OUT that is still that very
+    // file is the merge's own input, replaced without a backup (a merge
+    // driver writes its result over OURS, and no OURS~ may be left).
+    struct stat ours_before {};
+    const bool ours_known = stat(ours_path.c_str(), &ours_before) == 0;
+    std::unique_ptr<creature_file> base, ours, theirs;
+    if (int s = load_store(c, base, base_path))
+        return s;
+    if (int s = load(c, ours, ours_path))
+        return s;
+    if (int s = load_store(c, theirs, theirs_path))
+        return s;
+    for (const creature_file *other : {ours.get(), theirs.get()})
+        if (!same_template(base->store, other->store))
+            if (std::string where = text_difference(*base, *other); !where.empty())
+                return fail(c, status_input, "cannot merge: " + where);
+
+    index_whole(*ours);
+    const merge_side side = c.line.side();
+    const merge_report report = merge_values(base->store, ours->store, theirs->store, ours->index, ours->root, side);
+    if (int s = report_conflicts(c, report))
+        return s;
+    if (ours_known && still_ours(out_path, ours_before)) {
+        const output_place place = output_at(out_path);
+        save_adopt_file(c.saved, place.dir, place.name);
+    }
+    if (int s = write_store(c, ours->store, out_path))
+        return s;
+    const size_t count = report.conflicts.size();
+    if (!count)
+        return status_ok;
+    const std::string values = std::to_string(count) + (count == 1 ? " value" : " values");
+    if (side != merge_side::none)
+        return fail(c, status_ok,
+                    values + " changed on both sides: " + (side == merge_side::ours ? "OURS' kept" : "THEIRS' taken"));
+    return fail(c, status_differ, std::to_string(count) + (count == 1 ? " conflict" : " conflicts"));
+}
+
+} // namespace tool

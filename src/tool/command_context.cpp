@@ -1,0 +1,87 @@
+#include "tool/command_context.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "posix_io.h"
+#include "shown_text.h"
+
+namespace tool {
+
+namespace {
+
+// A creature file on standard input: as much as the store takes.
+constexpr size_t FILE_MAX = INT32_MAX;
+
+} // namespace
+
+int fail(command_context &c, int status, const std::string &message)
+{
+    c.err.append(TOOL_NAME).append(message).append("\n");
+    return status;
+}
+
+std::string load_why(std::unique_ptr<creature_file> &f, const std::string &path)
+{
+    if (path != "-")
+        return load_creature_file(f, path, shown_text(path));
+    std::string bytes;
+    std::string why = read_whole(path, STDIN_SHOWN, bytes, FILE_MAX, "file too large (more than 2147483647 bytes)");
+    return why.empty() ? load_creature_bytes(f, bytes, STDIN_SHOWN) : why;
+}
+
+int load(command_context &c, std::unique_ptr<creature_file> &f, const std::string &path)
+{
+    std::string why = load_why(f, path);
+    if (!why.empty() && path == TUNING_FILE && c.defaulted)
+        // The tuning is never passed over for creature.txt: a set would
+        // then replace it with the original's values.
+        why += "; " + std::string(TUNING_FILE) + " is the file read without -f: -f FILE names the file to read "
+               "(-f creature.txt the original)";
+    return why.empty() ? status_ok : fail(c, status_input, why);
+}
+
+std::string read_whole(const std::string &path, const std::string &shown, std::string &bytes, size_t most,
+                       const std::string &too_large)
+{
+    const bool in = path == "-";
+    const unique_fd opened(in ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const int fd = in ? STDIN_FILENO : opened.get();
+    if (fd < 0)
+        return "Can't read " + shown + ": " + std::strerror(errno);
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+        return "Can't read " + shown + ": " + std::strerror(EISDIR);
+    const int err = read_all(fd, bytes, most);
+    if (err == EFBIG)
+        return shown + ": " + too_large;
+    return err == 0 ? "" : "Can't read " + shown + ": " + std::strerror(err);
+}
+
+std::string output_path(const command_context &c, const std::string &input)
+{
+    return c.line.has(option_id::output) ? c.line.value(option_id::output) : output_beside(input, TUNING_FILE).shown;
+}
+
+int write_store(command_context &c, const creature_store &store, const std::string &path)
+{
+    if (c.line.has(option_id::output) && path == "-") {
+        // The result on standard output, and no file touched.
+        store_save_buffer(store, c.out);
+        return status_ok;
+    }
+    const output_place place = output_at(path);
+    const std::string shown = shown_text(place.shown);
+    if (place.name.empty() || place.name == "." || place.name == "..")
+        return fail(c, status_output, "Can't write " + shown + ": " + std::strerror(EISDIR));
+    if (const save_result r = store_save_file(store, c.saved, place.dir, place.name); !r.done())
+        return fail(c, status_output, save_message(r, shown));
+    return status_ok;
+}
+
+} // namespace tool
