@@ -34,7 +34,7 @@ MIN_MB_PER_S = 300.0
 MAX_DECADE_FACTOR = 20.0
 UNIT_US = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
 # The start-up targets, all from the same pty runs.
-START_RATIO_MAX = 0.4
+START_RATIO_MAX = 0.35
 # The first settled frame against a static S-Lang program that draws one line.
 FLOOR_RATIO_MAX = 1.1
 LOAD_ROOT_MS_MAX = 0.3

@@ -44,6 +44,7 @@ std::string help_text()
             "\nKeys:\n";
     text += keymap_help();
     text += std::string("\n") + FILES +
+            "\nNO_COLOR set and not empty: no colours, as on a terminal without them.\n"
             "\nExit status: 0 after the quit key, 1 when FILE or OTHER cannot be read,\n"
             "OTHER differs from FILE outside its numbers, or on a fatal error, 2 for\n"
             "a wrong command line.\n";

@@ -14,12 +14,14 @@
 #include <fcntl.h>
 #include <initializer_list>
 #include <langinfo.h>
+#include <string>
 #include <termios.h>
 #include <unistd.h>
 
 #include "codes.h"
 #include "screen.h"
 #include "fatal.h"
+#include "terminfo_dir.h"
 
 int16_t input_initied = 0;
 unsigned beep_count = 0;
@@ -331,6 +333,26 @@ void init_keypad()
     SLkp_set_getkey_function(read_byte);
 }
 
+// Loads the terminal's description, S-Lang told first where it lies: it
+// reads TERMINFO before its own list of directories, where it would fail a
+// dozen opens before Debian's. The environment is left as it was.
+void load_terminal_description()
+{
+    const char *term = getenv("TERM");
+    const std::string dir = term != nullptr ? terminfo_dir(term, terminfo_places_from_environment()) : "";
+    const char *old = getenv("TERMINFO");
+    const std::string saved = old != nullptr ? old : "";
+    if (!dir.empty())
+        setenv("TERMINFO", dir.c_str(), 1);
+    SLtt_get_terminfo();
+    if (dir.empty())
+        return;
+    if (old != nullptr)
+        setenv("TERMINFO", saved.c_str(), 1);
+    else
+        unsetenv("TERMINFO");
+}
+
 bool ascii_alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 } // namespace
@@ -402,7 +424,7 @@ int16_t input_init()
     // output when it starts and cannot switch later.
     SLutf8_enable(locale_wants_utf8() ? 1 : 0);
     SLang_Exit_Error_Hook = bad_terminal;
-    SLtt_get_terminfo();
+    load_terminal_description();
     SLang_Exit_Error_Hook = nullptr;
     tty_fd = open_terminal();
     if (tty_fd < 0 || tcgetattr(tty_fd, &tty_original) != 0)

@@ -14,7 +14,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <initializer_list>
+#include <iterator>
 #include <unistd.h>
+
+#include "codes.h"
 
 int16_t screen_initied = 0;
 int screen_cursor_visible = -1;
@@ -98,6 +101,35 @@ void open_smg()
 // mono attributes must take over; they apply only with SLtt_Use_Ansi_Colors 0.
 bool terminal_without_colours() { return SLtt_tgetstr("cm") != nullptr && SLtt_Use_Ansi_Colors == 0; }
 
+// What S-Lang made of the terminal's description, taken at the first
+// screen_init, before ours sets SLtt_Use_Ansi_Colors: 1 without colours, 0
+// with, -1 not yet known.
+int described_without_colours = -1;
+
+// https://no-color.org: set and not empty.
+bool colours_refused()
+{
+    const char *v = getenv("NO_COLOR");
+    return v != nullptr && *v != '\0';
+}
+
+// Which of COLOUR_OBJECTS S-Lang has been given. Each is given at its first
+// use: S-Lang parses the names and sets the object up in its table then,
+// and most frames use two or three of the six.
+std::array<bool, std::size(COLOUR_OBJECTS)> colours_set_up{};
+
+void set_up_colour(int object)
+{
+    for (size_t i = 0; i < std::size(COLOUR_OBJECTS); ++i) {
+        const ColourObject &c = COLOUR_OBJECTS[i];
+        if (c.object != object || colours_set_up[i])
+            continue;
+        SLtt_set_color(c.object, c.name, c.fg, c.bg);
+        SLtt_set_mono(c.object, nullptr, c.mono);
+        colours_set_up[i] = true;
+    }
+}
+
 // Writes count line pieces of a border style at the drawing position.
 void put_line_pieces(int piece, int border_style, int count)
 {
@@ -149,15 +181,15 @@ void screen_init()
 {
     // Colours wherever the terminal may have them, even where its description
     // is silent; a terminal described without colours keeps S-Lang's 0 so
-    // that the mono attributes below are used. Colour terminals see no change.
-    if (!terminal_without_colours())
-        SLtt_Use_Ansi_Colors = 1;
+    // that the mono attributes are used, and so does a user who asks for no
+    // colour (NO_COLOR set and not empty). Colour terminals see no change.
+    if (described_without_colours < 0)
+        described_without_colours = terminal_without_colours() ? 1 : 0;
+    SLtt_Use_Ansi_Colors = colours_refused() || described_without_colours == 1 ? 0 : 1;
     prepare_release_sequence();
     open_smg();
-    for (const ColourObject &c : COLOUR_OBJECTS) {
-        SLtt_set_color(c.object, c.name, c.fg, c.bg);
-        SLtt_set_mono(c.object, nullptr, c.mono);
-    }
+    colours_set_up.fill(false);
+    set_up_colour(colour::PLAIN); // every blank cell has it, from the first frame on
     screen_initied = 1;
 }
 
@@ -183,8 +215,10 @@ void set_cursor_pos(int row, int col)
 
 void screen_setcolor(int idx)
 {
-    if (screen_initied)
-        SLsmg_set_color(static_cast<uint16_t>(idx));
+    if (!screen_initied)
+        return;
+    set_up_colour(idx);
+    SLsmg_set_color(static_cast<uint16_t>(idx));
 }
 
 void screen_printf(const char *format, ...)

@@ -7,6 +7,7 @@ current item, the title and the list are kept apart on a terminal without
 colours, while colour terminals get the colour table."""
 
 import os
+import subprocess
 import sys
 import unittest
 
@@ -361,9 +362,11 @@ class TerminalAttributes(unittest.TestCase):
         self.dir = Workdir()
         self.addCleanup(self.dir.cleanup)
 
-    def start(self, term):
-        # COLORTERM would tell S-Lang the terminal has colours whatever TERM says.
-        pane = Pane(["env", "-u", "COLORTERM", editor_bin()], width=WIDTH, height=HEIGHT,
+    def start(self, term, no_color=None):
+        # COLORTERM would tell S-Lang the terminal has colours whatever TERM
+        # says; NO_COLOR is the test's to give (None: not set).
+        no_color = ["-u", "NO_COLOR"] if no_color is None else ["NO_COLOR=" + no_color]
+        pane = Pane(["env", "-u", "COLORTERM"] + no_color + [editor_bin()], width=WIDTH, height=HEIGHT,
                     term=term, cwd=self.dir.path)
         self.addCleanup(pane.close)
         pane.start()
@@ -426,6 +429,48 @@ class TerminalAttributes(unittest.TestCase):
                 pane.send("q")
                 self.assertEqual(pane.wait_exit(timeout=STEP_TIMEOUT), 0)
                 self.assertEqual(pane.stderr(), "")
+
+    def walk(self, term, no_color=None):
+        """The screens, as cells, of a walk on TERM: the root page,
+        a creature's daily life, its job list open, and the search with a
+        letter typed."""
+        pane = self.start(term, no_color)
+        shots = [self.wait_cells(pane, lambda c: ROOT_TITLE in row_texts(c)[0])]
+        pane.send("Enter")
+        pane.wait_text("Creature variables", timeout=STEP_TIMEOUT)
+        pane.send("Enter")
+        pane.wait_text("Basic stats for %s" % CREATURES[0], timeout=STEP_TIMEOUT)
+        pane.send("End", "Left", "Left", "Enter")
+        shots.append(self.wait_cells(pane, lambda c: DAILY_TITLE in row_texts(c)[0]))
+        pane.send("Enter")
+        x, y = JOB_LIST_AT
+        shots.append(self.wait_cells(pane, lambda c: self.text_at(c, x, y + 1, 6) == "Tunnel"))
+        pane.send("Escape")
+        self.wait_cells(pane, lambda c: self.text_at(c, x, y, 4) != "None")
+        pane.send("/", "i")
+        shots.append(self.wait_cells(pane, lambda c: row_texts(c)[-1] == "/i" and "matches" in row_texts(c)[1]))
+        pane.send("Escape")
+        self.wait_cells(pane, lambda c: row_texts(c)[-1] != "/i")
+        pane.send("q")
+        self.assertEqual(pane.wait_exit(timeout=STEP_TIMEOUT), 0)
+        self.assertEqual(pane.stderr(), "")
+        return [[[(c.ch, c.look()) for c in row] for row in cells] for cells in shots]
+
+    def test_no_color_draws_as_without_colours(self):
+        # NO_COLOR set and not empty (no-color.org) takes the colours away
+        # as a terminal without them does; empty, it changes nothing.
+        out = subprocess.run([editor_bin(), "--help"], capture_output=True, text=True, timeout=30).stdout
+        self.assertIn("\nNO_COLOR set and not empty: no colours", out)
+        mono = self.walk("vt100")
+        colour = self.walk("xterm-256color")
+        self.assertNotEqual(mono, colour)
+        for term, value, expected in [("xterm-256color", "1", mono), ("xterm", "0", mono),
+                                      ("xterm-256color", "", colour)]:
+            with self.subTest(term=term, NO_COLOR=value):
+                shots = self.walk(term, value)
+                for k, (got, want) in enumerate(zip(shots, expected)):
+                    for row, (g, w) in enumerate(zip(got, want)):
+                        self.assertEqual(g, w, "screen %d, row %d" % (k, row))
 
 
 if __name__ == "__main__":

@@ -105,7 +105,7 @@ std::optional<Attrs> attrs_of(const std::string &stream, const std::string &text
 
 // Draws a sample of each colour object on its own row and returns what the
 // refresh sent.
-const int SAMPLE_OBJECTS[] = {0, 2, 4, 8, 9};
+const int SAMPLE_OBJECTS[] = {0, 2, 4, 8, 9, 10};
 std::string sample_stream()
 {
     return vscreen::capture_output([] {
@@ -134,7 +134,9 @@ TEST(ScreenColours, ColourTerminalShowsTheFiveColourPairs)
         {4, 3, 0, true},  // yellow on black
         {8, 3, 1, true},  // yellow on red
         {9, 1, 7, false}, // red on white
+        {10, 0, 6, false}, // black on cyan
     };
+    unsetenv("NO_COLOR");
     Screen s(25, 80);
     EXPECT_EQ(SLtt_Use_Ansi_Colors, 1);
     const std::string stream = sample_stream();
@@ -149,46 +151,86 @@ TEST(ScreenColours, ColourTerminalShowsTheFiveColourPairs)
     }
 }
 
-// Runs in a fresh process: the terminal description is read once per process.
-void mono_terminal_check()
+// What a terminal without colours shows of each object: attributes.
+struct MonoCase {
+    int obj;
+    bool bold, uline, rev;
+};
+const MonoCase MONO_CASES[] = {
+    {0, false, false, false},
+    {2, false, false, true}, // current item, chosen list label
+    {4, true, false, false}, // title
+    {8, false, true, false}, // open list
+    {9, true, false, true},  // popup
+    {10, true, true, false}, // a value that differs from the other file
+};
+
+// The objects' attributes and no colour in the stream; the failures are
+// printed.
+int mono_failures(const std::string &stream)
 {
-    struct Case {
-        int obj;
-        bool bold, uline, rev;
-    };
-    const Case cases[] = {
-        {0, false, false, false},
-        {2, false, false, true}, // current item, chosen list label
-        {4, true, false, false}, // title
-        {8, false, true, false}, // open list
-        {9, true, false, true},  // popup
-    };
-    unsetenv("COLORTERM");
-    setenv("TERM", "vt100", 1);
-    SLtt_get_terminfo();
-    SLang_TT_Write_FD = ::open("/dev/null", O_WRONLY);
-    vscreen::set_size(25, 80);
-    vscreen::with_ttys_hidden([] { screen_init(); });
     int failures = 0;
     if (SLtt_Use_Ansi_Colors != 0) {
-        fprintf(stderr, "colours left on for vt100\n");
+        fprintf(stderr, "colours left on\n");
         ++failures;
     }
-    const std::string stream = sample_stream();
-    for (const Case &c : cases) {
+    for (const MonoCase &c : MONO_CASES) {
         const std::optional<Attrs> a = attrs_of(stream, "OBJ" + std::to_string(c.obj));
         if (!a || a->bold != c.bold || a->uline != c.uline || a->rev != c.rev || a->fg != -1 || a->bg != -1) {
             fprintf(stderr, "object %d: wrong attributes\n", c.obj);
             ++failures;
         }
     }
-    _exit(failures == 0 ? 0 : 1);
+    return failures;
+}
+
+// Runs in a fresh process: the terminal description is read once per process.
+void mono_terminal_check()
+{
+    unsetenv("COLORTERM");
+    unsetenv("NO_COLOR");
+    setenv("TERM", "vt100", 1);
+    SLtt_get_terminfo();
+    SLang_TT_Write_FD = ::open("/dev/null", O_WRONLY);
+    vscreen::set_size(25, 80);
+    vscreen::with_ttys_hidden([] { screen_init(); });
+    _exit(mono_failures(sample_stream()) == 0 ? 0 : 1);
 }
 
 TEST(ScreenColours, MonoTerminalGetsDistinctAttributes)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(mono_terminal_check(), testing::ExitedWithCode(0), "");
+}
+
+// NO_COLOR set and not empty draws a colour terminal as one without colours;
+// empty, it is as if unset. Each screen_init reads it afresh.
+TEST(ScreenColours, NoColorSetAndNotEmptyMeansAttributesOnly)
+{
+    struct Case {
+        const char *value; // nullptr: unset
+        bool mono;
+    };
+    const Case cases[] = {{"1", true}, {"", false}, {"0", true}, {nullptr, false}, {"yes", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value == nullptr ? "unset" : std::string("NO_COLOR='") + c.value + "'");
+        if (c.value == nullptr)
+            unsetenv("NO_COLOR");
+        else
+            setenv("NO_COLOR", c.value, 1);
+        Screen s(25, 80);
+        const std::string stream = sample_stream();
+        if (c.mono) {
+            EXPECT_EQ(mono_failures(stream), 0);
+        } else {
+            EXPECT_EQ(SLtt_Use_Ansi_Colors, 1);
+            const std::optional<Attrs> a = attrs_of(stream, "OBJ2");
+            ASSERT_TRUE(a.has_value());
+            EXPECT_EQ(a->fg, 3); // yellow on blue
+            EXPECT_EQ(a->bg, 4);
+        }
+    }
+    unsetenv("NO_COLOR");
 }
 
 // ---- size, writing, erasing ----
