@@ -1,6 +1,6 @@
-// Keyboard: raw terminal mode over S-Lang, one key code per call, and the
-// signal handlers that give the terminal back however the program ends or
-// stops.
+// Keyboard: raw terminal mode over S-Lang, one key code per call; after a
+// resize or a stop (signals.cpp sets the flags) the terminal is measured or
+// taken again.
 #include "keyboard.h"
 
 #include <slang.h>
@@ -10,10 +10,8 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <clocale>
 #include <fcntl.h>
 #include <initializer_list>
-#include <langinfo.h>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -21,12 +19,13 @@
 #include "codes.h"
 #include "screen.h"
 #include "fatal.h"
+#include "utf8_locale.h"
+#include "signals.h"
 #include "terminfo_dir.h"
 
 int16_t input_initied = 0;
 unsigned beep_count = 0;
 unsigned screen_event_count = 0;
-void (*volatile signal_cleanup_hook)() = nullptr;
 
 namespace {
 
@@ -37,13 +36,6 @@ constexpr unsigned KEY_ESC = 27;
 // Esc is one with nothing behind it for this long.
 constexpr int SEQUENCE_WAIT_MS = 50;
 
-// Set by the SIGWINCH handler, cleared by get_key once the screen is
-// re-measured.
-volatile sig_atomic_t resize_pending = 0;
-// Set once the process went on after a stop (SIGCONT, or a stop signal that
-// the kernel dropped): get_key then takes the terminal again.
-volatile sig_atomic_t retake_pending = 0;
-
 // What the signal handlers need to give the terminal's modes back, prepared
 // outside them: they may not call S-Lang.
 // Our own descriptor of the terminal S-Lang reads from: S-Lang opens the
@@ -53,8 +45,6 @@ int tty_fd = -1;
 termios tty_original{};
 // 1 while the terminal may be in our modes.
 volatile sig_atomic_t tty_held = 0;
-// Whether a stop signal is ours to handle: one ignored at start stays so.
-bool stops_allowed = true;
 
 // Home and End as the terminals around us send them; S-Lang's own table
 // misses several forms (tmux sends ESC [ 1 ~ and ESC [ 4 ~).
@@ -70,9 +60,6 @@ const struct {
 // Whether the keypad's key table is made: at the first read of a key.
 bool keypad_ready = false;
 
-// Signals that end the program: each one first gives the terminal back.
-const int FATAL_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT,
-                             SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 
 // SLtt_get_terminfo exits by itself on an unknown or unusable TERM, with a
 // multi-line text of its own; this turns that into one line of ours.
@@ -98,15 +85,6 @@ int open_terminal()
         if (isatty(std_fd))
             return fcntl(std_fd, F_DUPFD_CLOEXEC, 0);
     return -1;
-}
-
-// Async-signal-safe: the terminal's screen and modes as they were at start.
-void give_terminal_back_now()
-{
-    screen_release_from_signal();
-    if (tty_held && tty_fd >= 0)
-        tcsetattr(tty_fd, TCSANOW, &tty_original);
-    tty_held = 0;
 }
 
 // Raw mode as S-Lang sets it, but with no interrupt character: Ctrl-G then
@@ -139,99 +117,6 @@ void retake_tty()
     release_tty();
     if (!take_tty())
         die("get_key: SLang_init_tty: returned error code");
-}
-
-void on_fatal_signal(int sig)
-{
-    if (signal_cleanup_hook != nullptr)
-        signal_cleanup_hook();
-    give_terminal_back_now();
-    signal(sig, SIG_DFL);
-    raise(sig);
-}
-
-struct sigaction stop_action{};
-
-// A stop from outside (kill -TSTP): give the terminal back, stop with the
-// default action, and once going on again leave the retaking to get_key.
-void on_stop_signal(int)
-{
-    const int saved_errno = errno;
-    give_terminal_back_now();
-    struct sigaction dfl{};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    sigaction(SIGTSTP, &dfl, nullptr);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    // Stops here. In a process group without a shell to come back to the
-    // kernel drops the stop and this returns at once.
-    raise(SIGTSTP);
-    sigprocmask(SIG_BLOCK, &stop, nullptr);
-    sigaction(SIGTSTP, &stop_action, nullptr);
-    retake_pending = 1;
-    errno = saved_errno;
-}
-
-void on_continue(int)
-{
-    retake_pending = 1;
-}
-
-void on_resize(int)
-{
-    resize_pending = 1;
-}
-
-// Makes a read blocked in S-Lang return at once after a resize or a stop,
-// so the screen is drawn again without waiting for a key.
-int interrupt_read_on_event()
-{
-    return resize_pending || retake_pending ? -1 : 0;
-}
-
-// A handler or disposition the caller set to "ignore" (nohup, a shell
-// without job control) stays as it is.
-bool ignored_at_start(int sig)
-{
-    struct sigaction old{};
-    sigaction(sig, nullptr, &old);
-    return old.sa_handler == SIG_IGN;
-}
-
-void install_signal_handlers()
-{
-    sigset_t blocked;
-    sigemptyset(&blocked);
-    for (int sig : FATAL_SIGNALS)
-        sigaddset(&blocked, sig);
-    sigaddset(&blocked, SIGTSTP);
-
-    // No SA_RESTART anywhere: a read blocked in S-Lang must see the signal.
-    struct sigaction sa{};
-    sa.sa_handler = on_fatal_signal;
-    sa.sa_mask = blocked;
-    // SIGINT is always ours: S-Lang's abort handler sits there by now, and
-    // it would only make every later read answer Ctrl-G.
-    for (int sig : FATAL_SIGNALS)
-        if (sig == SIGINT || !ignored_at_start(sig))
-            sigaction(sig, &sa, nullptr);
-
-    stops_allowed = !ignored_at_start(SIGTSTP);
-    stop_action.sa_handler = on_stop_signal;
-    stop_action.sa_mask = blocked;
-    if (stops_allowed)
-        sigaction(SIGTSTP, &stop_action, nullptr);
-
-    struct sigaction cont{};
-    cont.sa_handler = on_continue;
-    sigemptyset(&cont.sa_mask);
-    sigaction(SIGCONT, &cont, nullptr);
-
-    SLsignal_intr(SIGWINCH, on_resize);
-    SLang_getkey_intr_hook = interrupt_read_on_event;
 }
 
 // A read error with no signal behind it means the terminal is gone (hang-up
@@ -353,55 +238,15 @@ void load_terminal_description()
         unsetenv("TERMINFO");
 }
 
-bool ascii_alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 } // namespace
 
-int locale_name_utf8(const char *name)
+// Async-signal-safe: the terminal's screen and modes as they were at start.
+void give_terminal_back_now()
 {
-    if (name == nullptr || *name == '\0' || strcmp(name, "C") == 0 || strcmp(name, "POSIX") == 0)
-        return 0;
-    // A path, or a name without a codeset (an alias, or a locale whose
-    // default codeset only its files know): the C library must tell.
-    const char *dot = strchr(name, '.');
-    const char *at = strchr(name, '@');
-    if (strchr(name, '/') != nullptr || dot == nullptr || (at != nullptr && at < dot))
-        return -1;
-    // The codeset as the C library compares it: letters and digits only,
-    // case ignored ("UTF-8", "utf8", "Utf_8").
-    char codeset[8];
-    size_t n = 0;
-    for (const char *p = dot + 1; *p != '\0' && *p != '@'; ++p) {
-        if (!ascii_alnum(*p))
-            continue;
-        if (n == sizeof codeset - 1)
-            return 0;
-        codeset[n++] = static_cast<char>(*p >= 'A' && *p <= 'Z' ? *p - 'A' + 'a' : *p);
-    }
-    codeset[n] = '\0';
-    return strcmp(codeset, "utf8") == 0 ? 1 : 0;
-}
-
-bool locale_wants_utf8()
-{
-    // The name setlocale(LC_CTYPE, "") would take: the first of these set
-    // and not empty.
-    const char *name = "C";
-    for (const char *var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char *v = getenv(var);
-        if (v != nullptr && *v != '\0') {
-            name = v;
-            break;
-        }
-    }
-    const int from_name = locale_name_utf8(name);
-    if (from_name >= 0)
-        return from_name == 1;
-    // Only the character type matters; SLutf8_enable(-1) would set every
-    // locale category and load a dozen locale files.
-    setlocale(LC_CTYPE, "");
-    const char *codeset = nl_langinfo(CODESET);
-    return codeset != nullptr && strcmp(codeset, "UTF-8") == 0;
+    screen_release_from_signal();
+    if (tty_held && tty_fd >= 0)
+        tcsetattr(tty_fd, TCSANOW, &tty_original);
+    tty_held = 0;
 }
 
 // The codes the rest of the program knows keys by are S-Lang's own.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "keyboard.h"
+#include "utf8_locale.h"
 
 namespace {
 
