@@ -191,6 +191,9 @@ const std::string LONG_LINES[] = {
     "cr re ea at tu ur va ar ri ia ab bl le es ba as si ic st ta ts fo or da ai il ly li if fe he al lt th an nn oy ya nc ce ",
     "imp im i mp p health heal h e a l t > imp IMP Imp imp health > > wizard stats basic ba sic creature variables c r e",
     "s > c e > h ic > > t r e v a r i a b l e s e > b a s i c s t a t s f o r w i z a r d h e a l t h z z z z z z",
+    // Long words one letter off: past its first words every key takes the
+    // pass with one edit allowed.
+    "helth wizzard creatre variabls basc stats requirement heal slapp costt keepr powerss imps lightnin dragn spels rooms",
 };
 
 TEST(SearchMatches, LongLinesRepeatedAndContainedWordsAsTheRuleSays)
