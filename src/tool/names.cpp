@@ -97,19 +97,28 @@ std::set<std::string> words_of(std::string_view s)
     return words;
 }
 
-std::set<std::string> segments_of(std::string_view s)
+std::vector<std::string_view> split_segments(std::string_view s)
 {
-    std::set<std::string> out;
+    std::vector<std::string_view> out;
     for (size_t at = 0;;) {
-        const size_t end = s.find('/', at);
-        std::string seg(s.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
-        for (char &c : seg)
-            c = lower(c);
-        out.insert(seg);
-        if (end == std::string_view::npos)
+        const size_t end = std::min(s.find('/', at), s.size());
+        out.push_back(s.substr(at, end - at));
+        if (end == s.size())
             return out;
         at = end + 1;
     }
+}
+
+std::set<std::string> segments_of(std::string_view s)
+{
+    std::set<std::string> out;
+    for (std::string_view part : split_segments(s)) {
+        std::string seg(part);
+        for (char &c : seg)
+            c = lower(c);
+        out.insert(seg);
+    }
+    return out;
 }
 
 size_t shared(const std::set<std::string> &a, const std::set<std::string> &b)
@@ -123,18 +132,6 @@ size_t shared(const std::set<std::string> &a, const std::set<std::string> &b)
 } // namespace
 
 namespace {
-
-std::vector<std::string_view> split_segments(std::string_view s)
-{
-    std::vector<std::string_view> out;
-    for (size_t at = 0;;) {
-        const size_t end = std::min(s.find('/', at), s.size());
-        out.push_back(s.substr(at, end - at));
-        if (end == s.size())
-            return out;
-        at = end + 1;
-    }
-}
 
 // The edits from typed to the nearest last words of segment (all of it, or
 // what follows one of its '-'), or bound + 1.
