@@ -378,6 +378,9 @@ TEST(SearchMatches, OneEditAwayWhenNothingMatchesAsTyped)
         {"heall requirement", {1, 3, 2}}, // one word edited before two, then page order
         {"hael requirment", {}},        // four letters: never edited
         {"requirementx", {1}},          // a letter added
+        {"requirementxx", {}},          // two added
+        {"requirmxnt", {2, 3}},         // a letter wrong
+        {"requrment", {2, 3}},          // a letter missing
         {"reqiurement", {}},            // two letters swapped: two edits
         {"spells costs", {4}},          // by the page's title, one letter added to the value's
         {"", {}},
