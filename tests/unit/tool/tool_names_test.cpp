@@ -164,6 +164,13 @@ TEST(BestSuggestion, TheNameNearestSegmentBySegmentFirst)
     };
     for (const auto &c : cases)
         EXPECT_EQ(tool::best_suggestion(c.wanted, paths), c.best) << c.wanted;
+    // Two edits in a three-letter segment are no typo: the words decide.
+    const std::vector<tool::suggestion_candidate> jobs = {
+        {"basic-stats-for-wizard/bag", "basic-stats-for-wizard/bag"},
+        {"daily-life-for-wizard/not-do-jobs/dig", "not-do-jobs/dig"},
+    };
+    EXPECT_EQ(tool::best_suggestion("wizard/dig", jobs), "daily-life-for-wizard/not-do-jobs/dig");
+    EXPECT_EQ(tool::best_suggestion("wizard/bog", jobs), "basic-stats-for-wizard/bag");
 }
 
 // A suggestion follows an unknown path at once, among every path of a file.
