@@ -167,15 +167,46 @@ void draw_title(const char *title, int cols)
     screen_setcolor(COLOUR_PLAIN);
 }
 
+bool is_typed_into(const page_cursor *w, const menu_item *it, bool current)
+{
+    return it->type == itNumeric && current && w->item_open && !it->missing;
+}
+
+// The cells from a value's first column to the next item on its row, or -1
+// when nothing follows it there.
+int value_room(const menu_page *page, const menu_item *it)
+{
+    const int value_from = it->x + static_cast<int>(strlen(or_empty(it->label))) + 1;
+    int next = -1;
+    for (int i = 0; i < page->nitems; ++i) {
+        const menu_item *o = page->items[i];
+        if (o->y == it->y && o->x > it->x && (next < 0 || o->x < next))
+            next = o->x;
+    }
+    return next < 0 ? -1 : std::max(next - value_from, 0);
+}
+
+// A value too wide for its room: the next item would cover its end, and
+// the digits left would read as another number.
+bool cut_by_next(int room, size_t width) { return room >= 0 && static_cast<size_t>(room) < width; }
+
 void draw_value(const page_cursor *w, const menu_item *it, bool current)
 {
-    if (it->type == itNumeric && current && w->item_open && !it->missing) {
+    if (is_typed_into(w, it, current)) {
         screen_printf("%.*s", static_cast<int>(edit_len(w)), w->edit_value);
         return;
     }
+    if (!menu_is_value(it))
+        return;
     // The one text of a value as shown, which the search box lists too.
-    if (menu_is_value(it))
-        screen_printf("%s", menu_shown_text(it).c_str());
+    const std::string text = menu_shown_text(it);
+    const int room = value_room(w->page, it);
+    if (!cut_by_next(room, text.size())) {
+        screen_printf("%s", text.c_str());
+    } else if (room > 0) {
+        screen_printf("%.*s", room - 1, text.c_str());
+        screen_printchr(CUT_MARK);
+    }
 }
 
 bool is_link(const menu_item *it) { return it->type == itSubmenu || it->type == itSpecial; }
@@ -301,8 +332,17 @@ void draw_page(const page_cursor *cursor, menu_view &view, unsigned rows, unsign
     menu_page *const page = cursor->page;
     update_view(cursor, view, static_cast<int>(rows), static_cast<int>(cols));
     draw_title(or_empty(page->title), static_cast<int>(cols));
-    for (int i = 0; i < page->nitems; ++i)
-        draw_item(cursor, view, page->items[i], i == cursor->item, differs);
+    // The number being typed is drawn last, whole: what is typed stays in
+    // view even where it runs into the next item.
+    int typed = -1;
+    for (int i = 0; i < page->nitems; ++i) {
+        if (i == cursor->item && is_typed_into(cursor, page->items[i], true))
+            typed = i;
+        else
+            draw_item(cursor, view, page->items[i], i == cursor->item, differs);
+    }
+    if (typed >= 0)
+        draw_item(cursor, view, page->items[typed], true, differs);
     draw_cut_marks(cursor, view, static_cast<int>(rows), static_cast<int>(cols), differs);
     draw_pinned_label(cursor, view);
     if (list_is_open(cursor))
@@ -332,4 +372,18 @@ void draw_choice_list(const page_cursor *w, unsigned rows, unsigned cols)
 {
     if (w && w->page && list_is_open(w))
         draw_open_list(w, static_cast<int>(rows), static_cast<int>(cols));
+}
+
+std::string cut_value_line(const page_cursor *cursor)
+{
+    if (!cursor || !cursor->page || !names_item(cursor, cursor->item))
+        return "";
+    const menu_item *it = cursor->page->items[cursor->item];
+    if (!is_value(it) || is_typed_into(cursor, it, true))
+        return "";
+    const std::string text = menu_shown_text(it);
+    if (!cut_by_next(value_room(cursor->page, it), text.size()))
+        return "";
+    const char *name = it->name && *it->name ? it->name : or_empty(it->label);
+    return *name ? std::string(name) + ": " + text : text;
 }

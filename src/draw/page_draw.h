@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "menu.h"
 
@@ -25,6 +26,16 @@ using item_predicate = std::function<bool(const menu_item *)>;
 // cut, or one wholly beyond it) ends with CUT_MARK in the last column. Scrolled sideways, the label that starts the current item's
 // row stays at the left edge.
 constexpr char CUT_MARK = '>';
+
+// A value wider than the room before the next item on its row is drawn cut
+// there, its last cell CUT_MARK, so that the next item never covers digits
+// and leaves another number showing. A number being typed is drawn whole.
+//
+// The whole value of the current item when the page draws it cut ("Health:
+// 500999999"; a value with no name, the value alone), for the front end's
+// last row; "" when it is drawn whole, while it is typed into, or when the
+// current item is not a value.
+std::string cut_value_line(const page_cursor *cursor);
 
 void draw_page(const page_cursor *cursor, menu_view &view, unsigned rows, unsigned cols,
                   const item_predicate &differs = {});

@@ -172,6 +172,150 @@ void mark(std::string_view text, std::span<const uint32_t> start, std::string_vi
 
 } // namespace
 
+namespace {
+
+// Words this long may match with one letter wrong, missing or added when
+// nothing holds the words as typed; a shorter word so changed would match
+// too much.
+constexpr size_t NEAR_LETTERS = 5;
+
+// A word for the pass with one edit allowed: the bit masks of the shift-and
+// search with one error (Wu and Manber), bit i for the word's letter i.
+struct near_word {
+    std::string_view word;
+    uint64_t at[256] = {};
+};
+
+near_word near_of(std::string_view word)
+{
+    near_word n;
+    n.word = word;
+    for (size_t i = 0; i < word.size(); ++i)
+        n.at[static_cast<unsigned char>(word[i])] |= uint64_t{1} << i;
+    return n;
+}
+
+bool may_be_near(std::string_view word) { return word.size() >= NEAR_LETTERS && word.size() <= 64; }
+
+// The position just past the first part of text from `from` within one edit
+// of the word, or npos. A line break ends every part: none spans two rows.
+size_t find_near(const near_word &n, std::string_view text, size_t from)
+{
+    const uint64_t last = uint64_t{1} << (n.word.size() - 1);
+    uint64_t exact = 0, one = 0; // bit i: the word's first i + 1 letters end here, as typed or with one edit
+    for (size_t k = from; k < text.size(); ++k) {
+        const unsigned char c = static_cast<unsigned char>(text[k]);
+        if (c == '\n') {
+            exact = one = 0;
+            continue;
+        }
+        const uint64_t was = exact;
+        exact = ((exact << 1) | 1) & n.at[c];
+        // Matched on, a letter wrong, a letter added in the text, a letter missing.
+        one = ((((one << 1) | 1) & n.at[c]) | (was << 1) | 1 | was | (exact << 1)) & (last | (last - 1));
+        if (one & last)
+            return k + 1;
+    }
+    return std::string_view::npos;
+}
+
+bool holds_near(const near_word &n, std::string_view text) { return find_near(n, text, 0) != std::string_view::npos; }
+
+// mark() for the parts within one edit of the word.
+void mark_near(std::string_view text, std::span<const uint32_t> start, const near_word &n, std::vector<uint8_t> &hit)
+{
+    size_t part = 0;
+    for (size_t end = find_near(n, text, 0); end != std::string_view::npos; end = find_near(n, text, end)) {
+        while (start[part + 1] < end)
+            ++part;
+        hit[part] = 1;
+        end = start[part + 1];
+    }
+}
+
+std::string_view part_of(std::string_view text, std::span<const uint32_t> start, size_t k)
+{
+    return text.substr(start[k], start[k + 1] - start[k]);
+}
+
+// The pass when no row holds every word as typed: each word of NEAR_LETTERS
+// or more may be one edit away. Rows that hold more of the words as typed
+// come first, then those whose own name holds them all, then page order.
+std::vector<size_t> near_matches(const search_index &index, std::vector<std::string> words)
+{
+    std::vector<size_t> out;
+    // A word held in another is looked for on its own here: the other may
+    // be matched with an edit that drops it.
+    std::stable_sort(words.begin(), words.end(), [](const std::string &a, const std::string &b) {
+        return a.size() > b.size();
+    });
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    if (std::none_of(words.begin(), words.end(), [](const std::string &w) { return may_be_near(w); }))
+        return out;
+    std::vector<near_word> near;
+    near.reserve(words.size());
+    for (const std::string &w : words)
+        near.push_back(near_of(may_be_near(w) ? std::string_view(w) : std::string_view()));
+
+    struct candidate {
+        uint32_t row;
+        bool in_name;   // every word so far in the row's own name, as typed or not
+        uint32_t edited; // the words so far the row holds only with an edit
+    };
+    const size_t n = index.rows.size(), contexts = index.context_start.size();
+    std::vector<uint8_t> own(n), own_near(n), context(contexts), context_near(contexts);
+    mark(index.text, index.start, words[0], own);
+    mark(index.contexts, index.context_start, words[0], context);
+    if (may_be_near(words[0])) {
+        mark_near(index.text, index.start, near[0], own_near);
+        mark_near(index.contexts, index.context_start, near[0], context_near);
+    }
+    std::vector<candidate> alive;
+    for (size_t r = 0; r < n; ++r) {
+        const uint32_t k = index.rows[r].context;
+        const bool as_typed = own[r] || context[k];
+        if (as_typed || own_near[r] || context_near[k])
+            alive.push_back({static_cast<uint32_t>(r), own[r] || own_near[r], as_typed ? 0u : 1u});
+    }
+    std::vector<int8_t> context_has(contexts), context_has_near(contexts);
+    for (size_t w = 1; w < words.size() && !alive.empty(); ++w) {
+        const std::string_view word = words[w];
+        const bool fuzz = may_be_near(word);
+        std::fill(context_has.begin(), context_has.end(), -1);
+        std::fill(context_has_near.begin(), context_has_near.end(), -1);
+        size_t to = 0;
+        for (const candidate &c : alive) {
+            const uint32_t k = index.rows[c.row].context;
+            const std::string_view ctx = part_of(index.contexts, index.context_start, k);
+            const std::string_view name = part_of(index.text, index.start, c.row);
+            if (context_has[k] < 0)
+                context_has[k] = ctx.find(word) != std::string_view::npos;
+            const bool in_own = name.find(word) != std::string_view::npos;
+            const bool as_typed = in_own || context_has[k] == 1;
+            bool own_ok = in_own, any = as_typed;
+            if (fuzz && !in_own && (c.in_name || !as_typed))
+                own_ok = holds_near(near[w], name);
+            if (fuzz && !any) {
+                if (context_has_near[k] < 0)
+                    context_has_near[k] = holds_near(near[w], ctx);
+                any = own_ok || context_has_near[k] == 1;
+            }
+            if (any)
+                alive[to++] = {c.row, c.in_name && own_ok, c.edited + (as_typed ? 0u : 1u)};
+        }
+        alive.resize(to);
+    }
+    std::stable_sort(alive.begin(), alive.end(), [](const candidate &a, const candidate &b) {
+        return a.edited != b.edited ? a.edited < b.edited : a.in_name > b.in_name;
+    });
+    out.reserve(alive.size());
+    for (const candidate &c : alive)
+        out.push_back(c.row);
+    return out;
+}
+
+} // namespace
+
 std::vector<size_t> search_matches(const search_index &index, std::string_view query)
 {
     std::vector<std::string> words = query_words(query);
@@ -188,9 +332,9 @@ std::vector<size_t> search_matches(const search_index &index, std::string_view q
         return a.size() > b.size();
     });
     std::vector<std::string> kept;
-    for (std::string &w : words)
+    for (const std::string &w : words)
         if (std::none_of(kept.begin(), kept.end(), [&](const std::string &k) { return k.find(w) != std::string::npos; }))
-            kept.push_back(std::move(w));
+            kept.push_back(w);
     const size_t n = index.rows.size();
     // The first word over the whole text at once; every later one only over
     // the rows that still hold every earlier word, so that a long line of
@@ -238,6 +382,8 @@ std::vector<size_t> search_matches(const search_index &index, std::string_view q
         }
         alive.resize(to);
     }
+    if (alive.empty())
+        return near_matches(index, std::move(words));
     out.reserve(alive.size());
     for (const candidate &c : alive)
         if (c.in_name)

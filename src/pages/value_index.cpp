@@ -290,6 +290,51 @@ void index_tails(const value_index &index)
     }
 }
 
+// Whether words are the last words of segment: all of it, or what follows
+// one of its '-'.
+bool ends_in_words(std::string_view segment, std::string_view words)
+{
+    return segment.ends_with(words) &&
+           (segment.size() == words.size() || segment[segment.size() - words.size() - 1] == '-');
+}
+
+// A name of segments none empty, each as a slug may end: no '-' at either end.
+bool words_tail_may_name(std::string_view name)
+{
+    for (size_t at = 0;;) {
+        const size_t end = std::min(name.find('/', at), name.size());
+        const std::string_view seg = name.substr(at, end - at);
+        if (seg.empty() || seg.front() == '-' || seg.back() == '-')
+            return false;
+        if (end == name.size())
+            return true;
+        at = end + 1;
+    }
+}
+
+// Whether each segment of name is the last words of the segment of path in
+// the same place from the end: "dragon/health" of
+// "creature-variables/basic-stats-for-dragon/health".
+bool ends_in_words_of(std::string_view path, std::string_view name)
+{
+    size_t p = path.size(), n = name.size();
+    for (;;) {
+        if (p == 0)
+            return false;
+        // npos + 1 is 0: the first segment.
+        const size_t name_from = name.rfind('/', n - 1) + 1;
+        const size_t path_from = path.rfind('/', p - 1) + 1;
+        if (!ends_in_words(path.substr(path_from, p - path_from), name.substr(name_from, n - name_from)))
+            return false;
+        if (name_from == 0)
+            return true;
+        if (path_from == 0)
+            return false;
+        n = name_from - 1;
+        p = path_from - 1;
+    }
+}
+
 } // namespace
 
 std::span<const uint32_t> entries_showing(const value_index &index, long n)
@@ -373,13 +418,19 @@ lookup find_value(const value_index &index, std::string_view name)
     }
     if (const value_tail *t = find_tail(index, name)) {
         const std::span<const uint32_t> ends = tail_ends(index, *t);
-        if (ends.size() == 1) {
-            out.result = lookup_result::found;
-            out.entry = ends[0];
-        } else {
-            out.result = lookup_result::ambiguous;
-            out.matches.assign(ends.begin(), ends.end());
-        }
+        out.matches.assign(ends.begin(), ends.end());
+    } else if (words_tail_may_name(name)) {
+        // Only a name no table knows comes this far: the one walk over the paths.
+        for (size_t i = 0; i < index.entries.size(); ++i)
+            if (ends_in_words_of(index.entries[i].path, name))
+                out.matches.push_back(i);
+    }
+    if (out.matches.size() == 1) {
+        out.result = lookup_result::found;
+        out.entry = out.matches[0];
+        out.matches.clear();
+    } else if (out.matches.size() > 1) {
+        out.result = lookup_result::ambiguous;
     }
     return out;
 }

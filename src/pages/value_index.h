@@ -108,8 +108,12 @@ struct lookup {
 
 // Resolves a path, a display form (case ignored), a unique tail of whole
 // segments of a path, or of a display form (read as the path of its parts'
-// slugs: "Basic stats for Wizard > Health"), or "#N". A hash lookup, never
-// a walk.
+// slugs: "Basic stats for Wizard > Health"), or "#N"; a hash lookup. Else
+// a name whose segments are each the last words of a path's segments in
+// the same places from its end ("dragon/health" for
+// "creature-variables/basic-stats-for-dragon/health"): one walk over the
+// paths. Several values of one tail are ambiguous, their entries the
+// matches, in page order.
 lookup find_value(const value_index &index, std::string_view name);
 // The name "#N" of the file's number n, as find_value reads it.
 std::string number_name(long n);

@@ -97,19 +97,28 @@ std::set<std::string> words_of(std::string_view s)
     return words;
 }
 
-std::set<std::string> segments_of(std::string_view s)
+std::vector<std::string_view> split_segments(std::string_view s)
 {
-    std::set<std::string> out;
+    std::vector<std::string_view> out;
     for (size_t at = 0;;) {
-        const size_t end = s.find('/', at);
-        std::string seg(s.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
-        for (char &c : seg)
-            c = lower(c);
-        out.insert(seg);
-        if (end == std::string_view::npos)
+        const size_t end = std::min(s.find('/', at), s.size());
+        out.push_back(s.substr(at, end - at));
+        if (end == s.size())
             return out;
         at = end + 1;
     }
+}
+
+std::set<std::string> segments_of(std::string_view s)
+{
+    std::set<std::string> out;
+    for (std::string_view part : split_segments(s)) {
+        std::string seg(part);
+        for (char &c : seg)
+            c = lower(c);
+        out.insert(seg);
+    }
+    return out;
 }
 
 size_t shared(const std::set<std::string> &a, const std::set<std::string> &b)
@@ -122,7 +131,51 @@ size_t shared(const std::set<std::string> &a, const std::set<std::string> &b)
 
 } // namespace
 
-std::string best_suggestion(std::string_view wanted, const std::vector<suggestion_candidate> &candidates)
+namespace {
+
+// The edits from typed to the nearest last words of segment (all of it, or
+// what follows one of its '-'), or bound + 1.
+size_t words_distance(std::string_view typed, std::string_view segment, size_t bound, rows &r)
+{
+    size_t best = bound + 1;
+    for (size_t from = 0;;) {
+        best = std::min(best, banded_distance(typed, segment.substr(from), std::min(bound, best), r));
+        const size_t dash = segment.find('-', from);
+        if (dash == std::string_view::npos)
+            return best;
+        from = dash + 1;
+    }
+}
+
+// segment_distance; with typos, a segment may take only the edits of a
+// typo in it (a third of its letters, one at least), or it counts as over.
+size_t distance_by_segments(std::string_view wanted, std::string_view compared, size_t bound, bool typos)
+{
+    const std::vector<std::string_view> typed = split_segments(wanted), has = split_segments(compared);
+    if (typed.size() != has.size())
+        return bound + 1;
+    rows r;
+    size_t sum = 0;
+    for (size_t k = 0; k < typed.size() && sum <= bound; ++k) {
+        const size_t own = typos ? std::max<size_t>(1, typed[k].size() / 3) : bound;
+        const size_t d = words_distance(typed[k], has[k], std::min(own, bound - sum), r);
+        if (d > own)
+            return bound + 1;
+        sum += d;
+    }
+    return std::min(sum, bound + 1);
+}
+
+} // namespace
+
+size_t segment_distance(std::string_view wanted, std::string_view compared, size_t bound)
+{
+    return distance_by_segments(wanted, compared, bound, false);
+}
+
+namespace {
+
+std::string best_by_words(std::string_view wanted, const std::vector<suggestion_candidate> &candidates)
 {
     const std::set<std::string> words = words_of(wanted), segments = segments_of(wanted);
     const size_t need = std::max<size_t>(1, (words.size() + 1) / 2);
@@ -154,16 +207,45 @@ std::string best_suggestion(std::string_view wanted, const std::vector<suggestio
                 return c.offered;
         return {};
     }
-    size_t pick = best[0], fewest = SIZE_MAX;
+    // The fewest edits segment by segment, then as a whole.
+    size_t pick = best[0], fewest = SIZE_MAX, fewest_whole = SIZE_MAX;
     for (size_t k : best) {
         const std::string &c = candidates[k].compared;
-        const size_t d = edit_distance(wanted, c, std::max(wanted.size(), c.size()));
-        if (d < fewest) {
-            fewest = d;
+        const size_t most = std::max(wanted.size(), c.size());
+        const size_t by_segment = segment_distance(wanted, c, most);
+        const size_t whole = edit_distance(wanted, c, most);
+        if (by_segment < fewest || (by_segment == fewest && whole < fewest_whole)) {
+            fewest = by_segment;
+            fewest_whole = whole;
             pick = k;
         }
     }
     return candidates[pick].offered;
+}
+
+} // namespace
+
+std::string best_suggestion(std::string_view wanted, const std::vector<suggestion_candidate> &candidates)
+{
+    // Typos segment by segment first: a typo in one segment costs its own
+    // edits, not the length of the segments it is compared with.
+    if (!wanted.empty()) {
+        size_t limit = std::min(std::max<size_t>(2, wanted.size() / 4), wanted.size() - 1);
+        std::vector<suggestion_candidate> nearest;
+        for (const suggestion_candidate &c : candidates) {
+            const size_t d = distance_by_segments(wanted, c.compared, limit, true);
+            if (d > limit)
+                continue;
+            if (d < limit || nearest.empty()) {
+                nearest.clear();
+                limit = d;
+            }
+            nearest.push_back(c);
+        }
+        if (!nearest.empty())
+            return best_by_words(wanted, nearest);
+    }
+    return best_by_words(wanted, candidates);
 }
 
 } // namespace tool

@@ -25,9 +25,19 @@ struct suggestion_candidate {
     std::string compared;
 };
 
-// The candidate that shares the most words (the runs of letters and digits,
-// case ignored) with wanted, then the most whole segments (between '/'),
-// then needs the fewest edits of its compared part, ties to the first. A
+// The edits, case ignored, that take each segment of wanted (between '/')
+// to the nearest last words of compared's segment in its place (the whole
+// segment, or what follows one of its '-'), summed; bound + 1 when that is
+// more than bound or the two have not as many segments.
+size_t segment_distance(std::string_view wanted, std::string_view compared, size_t bound);
+
+// The candidate whose compared part is nearest to wanted segment by segment
+// (segment_distance, within max(2, length / 4) edits and fewer than wanted
+// has bytes, each segment within a typo's edits: a third of its letters,
+// one at least). Among those as near, or among all when none is, the one that
+// shares the most words (the runs of letters and digits, case ignored) with
+// wanted, then the most whole segments, then needs the fewest edits of its
+// compared part segment by segment, then as a whole; ties to the first. A
 // candidate must share at least half of wanted's words; when none does,
 // closest() of the compared parts decides ("" for none).
 std::string best_suggestion(std::string_view wanted, const std::vector<suggestion_candidate> &candidates);

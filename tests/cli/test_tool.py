@@ -417,5 +417,43 @@ class Tuning(ToolTest):
         self.assertEqual(self.read("-"), self.read("out.txt"))
 
 
+class Names(ToolTest):
+    def test_the_last_words_of_each_segment_name_a_value(self):
+        cases = [
+            (["get", "dragon/health"], 0, "173\n", ""),
+            (["get", "wizard/pay", "Dragon > Health"], 0, "1249\n173\n", ""),
+            (["get", "do-jobs/dig"], 3, "",
+             "creature-tool: 'do-jobs/dig' names 31 values: "
+             "creature-variables/daily-life-for-wizard/not-do-jobs/dig, "),
+            (["get", "wizard/helth"], 3, "",
+             "creature-tool: unknown path 'wizard/helth' (did you mean 'basic-stats-for-wizard/health'?)\n"),
+            (["get", "dragon//health"], 3, "", "creature-tool: unknown path 'dragon//health'"),
+            (["get", "/"], 3, "", "creature-tool: unknown path '/'"),
+            (["get", "drag\u00f6n/health"], 3, "", "creature-tool: unknown path 'drag"),
+        ]
+        for args, status, out, err in cases:
+            with self.subTest(args=args):
+                r = self.run_tool(*args)
+                self.assertEqual(r.returncode, status, r.stderr)
+                self.assertEqual(r.stdout.decode(), out)
+                self.assertTrue(r.stderr.decode().startswith(err), r.stderr)
+        # set, and a patch, read names the same way.
+        self.ok("set", "dragon/health=174")
+        self.write("p.txt", "dragon/health: 174 -> 175\nwizard/pay = 1\n")
+        self.ok("apply", "p.txt")
+        self.assertEqual(self.ok("get", "creature-variables/basic-stats-for-dragon/health",
+                                 "basic-stats-for-wizard/pay"), "175\n1\n")
+
+    def test_find_takes_a_word_one_letter_off_when_nothing_matches_it_as_typed(self):
+        # Our label is spelt "Heal Requirment".
+        found = self.ok("find", "heal", "requirement").splitlines()
+        self.assertEqual(len(found), 31, found[:3])
+        self.assertTrue(all("/heal-requirment = " in line for line in found), found[:3])
+        self.assertEqual(found, self.ok("find", "heal", "requirment").splitlines())
+        # A short word is never taken one letter off.
+        r = self.run_tool("find", "heak", "requirment")
+        self.assertEqual((r.returncode, r.stdout), (3, b""))
+
+
 if __name__ == "__main__":
     unittest.main()

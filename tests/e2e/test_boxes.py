@@ -202,7 +202,8 @@ class Search(EditorTest):
         same order, values as the page shows them in the box."""
         tool = os.environ.get("TOOL_BIN") or os.path.join(os.path.dirname(editor_bin()), "creature-tool")
         ed = self.editor()
-        for query in ("keeper powers slap cost", "dragon", "not do dig", "lightning cost"):
+        # "heal requirement": our label is spelt "Heal Requirment", found one letter off.
+        for query in ("keeper powers slap cost", "dragon", "not do dig", "lightning cost", "heal requirement"):
             with self.subTest(query=query):
                 r = subprocess.run([tool, "-f", self.dir.file("creature.txt"), "find", *query.split(),
                                     "--format", "tsv"], capture_output=True, text=True, timeout=STEP_TIMEOUT)

@@ -213,6 +213,57 @@ TEST(DrawItems, OnlyTheCurrentItemIsHighlightedOrTypedInto)
     EXPECT_EQ(vscreen::text(4, 20, 4), "C 3 ");
 }
 
+TEST(DrawItems, AValueWiderThanItsRoomIsCutBeforeTheNextItem)
+{
+    // "Health " from column 2, the next item at column 15: six cells of room.
+    struct Case {
+        const char *name;
+        int32_t value;
+        std::string room; // columns 9 .. 14
+        std::string line; // cut_value_line with the cursor on Health
+    };
+    const std::string mark(1, CUT_MARK);
+    const Case cases[] = {
+        {"narrower", 12345, "12345 ", ""},
+        {"as wide as its room: whole", 123456, "123456", ""},
+        {"one cell wider", 1234567, "12345" + mark, "Health: 1234567"},
+        {"the widest", INT32_MIN, "-2147" + mark, "Health: -2147483648"},
+    };
+    Screen s(25, 80);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t health = c.value, size = 7;
+        Page p;
+        const int cur = p.add(itNumeric, 2, 3, "Health", &health);
+        p.items.back().name = "Health";
+        p.add(itNumeric, 15, 3, "Size", &size);
+        page_cursor w = on(p, cur);
+        pass(w);
+        EXPECT_EQ(vscreen::text(3, 2, 7), "Health ");
+        EXPECT_EQ(vscreen::text(3, 9, 6), c.room);
+        EXPECT_EQ(vscreen::text(3, 15, 7), "Size 7 ");
+        EXPECT_EQ(cut_value_line(&w), c.line);
+        w.item = 1;
+        EXPECT_EQ(cut_value_line(&w), "") << "the cursor on the value that fits";
+    }
+}
+
+TEST(DrawItems, ANumberBeingTypedIsDrawnWholeOverTheNextItem)
+{
+    int32_t health = 5, size = 7;
+    Screen s(25, 80);
+    Page p;
+    const int cur = p.add(itNumeric, 2, 3, "Health", &health);
+    p.add(itNumeric, 15, 3, "Size", &size);
+    page_cursor w = on(p, cur);
+    w.item_open = 1;
+    strcpy(w.edit_value, "500999999");
+    pass(w);
+    EXPECT_EQ(vscreen::text(3, 2, 20), "Health 500999999e 7 ");
+    EXPECT_EQ(SLsmg_get_column(), 18) << "the terminal cursor after the typed text";
+    EXPECT_EQ(cut_value_line(&w), "") << "nothing is cut while it is typed";
+}
+
 TEST(DrawItems, NoCurrentItem)
 {
     // item -1 with item_open set: nothing highlighted, no list, cursor hidden.

@@ -44,9 +44,26 @@ bool holds_all(const std::string &text, const std::vector<std::string> &words)
     return std::all_of(words.begin(), words.end(), [&](const std::string &w) { return t.find(w) != std::string::npos; });
 }
 
+// Whether some part of text is at most one letter wrong, missing or added
+// away from word: the edit distance to the nearest part, table by table.
+bool holds_near(const std::string &text, const std::string &word)
+{
+    const std::string t = lower(text);
+    std::vector<size_t> prev(t.size() + 1, 0), cur(t.size() + 1);
+    for (size_t i = 1; i <= word.size(); ++i) {
+        cur[0] = i;
+        for (size_t j = 1; j <= t.size(); ++j)
+            cur[j] = std::min({prev[j - 1] + (word[i - 1] != t[j - 1]), prev[j] + 1, cur[j - 1] + 1});
+        std::swap(prev, cur);
+    }
+    return *std::min_element(prev.begin(), prev.end()) <= 1;
+}
+
 // The rule written out plainly: rows whose own name holds every word, in
 // page order, then the rest of the rows whose display form or the labels
-// of the links that lead to their page hold them.
+// of the links that lead to their page hold them. When no row holds them
+// all, a word of five letters or more may be one edit away: the rows that
+// need fewer such words first, then by the same rule.
 std::vector<size_t> reference(const search_index &index, const std::string &query)
 {
     const std::vector<std::string> words = words_of(query);
@@ -61,6 +78,39 @@ std::vector<size_t> reference(const search_index &index, const std::string &quer
             titles.push_back(r);
     }
     names.insert(names.end(), titles.begin(), titles.end());
+    if (!names.empty())
+        return names;
+    struct near_row {
+        size_t row;
+        size_t edited;
+        bool in_name;
+    };
+    std::vector<near_row> near;
+    for (size_t r = 0; r < index.rows.size(); ++r) {
+        const std::string display(search_display(index, r));
+        const std::string own = display.substr(index.rows[r].name_at);
+        const std::string all = std::string(search_context(index, r)) + display;
+        size_t edited = 0;
+        bool in_name = true, found = true;
+        for (const std::string &w : words) {
+            const bool may_edit = w.size() >= 5;
+            if (!holds_all(all, {w})) {
+                if (!may_edit || !holds_near(all, w)) {
+                    found = false;
+                    break;
+                }
+                ++edited;
+            }
+            in_name = in_name && (holds_all(own, {w}) || (may_edit && holds_near(own, w)));
+        }
+        if (found)
+            near.push_back({r, edited, in_name});
+    }
+    std::stable_sort(near.begin(), near.end(), [](const near_row &a, const near_row &b) {
+        return a.edited != b.edited ? a.edited < b.edited : a.in_name > b.in_name;
+    });
+    for (const near_row &n : near)
+        names.push_back(n.row);
     return names;
 }
 
@@ -141,6 +191,9 @@ const std::string LONG_LINES[] = {
     "cr re ea at tu ur va ar ri ia ab bl le es ba as si ic st ta ts fo or da ai il ly li if fe he al lt th an nn oy ya nc ce ",
     "imp im i mp p health heal h e a l t > imp IMP Imp imp health > > wizard stats basic ba sic creature variables c r e",
     "s > c e > h ic > > t r e v a r i a b l e s e > b a s i c s t a t s f o r w i z a r d h e a l t h z z z z z z",
+    // Long words one letter off: past its first words every key takes the
+    // pass with one edit allowed.
+    "helth wizzard creatre variabls basc stats requirement heal slapp costt keepr powerss imps lightnin dragn spels rooms",
 };
 
 TEST(SearchMatches, LongLinesRepeatedAndContainedWordsAsTheRuleSays)
@@ -301,6 +354,56 @@ TEST(SearchMatches, TheNameBeforeThePageTitlesThenPageOrder)
         EXPECT_EQ(search_matches(index, c.query), c.rows);
         EXPECT_EQ(search_matches(index, c.query), reference(index, c.query));
     }
+}
+
+// With one letter wrong, missing or added, only where nothing matches as
+// typed, only for words of five letters or more.
+TEST(SearchMatches, OneEditAwayWhenNothingMatchesAsTyped)
+{
+    small_tree t;
+    menu_page *spells = t.page("Spells");
+    t.value(spells, 0, "Heal requirement");
+    t.value(spells, 1, "Heal requirment");
+    t.value(spells, 2, "Heall requirment");
+    t.value(spells, 3, "Cost");
+    const search_tables tables = build_search_tables(t.root);
+    const search_index index = search_over(tables);
+    struct query_case {
+        const char *query;
+        std::vector<size_t> rows; // 0 is the page
+    };
+    const query_case cases[] = {
+        {"heal requirement", {1}},      // as typed: no row needs an edit
+        {"heal requirment", {2, 3}},    // as typed again, the other spelling
+        {"heall requirement", {1, 3, 2}}, // one word edited before two, then page order
+        {"hael requirment", {}},        // four letters: never edited
+        {"requirementx", {1}},          // a letter added
+        {"requirementxx", {}},          // two added
+        {"requirmxnt", {2, 3}},         // a letter wrong
+        {"requrment", {2, 3}},          // a letter missing
+        {"reqiurement", {}},            // two letters swapped: two edits
+        {"spells costs", {4}},          // by the page's title, one letter added to the value's
+        {"", {}},
+    };
+    for (const query_case &c : cases) {
+        SCOPED_TRACE(c.query);
+        EXPECT_EQ(search_matches(index, c.query), c.rows);
+        EXPECT_EQ(search_matches(index, c.query), reference(index, c.query));
+    }
+}
+
+TEST(SearchMatches, OurHealRequirmentIsFoundByItsRightSpelling)
+{
+    const search_index &index = tree_index();
+    const std::vector<size_t> found = search_matches(index, "heal requirement");
+    ASSERT_FALSE(found.empty());
+    for (size_t r : found)
+        EXPECT_NE(lower(std::string(search_display(index, r))).find("heal requirment"), std::string::npos)
+            << search_display(index, r);
+    EXPECT_EQ(found, reference(index, "heal requirement"));
+    const char *const queries[] = {"heal requirement", "imp helth", "wizzard health", "basic stats wizrd", "heal reqirment zzzzz"};
+    for (const char *q : queries)
+        EXPECT_EQ(search_matches(index, q), reference(index, q)) << q;
 }
 
 } // namespace

@@ -109,7 +109,7 @@ TEST(ValuePaths, AValueIsFoundByPathDisplayFormTailOrNumber)
         {"Basic stats for Wizard > Helth", lookup_result::unknown, nullptr},
         {"slap/cost-3", lookup_result::found, "keeper-spells-page-1/slap/cost-3"},
         {"not-do-jobs/dig", lookup_result::ambiguous, nullptr}, // every creature's
-        {"wizard/health", lookup_result::unknown, nullptr}, // not a tail of whole segments
+        {"izard/health", lookup_result::unknown, nullptr}, // not a tail of whole words
         {"basic-stats-for-wizard/helth", lookup_result::unknown, nullptr},
         {"", lookup_result::unknown, nullptr},
         {"#", lookup_result::unknown, nullptr},
@@ -134,4 +134,69 @@ TEST(ValuePaths, AValueIsFoundByPathDisplayFormTailOrNumber)
     EXPECT_EQ(index.entries[mask.matches[0]].path, "creature-variables/daily-life-for-wizard/not-do-jobs/tunnel");
     // A number no page shows is no value.
     EXPECT_TRUE(find_value(index, "#0").matches.empty());
+}
+
+// A name whose segments are each the last words of a path's segments, in
+// the same places from its end; what no hash finds.
+TEST(ValuePaths, AValueIsFoundByTheLastWordsOfItsSegments)
+{
+    const value_index &index = index_of_tree();
+    const std::string long_name = std::string(5000, 'a') + "/health";
+    const std::string many_segments = [] {
+        std::string n;
+        for (int k = 0; k < 2000; ++k)
+            n += "wizard/";
+        return n + "health";
+    }();
+    struct {
+        std::string name;
+        lookup_result result;
+        const char *path; // found
+        size_t matches = 0; // ambiguous
+    } const cases[] = {
+        {"dragon/health", lookup_result::found, "creature-variables/basic-stats-for-dragon/health"},
+        {"wizard/pay", lookup_result::found, "creature-variables/basic-stats-for-wizard/pay"},
+        {"for-dragon/health", lookup_result::found, "creature-variables/basic-stats-for-dragon/health"},
+        {"variables/wizard/health", lookup_result::found, "creature-variables/basic-stats-for-wizard/health"},
+        {"wizard/jobs/dig", lookup_result::found, "creature-variables/daily-life-for-wizard/not-do-jobs/dig"},
+        {"Dragon > Health", lookup_result::found, "creature-variables/basic-stats-for-dragon/health"},
+        {"do-jobs/dig", lookup_result::ambiguous, nullptr, 31}, // every creature's
+        {"enemy", lookup_result::ambiguous, nullptr, 124},
+        // Segments in their places: none skipped, none matched inside a word.
+        {"wizard/exp", lookup_result::unknown, nullptr},
+        {"basic/health", lookup_result::unknown, nullptr},
+        {"ragon/health", lookup_result::unknown, nullptr},
+        {"dragon/helth", lookup_result::unknown, nullptr},
+        {"wizard/health/x", lookup_result::unknown, nullptr},
+        // Hostile: empty segments, dashes at the ends, bytes of no slug.
+        {"/", lookup_result::unknown, nullptr},
+        {"//", lookup_result::unknown, nullptr},
+        {"dragon//health", lookup_result::unknown, nullptr},
+        {"/dragon/health", lookup_result::unknown, nullptr},
+        {"dragon/health/", lookup_result::unknown, nullptr},
+        {"-dragon/health", lookup_result::unknown, nullptr},
+        {"dragon-/health", lookup_result::unknown, nullptr},
+        {"dragon/-health", lookup_result::unknown, nullptr},
+        {"Dragon/Health", lookup_result::unknown, nullptr}, // paths keep their case
+        {"drag\xc3\xb6n/health", lookup_result::unknown, nullptr},
+        {"\xc3\xb6/health", lookup_result::unknown, nullptr},
+        {"dragon/health\n", lookup_result::unknown, nullptr},
+        {std::string("dragon\0/health", 14), lookup_result::unknown, nullptr},
+        {long_name, lookup_result::unknown, nullptr},
+        {many_segments, lookup_result::unknown, nullptr},
+        {"creature-variables/basic-stats-for-dragon/health/health", lookup_result::unknown, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.substr(0, 60));
+        const lookup l = find_value(index, c.name);
+        EXPECT_EQ(l.result, c.result);
+        if (c.path && l.result == lookup_result::found) {
+            EXPECT_EQ(index.entries[l.entry].path, c.path);
+        }
+        if (c.result == lookup_result::ambiguous) {
+            EXPECT_EQ(l.matches.size(), c.matches);
+            // In page order, each one the name's.
+            EXPECT_TRUE(std::is_sorted(l.matches.begin(), l.matches.end()));
+        }
+    }
 }

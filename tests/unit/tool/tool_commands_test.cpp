@@ -718,15 +718,15 @@ TEST_F(ToolCommands, SuggestionsShareWordsBeforeLetters)
         const char *typed;
         const char *offered; // "" for none
     } const cases[] = {
-        {"wizard/health", "basic-stats-for-wizard/health"},
+        {"wizard/helth", "basic-stats-for-wizard/health"},
         {"basic-stats-for-wizrd/helth", "basic-stats-for-wizard/health"},
         {"daily-life-for-wizard/dig", "daily-life-for-wizard/not-do-jobs/dig"},
         {"annoyance-levels-for-imp/persuade", "annoyance-levels-for-imp/behaviour-when-angry/persuade"},
-        {"keeper-spells-page-1/slap/3", "keeper-spells-page-1/slap/cost-3"},
-        {"keeper-spells-page-2/slap/3", "keeper-spells-page-2/slap/power-3"},
+        {"keeper-spells-page-1/slp/3", "keeper-spells-page-1/slap/cost-3"},
+        {"keeper-spells-page-2/slp/3", "keeper-spells-page-2/slap/power-3"},
         {"creature-variables/basic-stats-for-wizard/helth", "creature-variables/basic-stats-for-wizard/health"},
         {"Basic stats for Wizrd > Health", "Basic stats for Wizard > Health"},
-        {"keeper spells page 1 > slap > 3", "Keeper spells (page 1) > Slap > Cost 3"},
+        {"keeper spells page 1 > slp > 3", "Keeper spells (page 1) > Slap > Cost 3"},
         {"helth", "basic-stats-for-wizard/health"},
         {"xyzzy", ""},
         {"creature-variables/speed", ""},

@@ -119,6 +119,60 @@ TEST(BestSuggestion, RanksByWordsThenSegmentsThenEdits)
         EXPECT_EQ(tool::best_suggestion(c.wanted, c.candidates), c.best) << c.name;
 }
 
+TEST(SegmentDistance, EachSegmentAgainstTheLastWordsInItsPlace)
+{
+    const struct {
+        const char *wanted, *compared;
+        size_t bound, distance;
+    } cases[] = {
+        {"wizard/helth", "basic-stats-for-wizard/health", 3, 1},
+        {"wizard/helth", "2/exp", 3, 4},                  // over the bound
+        {"wizard/health", "basic-stats-for-wizard/health", 3, 0},
+        {"for-wizrd/health", "basic-stats-for-wizard/health", 3, 1},
+        {"izard/health", "basic-stats-for-wizard/health", 3, 1}, // a whole word from a '-' on
+        {"WIZARD/Helth", "basic-stats-for-wizard/health", 3, 1},
+        {"wizard/helth", "health", 3, 4},                 // not as many segments
+        {"health", "wizard/health", 3, 4},
+        {"helth", "health", 0, 1},
+        {"", "", 2, 0},
+        {"a//b", "a//b", 2, 0},
+        {"/", "x/y", 2, 2},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(tool::segment_distance(c.wanted, c.compared, c.bound), c.distance)
+            << c.wanted << " ~ " << c.compared;
+}
+
+TEST(BestSuggestion, TheNameNearestSegmentBySegmentFirst)
+{
+    // Each candidate compared as many segments as were typed, as the tool
+    // offers them.
+    const std::vector<tool::suggestion_candidate> paths = {
+        {"level-stats-for-wizard/2/exp", "2/exp"},
+        {"basic-stats-for-wizard/health", "basic-stats-for-wizard/health"},
+        {"basic-stats-for-dragon/health", "basic-stats-for-dragon/health"},
+        {"daily-life-for-wizard/lair-enemy", "daily-life-for-wizard/lair-enemy"},
+    };
+    const struct {
+        const char *wanted, *best;
+    } cases[] = {
+        {"wizard/helth", "basic-stats-for-wizard/health"},
+        {"dragon/helth", "basic-stats-for-dragon/health"},
+        {"wizrd/enemy", "daily-life-for-wizard/lair-enemy"},
+        {"wizard/hxxxx", "basic-stats-for-wizard/health"}, // too far segment by segment: by words
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(tool::best_suggestion(c.wanted, paths), c.best) << c.wanted;
+    // Two edits in a three-letter segment are no typo: the words decide.
+    const std::vector<tool::suggestion_candidate> jobs = {
+        {"basic-stats-for-wizard/bag", "basic-stats-for-wizard/bag"},
+        {"daily-life-for-wizard/not-do-jobs/dig", "not-do-jobs/dig"},
+    };
+    EXPECT_EQ(tool::best_suggestion("wizard/dig", jobs), "daily-life-for-wizard/not-do-jobs/dig");
+    EXPECT_EQ(tool::best_suggestion("wizard/bog", jobs), "basic-stats-for-wizard/bag");
+}
+
 // A suggestion follows an unknown path at once, among every path of a file.
 TEST(Closest, TenThousandCandidatesAnswerQuickly)
 {

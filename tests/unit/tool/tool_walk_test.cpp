@@ -111,7 +111,8 @@ TEST(ToolWalk, TailsAndDisplayFormsAreWalkedToAndTheRestAnsweredByTheWholeIndex)
         {"health", "", true}, // names many values
         {"creature-variables/basic-stats-for-wizard/helth", "", true},
         {"creature-variables/basic-stats-for-wizard", "", true},
-        {"wizard/health", "", true}, // not whole segments
+        {"wizard/health", "creature-variables/basic-stats-for-wizard/health", true}, // by its last words
+        {"izard/health", "", true}, // not whole words
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
