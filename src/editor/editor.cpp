@@ -113,6 +113,8 @@ std::string save(editor &ed) { return open_file_save(ed.file); }
 
 void show_start_notices(editor &ed)
 {
+    if (compare_on(ed))
+        say(ed, start_note(ed));
     if (ed.tuning.file) {
         ed.popup = start_question(ed);
         return;
@@ -138,6 +140,8 @@ void jump_to(editor &ed, menu_page *page, const menu_item *item)
 }
 
 void refuse_key(editor &ed) { menu_beep(ed.file.tree.get()); }
+
+void say(editor &ed, std::string text) { ed.message = std::move(text); }
 
 size_t change_count(editor &ed)
 {
@@ -196,7 +200,7 @@ void editor_read_key(editor &ed)
 bool editor_key(editor &ed, int key)
 {
     ed.save_line.clear();
-    ed.compare.note.clear();
+    ed.message.clear();
     // The screen's keys act whatever is open.
     if (const key_binding *b = keymap_row(key); b && b->scope == key_scope::screen) {
         b->act(ed, key);

@@ -56,7 +56,8 @@ class Compare(EditorTest):
 
     def test_walk_take_save_and_list(self):
         ed = self.editor(argv=[editor_bin(), "--compare", "other.txt"])
-        self.assertEqual(last_row(ed), "", "nothing differs on the root page")
+        self.assertEqual(last_row(ed), "3 differences from other.txt; ] goes to the first",
+                         "the count alone: nothing differs on the root page")
         ed.key("]")
         ed.wait_title("Basic stats for Wizard")
         wait_last_row(ed, "Difference 1 of 3; other.txt: %d" % (self.wizard + 100))
