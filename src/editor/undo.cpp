@@ -19,6 +19,8 @@ void undo_key(editor &ed, int key)
     const std::string head = undo ? "Undone: " : "Redone: ";
     const std::string change = " " + value_text_as(r.item, undo ? r.after : r.before) + " -> " +
                                value_text_as(r.item, undo ? r.before : r.after);
-    const int room = get_screen_cols() - static_cast<int>(head.size() + change.size());
+    // The row holds more with --compare (OTHER's value): room is what is left.
+    say(ed, head + change);
+    const int room = get_screen_cols() - static_cast<int>(compare_bottom_line(ed).size());
     say(ed, head + tail_in(value_display(r.page, r.item), room) + change);
 }

@@ -121,7 +121,12 @@ class Compare(EditorTest):
         # u takes back the > of the box like any edit.
         ed.key("u")
         ed.wait_title("Basic stats for Wizard")
-        wait_last_row(ed, "other.txt: %d" % (self.wizard + 100))
+        # What it took back and OTHER's value fill the row; the display form
+        # gives way at its start.
+        change = "Wizard > Health %d -> %d; other.txt: %d" % (self.wizard + 100, self.wizard, self.wizard + 100)
+        screen = ed.wait_screen(lambda s: last_row(ed, s).endswith(change))
+        self.assertRegex(last_row(ed, screen), r"^Undone: (Creature variables > |\.\.\.)")
+        self.assertLessEqual(len(last_row(ed, screen)), 80)
         ed.key("]", ">")
         ed.wait_title("Room costs and health values")
         wait_last_row(ed, "1 difference left")

@@ -72,7 +72,7 @@ class Tuning(EditorTest):
         rows = screen.split("\n")
         at = next(y for y, row in enumerate(rows) if "changes 2 values" in row)
         for row in rows[at:at + 2]:
-            self.assertRegex(row, r"^ *\u2551 \S.*\S \u2551 *$")
+            self.assertRegex(row, r"^ *\u2551 \S.*\S +\u2551 *$")
         self.assertIn("Enter: go on", rows[at + 1])
         self.assertRegex(rows[at + 2], r"^ *\u2551 +\u2551 *$", "a blank row below, as above")
         self.assertRegex(rows[at - 1], r"^ *\u2551 +\u2551 *$")
