@@ -17,7 +17,8 @@ void put_cut(int row, int col, int n, std::string_view text)
     screen_printf("%.*s", static_cast<int>(shown.size()), shown.data());
 }
 
-// text in n cells: as it is where it fits, else its end after "...".
+} // namespace
+
 std::string tail_in(std::string_view text, int n)
 {
     if (n <= 0)
@@ -32,8 +33,6 @@ std::string tail_in(std::string_view text, int n)
     return out;
 }
 
-} // namespace
-
 box_rect box_full(int rows, int cols) { return {1, 0, std::max(rows - 2, 0), std::max(cols, 0)}; }
 
 box_rect box_centred(int height, int width, int rows, int cols)
@@ -43,6 +42,31 @@ box_rect box_centred(int height, int width, int rows, int cols)
     // Never over the title row when the window has room below it.
     const int top = std::max((rows - h) / 2, rows - h >= 1 ? 1 : 0);
     return {top, std::max((cols - w) / 2, 0), h, w};
+}
+
+bool boxes_fit_content(int rows, int cols) { return rows > 25 || cols > 80; }
+
+box_rect list_box_rect(size_t n, bool fit_rows, int rows, int cols)
+{
+    box_rect r = box_full(rows, cols);
+    if (fit_rows || boxes_fit_content(rows, cols))
+        r.height = std::min(r.height, static_cast<int>(std::max(n, size_t{1})) + 2);
+    return r;
+}
+
+box_rect fit_list_box(const box_rect &r, std::string_view title, const std::vector<box_row> &shown,
+                      std::string_view empty_text, int rows, int cols)
+{
+    if (!boxes_fit_content(rows, cols))
+        return r;
+    // The frame and a blank column inside it on either side; the title's
+    // spaces and a corner's worth more, as draw_box cuts it.
+    size_t width = title.size() + 6;
+    if (shown.empty())
+        width = std::max(width, empty_text.size() + 4);
+    for (const box_row &row : shown)
+        width = std::max(width, row.text.size() + (row.value.empty() ? 0 : 2 + row.value.size()) + 4);
+    return box_centred(r.height, std::min(static_cast<int>(width), r.width), rows, cols);
 }
 
 int box_inner_rows(const box_rect &r) { return std::max(r.height - 2, 0); }

@@ -3,6 +3,7 @@
 // what goes into them is the editor's business.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,20 @@ struct box_row {
     std::string value; // right-aligned
 };
 
+// Whether boxes fit their content: in a window larger than 80 x 25. At
+// 80 x 25 and below the lists and the t box keep the whole window below the
+// title, as they always have; a larger window would leave them long bars
+// and rows of nothing.
+bool boxes_fit_content(int rows, int cols);
+// The box of a list of n rows: the window below the title, as tall as the
+// rows need where fit_rows is set or boxes fit their content.
+box_rect list_box_rect(size_t n, bool fit_rows, int rows, int cols);
+// Where boxes fit their content, r centred and as wide as title and the
+// rows shown (text, two spaces, value; empty_text without rows) need; else
+// r as it is.
+box_rect fit_list_box(const box_rect &r, std::string_view title, const std::vector<box_row> &shown,
+                      std::string_view empty_text, int rows, int cols);
+
 // Clears the box in the plain colour, frames it and writes the title into
 // the top edge.
 void draw_box(const box_rect &r, std::string_view title);
@@ -38,6 +53,9 @@ void draw_list_box(const box_rect &r, std::string_view title, const std::vector<
 void draw_text_box(const box_rect &r, std::string_view title, const std::vector<std::string> &lines);
 // The last row cleared and text written from column 0 in colour.
 void draw_bottom_line(std::string_view text, int rows, int cols, int colour);
+// text in n cells: as it is where it fits, else its end after "..." (the
+// list rows' cut, and the last row's).
+std::string tail_in(std::string_view text, int n);
 // Lines of at most width characters: text broken at spaces where it can be,
 // continuation lines indented by indent spaces.
 std::vector<std::string> wrap_text(std::string_view text, int width, int indent);

@@ -53,14 +53,6 @@ int64_t largest_magnitude(const std::vector<int32_t> &values)
 box_cursor draw_column_box(list_scroll &s, const std::string &title, const std::vector<column_line> &lines,
                            int typing, int rows, int cols)
 {
-    const box_rect r = box_full(rows, cols);
-    const int inner = box_inner_rows(r);
-    const int width = box_inner_cols(r);
-    keep_in_view(s, inner, lines.size());
-    draw_box(r, title);
-    box_cursor cursor;
-    if (inner <= 0 || width <= 0)
-        return cursor;
     size_t name_w = 0, value_w = 2;
     std::vector<int32_t> numbers;
     for (const column_line &l : lines) {
@@ -69,11 +61,25 @@ box_cursor draw_column_box(list_scroll &s, const std::string &title, const std::
         if (l.bar)
             numbers.push_back(l.number);
     }
+    const bool fit = boxes_fit_content(rows, cols);
+    box_rect r = box_full(rows, cols);
+    if (fit) // as wide as a row (frame, margins, name, value, bar) or the title, as tall as the rows
+        r = box_centred(std::min(r.height, static_cast<int>(lines.size()) + 2),
+                        std::min(r.width, std::max(static_cast<int>(name_w + 1 + value_w + 1) + BAR_MAX + 4,
+                                                   static_cast<int>(title.size()) + 6)),
+                        rows, cols);
+    const int inner = box_inner_rows(r);
+    const int width = box_inner_cols(r);
+    keep_in_view(s, inner, lines.size());
+    draw_box(r, title);
+    box_cursor cursor;
+    if (inner <= 0 || width <= 0)
+        return cursor;
     // Names get at most a third of the room; the value keeps its width.
     const int name_room = std::min(static_cast<int>(name_w), width / 3);
     const int value_room = std::min(static_cast<int>(value_w), std::max(width - name_room - 1, 0));
     const int bar_at = name_room + 1 + value_room + 1;
-    const int bar_room = std::max(width - bar_at, 0);
+    const int bar_room = std::min(std::max(width - bar_at, 0), fit ? BAR_MAX : width);
     const int64_t largest = largest_magnitude(numbers);
     for (int k = 0; k < inner && s.first + k < static_cast<int>(lines.size()); ++k) {
         const int i = s.first + k;
@@ -104,14 +110,14 @@ box_cursor draw_column_box(list_scroll &s, const std::string &title, const std::
 void draw_fitted_list_box(list_scroll &s, size_t n, const list_row &row, const std::string &title,
                           const std::string &empty_text, int rows, int cols)
 {
-    box_rect r = box_full(rows, cols);
-    r.height = std::min(r.height, static_cast<int>(std::max(n, size_t{1})) + 2);
+    const box_rect r = list_box_rect(n, true, rows, cols);
     const int inner = box_inner_rows(r);
     keep_in_view(s, inner, n);
     std::vector<box_row> shown;
     for (int k = 0; k < inner && s.first + k < static_cast<int>(n); ++k)
         shown.push_back(row(static_cast<size_t>(s.first + k)));
-    draw_list_box(r, title, shown, 0, s.selected - s.first, empty_text);
+    draw_list_box(fit_list_box(r, title, shown, empty_text, rows, cols), title, shown, 0, s.selected - s.first,
+                  empty_text);
 }
 
 bool place_box_cursor(const box_cursor &c)

@@ -12,6 +12,10 @@
 constexpr char BAR_PLUS = '#';
 constexpr char BAR_MINUS = '-';
 
+// The widest bar where boxes fit their content: enough to tell values
+// apart, not a line across a wide window.
+constexpr int BAR_MAX = 40;
+
 // The cells of the bar of v against largest (the largest magnitude of the
 // column) in width cells: proportional, rounded, at least one for any value
 // but 0, never more than width. 0 for every value when largest is 0.
@@ -34,7 +38,9 @@ struct box_cursor {
     int col = 0;
 };
 
-// A box as large as the window below the title: lines name, value and bar,
+// A box as large as the window below the title (where boxes fit their
+// content: centred, as large as its lines need with a bar of at most
+// BAR_MAX): lines name, value and bar,
 // s.selected highlighted; typing >= 0 is the line whose value is being
 // typed. Returns where the cursor belongs.
 box_cursor draw_column_box(list_scroll &s, const std::string &title, const std::vector<column_line> &lines,

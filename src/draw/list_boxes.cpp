@@ -34,12 +34,13 @@ std::string count_of(size_t n, const char *one, const char *many)
 
 void draw_search_box(list_scroll &s, size_t n, const list_row &row, const std::string &query, int rows, int cols)
 {
-    const box_rect r = box_full(rows, cols);
+    const box_rect r = list_box_rect(n, false, rows, cols);
     const int inner = box_inner_rows(r);
     scroll_list(s, inner, n);
     const std::string title = query.empty() ? "Search" : "Search: " + count_of(n, "match", "matches");
-    draw_list_box(r, title, rows_in_view(s, inner, n, row), 0, s.selected - s.first,
-                  query.empty() ? "Type words of a name or a page title" : "No match");
+    const std::vector<box_row> shown = rows_in_view(s, inner, n, row);
+    const char *empty = query.empty() ? "Type words of a name or a page title" : "No match";
+    draw_list_box(fit_list_box(r, title, shown, empty, rows, cols), title, shown, 0, s.selected - s.first, empty);
     // The search line: its end stays in view as the text grows.
     const std::string line = "/" + query;
     const int keep = std::max(cols - 1, 1);
@@ -57,13 +58,14 @@ void place_search_cursor(const std::string &query, int rows, int cols)
 
 void draw_changes_box(list_scroll &s, size_t n, const list_row &row, int rows, int cols)
 {
-    box_rect r = box_full(rows, cols);
-    r.height = std::min(r.height, static_cast<int>(std::max(n, size_t{1})) + 2);
+    const box_rect r = list_box_rect(n, true, rows, cols);
     const int inner = box_inner_rows(r);
     scroll_list(s, inner, n);
     const std::string title =
         n == 0 ? "Changes" : "Changes: " + count_of(n, "value", "values") + " (Enter go to, u put back, Esc close)";
-    draw_list_box(r, title, rows_in_view(s, inner, n, row), 0, s.selected - s.first, "No changes");
+    const std::vector<box_row> shown = rows_in_view(s, inner, n, row);
+    draw_list_box(fit_list_box(r, title, shown, "No changes", rows, cols), title, shown, 0, s.selected - s.first,
+                  "No changes");
 }
 
 void draw_about_box(const std::string &title, const std::vector<std::string> &about, int rows, int cols)

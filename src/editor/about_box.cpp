@@ -110,14 +110,6 @@ std::vector<std::string> about_value(editor &ed, const menu_item *it, const valu
     return lines;
 }
 
-std::string trail_text(menu_page *page)
-{
-    std::string out;
-    for (const char *title : page_trail(page))
-        out += (out.empty() ? "" : " > ") + std::string(title);
-    return out;
-}
-
 struct about_box final : box {
     std::string title;
     std::vector<std::string> lines;

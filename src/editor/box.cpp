@@ -42,3 +42,10 @@ bool move_in_list(list_scroll &l, int key, size_t n)
 }
 
 std::string value_text(const menu_item *it) { return it->missing ? "--" : menu_value_text(it); }
+
+std::string value_text_as(const menu_item *it, int32_t v)
+{
+    menu_item copy = *it;
+    copy.value.slot = &v;
+    return value_text(&copy);
+}

@@ -37,6 +37,8 @@ bool is_close_key(int key);
 bool move_in_list(list_scroll &l, int key, size_t n);
 // The value as the boxes show it: the text a user types to set it.
 std::string value_text(const menu_item *it);
+// The same text for it holding v.
+std::string value_text_as(const menu_item *it, int32_t v);
 // Quit and save (the keymap's rows that apply anywhere): the keys the
 // changes, differences and table boxes leave to the keymap.
 bool is_global_key(int key);

@@ -35,3 +35,20 @@ const std::vector<store_place> &catalogue_places(catalogue &c, const open_file &
     }
     return c.places;
 }
+
+std::string trail_text(menu_page *page)
+{
+    std::string out;
+    for (const char *title : page_trail(page))
+        out += (out.empty() ? "" : " > ") + std::string(title);
+    return out;
+}
+
+std::string value_display(menu_page *page, const menu_item *it)
+{
+    std::string out = trail_text(page);
+    const name_parts parts = value_name_parts(it);
+    for (int k = 0; k < parts.count; ++k)
+        out += (out.empty() ? "" : " > ") + std::string(parts.part[k]);
+    return out;
+}

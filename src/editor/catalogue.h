@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "open_file.h"
@@ -32,6 +33,13 @@ void catalogue_values(catalogue &c, const open_file &f);
 // The entry of the paths that names the value item shows, or null.
 const value_entry *catalogue_entry_of(catalogue &c, const open_file &f, const menu_item *it);
 const std::vector<store_place> &catalogue_places(catalogue &c, const open_file &f);
+
+// The titles from below the root down to page, joined by " > ".
+std::string trail_text(menu_page *page);
+// The display form of it on page, as the index names it ("Creature
+// variables > Basic stats for Wizard > Health"): from the page's trail up,
+// no walk over the tree.
+std::string value_display(menu_page *page, const menu_item *it);
 
 // The last search that jumped: n and N walk its matches from there.
 struct search_walk {

@@ -57,11 +57,7 @@ bool compare_differs(const editor &ed, const menu_item *it)
 std::string other_text(const editor &ed, const menu_item *it)
 {
     const int32_t *slot = matching_slot(ed.file.store.data, ed.compare.other.store.data, it->value.slot);
-    if (!slot)
-        return "--";
-    menu_item copy = *it;
-    copy.value.slot = const_cast<int32_t *>(slot);
-    return value_text(&copy);
+    return slot ? value_text_as(it, *slot) : "--";
 }
 
 void find_differences(editor &ed)
@@ -86,6 +82,23 @@ std::string count_note(const compare_file &c, size_t k)
     return "Difference " + std::to_string(k + 1) + " of " + std::to_string(c.diffs.size());
 }
 
+std::string start_note(editor &ed)
+{
+    find_differences(ed);
+    const size_t n = ed.compare.diffs.size();
+    const std::string from = " from " + ed.compare.other.input_shown;
+    if (n == 0)
+        return "No differences" + from;
+    return std::to_string(n) + (n == 1 ? " difference" + from + "; ] goes to it"
+                                       : " differences" + from + "; ] goes to the first");
+}
+
+std::string compare_needed(int key)
+{
+    const char *what = key == '>' ? "take its values" : key == 'd' ? "list the differences" : "step through differences";
+    return std::string("Start with --compare OTHER to ") + what;
+}
+
 void walk_differences(editor &ed, int key)
 {
     const int step = key == ']' ? 1 : -1;
@@ -98,26 +111,32 @@ void walk_differences(editor &ed, int key)
     const long k = step_difference(at, position(c, ed.file, ed.cursor.page, ed.cursor.item), step);
     if (k < 0) {
         refuse_key(ed);
-        c.note = c.diffs.empty() ? "No differences" : step > 0 ? "No difference after this one"
-                                                               : "No difference before this one";
+        say(ed, c.diffs.empty() ? "No differences" : step > 0 ? "No difference after this one"
+                                                              : "No difference before this one");
         return;
     }
     const value_location &e = ed.cat.values[c.diffs[static_cast<size_t>(k)]];
     jump_to(ed, e.page, e.item);
-    c.note = count_note(c, static_cast<size_t>(k));
+    say(ed, count_note(c, static_cast<size_t>(k)));
 }
 
 void take_other_key(editor &ed, int)
 {
-    if (take_other(ed, ed.cursor.page->items[ed.cursor.item]))
-        ed.compare.note = left_note(ed.compare);
+    menu_item *it = ed.cursor.page->items[ed.cursor.item];
+    if (take_other(ed, it))
+        say(ed, left_note(ed.compare));
+    else
+        say(ed, menu_is_value(it) ? "No difference here: " + ed.compare.other.input_shown + " holds the same"
+                                  : "No value here");
 }
 
 std::string compare_bottom_line(const editor &ed)
 {
-    if (!compare_on(ed) || ed.open_box)
+    if (ed.open_box)
         return "";
-    std::string line = ed.compare.note;
+    std::string line = ed.message;
+    if (!compare_on(ed))
+        return line;
     const page_cursor &cur = ed.cursor;
     if (cur.page && cur.item >= 0 && cur.item < cur.page->nitems) {
         const menu_item *it = cur.page->items[cur.item];

@@ -19,7 +19,6 @@ struct compare_file {
     std::unordered_map<menu_page *, size_t> page_rank;
     const menu_tree *ranked = nullptr; // the tree page_rank is of
     std::vector<size_t> diffs;         // positions in the catalogue's values, page order
-    std::string note;                  // until the next key
 };
 
 // Names OTHER; compare_load reads it and ends the run through die when it
@@ -39,9 +38,15 @@ void find_differences(editor &ed);
 bool take_other(editor &ed, menu_item *it);
 // "Difference 3 of 17".
 std::string count_note(const compare_file &c, size_t k);
+// The first screen's last row: "17 differences from other.txt; ] goes to
+// the first" (counts them).
+std::string start_note(editor &ed);
+// Why key, a compare key, does nothing without --compare.
+std::string compare_needed(int key);
 // ']' and '[' (the walk), '>' (take OTHER's value): the keymap's actions.
 void walk_differences(editor &ed, int key);
 void take_other_key(editor &ed, int key);
-// What the last row says over the page: the walk's note (until the next
-// key), and OTHER's value where the cursor's value differs; "" for nothing.
+// What the last row says over the page: what the last key answered (until
+// the next key), and with --compare OTHER's value where the cursor's value
+// differs; "" for nothing.
 std::string compare_bottom_line(const editor &ed);

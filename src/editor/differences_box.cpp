@@ -32,7 +32,7 @@ struct differences_box final : box {
                 return key_result::used;
             }
             jump_to(ed, e.page, e.item);
-            c.note = count_note(c, k);
+            say(ed, count_note(c, k));
             return key_result::closed;
         }
         default:

@@ -113,6 +113,8 @@ std::string save(editor &ed) { return open_file_save(ed.file); }
 
 void show_start_notices(editor &ed)
 {
+    if (compare_on(ed))
+        say(ed, start_note(ed));
     if (ed.tuning.file) {
         ed.popup = start_question(ed);
         return;
@@ -138,6 +140,8 @@ void jump_to(editor &ed, menu_page *page, const menu_item *item)
 }
 
 void refuse_key(editor &ed) { menu_beep(ed.file.tree.get()); }
+
+void say(editor &ed, std::string text) { ed.message = std::move(text); }
 
 size_t change_count(editor &ed)
 {
@@ -169,7 +173,10 @@ void editor_draw(editor &ed)
                              : item_predicate());
     if (ed.open_box)
         ed.open_box->draw(ed, rows, cols);
-    const std::string &bottom = ed.save_line.empty() ? compare_bottom_line(ed) : ed.save_line;
+    std::string bottom = ed.save_line.empty() ? compare_bottom_line(ed) : ed.save_line;
+    // A value drawn cut by the next item on its row is read whole here.
+    if (bottom.empty() && !ed.open_box)
+        bottom = cut_value_line(&ed.cursor);
     if (!bottom.empty())
         draw_bottom_line(bottom, rows, cols, colour::TITLE);
     place_page_cursor(&ed.cursor, ed.view, urows, ucols);
@@ -196,7 +203,7 @@ void editor_read_key(editor &ed)
 bool editor_key(editor &ed, int key)
 {
     ed.save_line.clear();
-    ed.compare.note.clear();
+    ed.message.clear();
     // The screen's keys act whatever is open.
     if (const key_binding *b = keymap_row(key); b && b->scope == key_scope::screen) {
         b->act(ed, key);

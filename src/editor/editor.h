@@ -36,6 +36,7 @@ struct editor {
     compare_file compare;          // --compare OTHER
     tuning_offer tuning;
     std::string save_line; // what the last save did, on the last row until the next key
+    std::string message;   // what the last key answered (say), on the last row until the next key
 };
 
 // The editor's file: creature.txt in the current directory unless this
@@ -73,6 +74,8 @@ bool browsing(const editor &ed);
 void jump_to(editor &ed, menu_page *page, const menu_item *item);
 // A refused key: the bell.
 void refuse_key(editor &ed);
+// What a key answers on the last row until the next key; the save line wins.
+void say(editor &ed, std::string text);
 // The rows the list of changes would show now.
 size_t change_count(editor &ed);
 // Quit and save, as their keys do.

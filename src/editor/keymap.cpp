@@ -131,8 +131,12 @@ bool keymap_key(editor &ed, int key)
             return false;
         break;
     case key_scope::compare:
-        if (!browsing(ed) || !compare_on(ed))
+        if (!browsing(ed))
             return false;
+        if (!compare_on(ed)) {
+            say(ed, compare_needed(key)); // and, as ever, no row acts
+            return false;
+        }
         break;
     default:
         return false;

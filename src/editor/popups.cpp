@@ -9,13 +9,23 @@
 
 namespace {
 
+// popup_show writes each line against the box's left border: a space before
+// each keeps the one-column margin of the other boxes. It refreshes: the
+// popup ends the frame.
+void show_popup(const std::string &title, const std::string &text)
+{
+    std::string padded = " ";
+    for (char c : text)
+        padded += c == '\n' ? "\n " : std::string(1, c);
+    popup_show(title.c_str(), "%s", padded.c_str());
+}
+
 struct notice_box final : box {
     std::string title;
     std::string text;
 
     key_result key(editor &, int) override { return key_result::closed; }
-    // popup_show refreshes: the popup ends the frame.
-    void draw(const editor &, int, int) override { popup_show(title.c_str(), "%s", text.c_str()); }
+    void draw(const editor &, int, int) override { show_popup(title, text); }
 };
 
 // Go on from creature.new, or start from creature.txt as loaded. It holds
@@ -40,7 +50,7 @@ struct question_box final : box {
         show_start_notices(ed); // the short-file notice, if due
         return key_result::closed;
     }
-    void draw(const editor &, int, int) override { popup_show(title.c_str(), "%s", text.c_str()); }
+    void draw(const editor &, int, int) override { show_popup(title, text); }
 };
 
 } // namespace

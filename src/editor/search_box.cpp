@@ -106,8 +106,10 @@ void search_next(editor &ed, int key)
     const size_t n = w.matches.size();
     if (n == 0) {
         refuse_key(ed);
+        say(ed, "No search yet; / starts one");
         return;
     }
     w.at = (w.at + (key == 'n' ? 1 : n - 1)) % n;
     jump_to_row(ed, w.matches[w.at]);
+    say(ed, "Match " + std::to_string(w.at + 1) + " of " + std::to_string(n));
 }

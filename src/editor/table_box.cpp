@@ -119,6 +119,7 @@ void open_table_box(editor &ed, int)
     b->column = column_of(ed.cat.values, ed.file.store.data, it);
     if (b->column.rows.empty()) {
         refuse_key(ed);
+        say(ed, menu_is_value(it) ? "Neither a creature's value nor a table's column" : "No value here");
         return;
     }
     b->order_rows();

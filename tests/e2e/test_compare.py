@@ -56,7 +56,8 @@ class Compare(EditorTest):
 
     def test_walk_take_save_and_list(self):
         ed = self.editor(argv=[editor_bin(), "--compare", "other.txt"])
-        self.assertEqual(last_row(ed), "", "nothing differs on the root page")
+        self.assertEqual(last_row(ed), "3 differences from other.txt; ] goes to the first",
+                         "the count alone: nothing differs on the root page")
         ed.key("]")
         ed.wait_title("Basic stats for Wizard")
         wait_last_row(ed, "Difference 1 of 3; other.txt: %d" % (self.wizard + 100))
@@ -120,7 +121,12 @@ class Compare(EditorTest):
         # u takes back the > of the box like any edit.
         ed.key("u")
         ed.wait_title("Basic stats for Wizard")
-        wait_last_row(ed, "other.txt: %d" % (self.wizard + 100))
+        # What it took back and OTHER's value fill the row; the display form
+        # gives way at its start.
+        change = "Wizard > Health %d -> %d; other.txt: %d" % (self.wizard + 100, self.wizard, self.wizard + 100)
+        screen = ed.wait_screen(lambda s: last_row(ed, s).endswith(change))
+        self.assertRegex(last_row(ed, screen), r"^Undone: (Creature variables > |\.\.\.)")
+        self.assertLessEqual(len(last_row(ed, screen)), 80)
         ed.key("]", ">")
         ed.wait_title("Room costs and health values")
         wait_last_row(ed, "1 difference left")

@@ -68,11 +68,11 @@ class Tuning(EditorTest):
         self.assertRegex(text, r"creature\.new changes 2 values of creature\.txt; written "
                                r"\d{4}-\d\d-\d\d \d\d:\d\d\.")
         self.assertIn("Enter: go on from creature.new    Esc: start from creature.txt", text)
-        # Two rows of one box, each inside its frame.
+        # Two rows of one box, each inside its frame a column in from it.
         rows = screen.split("\n")
         at = next(y for y, row in enumerate(rows) if "changes 2 values" in row)
         for row in rows[at:at + 2]:
-            self.assertRegex(row, r"^ *\u2551\S.*\u2551 *$")
+            self.assertRegex(row, r"^ *\u2551 \S.*\S +\u2551 *$")
         self.assertIn("Enter: go on", rows[at + 1])
         self.assertRegex(rows[at + 2], r"^ *\u2551 +\u2551 *$", "a blank row below, as above")
         self.assertRegex(rows[at - 1], r"^ *\u2551 +\u2551 *$")
