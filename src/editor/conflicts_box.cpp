@@ -13,7 +13,7 @@ namespace {
 
 enum class pick : unsigned char { open, mine, theirs };
 
-constexpr const char *KEYS_LINE = "m < mine   t > theirs   M all mine   T all theirs   Enter save   Esc save nothing";
+constexpr const char *KEYS_LINE = "m < mine  t > theirs  M all mine  T all theirs  Enter save  Esc save nothing";
 
 struct conflicts_box final : box {
     std::unique_ptr<save_merge> merge;
