@@ -17,6 +17,10 @@ void open_changes_box(editor &ed, int key);
 void open_table_box(editor &ed, int key);
 void open_differences_box(editor &ed, int key);
 void undo_key(editor &ed, int key);
+// The values a save's merge found changed on both sides (save_merge.h),
+// each to be given mine or theirs before the save writes.
+struct save_merge;
+void open_conflicts_box(editor &ed, std::unique_ptr<save_merge> merge);
 
 // The popups (popups.cpp): a message any key closes, and the question at
 // start, which owns the tuning it offers.

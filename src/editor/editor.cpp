@@ -13,6 +13,7 @@
 #include "keyboard.h"
 #include "keymap.h"
 #include "page_builders.h"
+#include "save_merge.h"
 #include "screen.h"
 
 namespace {
@@ -25,17 +26,39 @@ bool typing_number(const editor &ed)
            (ed.open_box && ed.open_box->typing_number());
 }
 
+// What the save did with another program's save at the output, for the
+// line after "Saved creature.new: N changes": in full, and briefly.
+std::pair<std::string, std::string> merge_words(const merge_note &m, bool backup_kept, const std::string &out)
+{
+    if (!m.not_merged.empty()) {
+        if (backup_kept)
+            return {"; the earlier " + out + ", " + m.not_merged + ", kept as " + out + "~ and not merged",
+                    "; not merged, " + m.not_merged + ": kept as " + out + "~"};
+        return {"; " + out + " saved elsewhere is " + m.not_merged + ": not merged",
+                "; not merged (" + m.not_merged + ")"};
+    }
+    const std::string kept = "; kept " + std::to_string(m.kept) + (m.kept == 1 ? " change" : " changes");
+    const std::string brief = "; kept " + std::to_string(m.kept) + " saved elsewhere";
+    if (backup_kept)
+        return {kept + " saved by another program, its file as " + out + "~", brief + ", also in " + out + "~"};
+    return {kept + " saved by another program", brief};
+}
+
 std::string saved_message(editor &ed)
 {
     const size_t n = change_count(ed);
     const std::string &out = editor_output(ed);
     // The file as the command line named its directory: "Saved sub/creature.new".
     std::string line = "Saved " + out + ": " + std::to_string(n) + (n == 1 ? " change" : " changes");
-    if (ed.file.last_save.backup_kept) {
+    const merge_note &merge = ed.file.last_merge;
+    const bool backup_kept = ed.file.last_save.backup_kept;
+    if ((merge.merged && merge.kept > 0) || !merge.not_merged.empty() || backup_kept) {
         // Named twice the output may not fit the last row: then once.
-        const std::string kept = "; the earlier " + out + " kept as " + out + "~";
-        const std::string short_kept = "; the earlier one kept as " + out + "~";
-        line += line.size() + kept.size() <= static_cast<size_t>(std::max(get_screen_cols(), 0)) ? kept : short_kept;
+        const auto [full, brief] = (merge.merged && merge.kept > 0) || !merge.not_merged.empty()
+                                       ? merge_words(merge, backup_kept, out)
+                                       : std::pair{"; the earlier " + out + " kept as " + out + "~",
+                                                   "; the earlier one kept as " + out + "~"};
+        line += line.size() + full.size() <= static_cast<size_t>(std::max(get_screen_cols(), 0)) ? full : brief;
     }
     if (typing_number(ed))
         line += "; the number being typed is not saved yet";
@@ -109,7 +132,15 @@ void start_editing(editor &ed)
     ed.view = menu_view{};
 }
 
-std::string save(editor &ed) { return open_file_save(ed.file); }
+std::string save(editor &ed)
+{
+    auto m = std::make_unique<save_merge>();
+    if (merge_before_save(ed.file, *m) == merge_step::conflicts) {
+        open_conflicts_box(ed, std::move(m));
+        return "";
+    }
+    return open_file_save(ed.file);
+}
 
 void show_start_notices(editor &ed)
 {
@@ -153,12 +184,13 @@ size_t change_count(editor &ed)
 
 void quit_key(editor &ed, int) { ed.finished = true; }
 
-void save_key(editor &ed, int)
+void save_key(editor &ed, int) { say_saved(ed, save(ed)); }
+
+void say_saved(editor &ed, std::string reason)
 {
-    std::string reason = save(ed);
     if (!reason.empty())
         ed.popup = notice_popup("Save failed", std::move(reason)); // the user keeps every edit
-    else
+    else if (!ed.file.last_merge.pending)
         ed.save_line = saved_message(ed);
 }
 

@@ -51,7 +51,10 @@ void editor_load(editor &ed);
 void start_editing(editor &ed);
 // Writes creature.new. Returns "" on success, else the reason; the store and
 // any existing creature.new are left as they were on failure. The one call
-// of the save module.
+// of the save module. Another program's save there since this editor last
+// loaded or saved it is merged by value first; values both changed open the
+// conflicts box, which writes once they are decided (file.last_merge.pending
+// meanwhile; "" is returned, nothing written yet).
 std::string save(editor &ed);
 // The edited file and the saved one, named as the user gave them
 // ("creature.txt" and "creature.new" by default, "../x/creature.new").
@@ -81,3 +84,5 @@ size_t change_count(editor &ed);
 // Quit and save, as their keys do.
 void quit_key(editor &ed, int key);
 void save_key(editor &ed, int key);
+// What a save returned, said: the popup of a failed save or the save line.
+void say_saved(editor &ed, std::string reason);

@@ -51,9 +51,15 @@ void open_file_name(open_file &f, const std::string &path)
 
 std::string open_file_load(open_file &f)
 {
+    // Taken before the read: a save there meanwhile is another's.
+    save_record known;
+    if (base_name(f.input) == TUNING_FILE)
+        save_adopt_file(known, f.output.dir, f.output.name);
     outcome loaded = store_load_file(f.store, f.input, f.input_shown);
-    if (loaded.done())
+    if (loaded.done()) {
         load_original(f);
+        f.known = std::move(known);
+    }
     return std::move(loaded.why);
 }
 
@@ -70,6 +76,7 @@ void open_file_take(open_file &f, open_file &from)
     f.original_store = std::move(from.original_store);
     f.original_shown = std::move(from.original_shown);
     f.original = {};
+    f.known = std::move(from.known);
 }
 
 std::string open_file_load_text(open_file &f, const std::string &text)
@@ -84,6 +91,7 @@ void open_file_build(open_file &f)
 {
     f.tree = init_menus(&f.store.data);
     f.loaded = snapshot_loaded(f.store.data);
+    f.known_values = f.loaded;
     if (f.original_store) {
         // The original's values, read through this file's slots.
         f.original = snapshot_loaded(f.original_store->data);
@@ -97,5 +105,9 @@ void open_file_build(open_file &f)
 std::string open_file_save(open_file &f, save_method how)
 {
     f.last_save = store_save_file(f.store, f.saved, f.output.dir, f.output.name, how);
+    if (f.last_save.done()) {
+        f.known = f.saved;
+        f.known_values = snapshot_loaded(f.store.data);
+    }
     return save_message(f.last_save, f.output.shown);
 }

@@ -14,6 +14,14 @@
 #include "history.h"
 #include "menu.h"
 
+// What the last save found of another program's save at its output.
+struct merge_note {
+    bool merged = false;     // that file's values were merged by value
+    bool pending = false;    // values changed on both sides wait in the conflicts box
+    size_t kept = 0;         // changes of that file the save kept
+    std::string not_merged;  // why it was not merged: "unreadable", "of another text"
+};
+
 struct open_file {
     std::string input = ORIGINAL_FILE; // as the user gave it
     // For messages: the input as given and the output beside it, a control
@@ -33,6 +41,12 @@ struct open_file {
     loaded_values original; // over this file's arrays, once built
     edit_history history;
     save_result last_save;   // what the last save did
+    // The file at the output as this editor last loaded or saved it, and
+    // the values it then held: a save that finds another file there (saved
+    // by another program since) merges by value with these as the base.
+    save_record known;
+    loaded_values known_values;
+    merge_note last_merge;
 
     open_file() = default;
     open_file(const open_file &) = delete;
@@ -59,7 +73,8 @@ std::string open_file_load_text(open_file &f, const std::string &text);
 // the values as loaded, the history starts empty and hears every change.
 // The tree's bell and special hooks are the caller's to set.
 void open_file_build(open_file &f);
-// Writes creature.new, and keeps what happened in f.last_save. "" on
+// Writes creature.new, and keeps what happened in f.last_save; once done,
+// the file written and the values it holds are the ones known. "" on
 // success, else the reason; the store and any existing creature.new are
 // left as they were on failure.
 [[nodiscard]] std::string open_file_save(open_file &f, save_method how = {});

@@ -75,20 +75,24 @@ struct save_job {
     save_result result;
 };
 
-saved_file *own_entry(save_job &job)
+const saved_file *entry_of(const save_record &own, const struct stat &dir_st, const std::string &name)
 {
-    for (saved_file &f : job.own.files)
-        if (f.dir_dev == job.dir_st.st_dev && f.dir_ino == job.dir_st.st_ino && f.name == job.name)
+    for (const saved_file &f : own.files)
+        if (f.dir_dev == dir_st.st_dev && f.dir_ino == dir_st.st_ino && f.name == name)
             return &f;
     return nullptr;
 }
 
-bool is_own(save_job &job, const struct stat &st)
+saved_file *own_entry(save_job &job) { return const_cast<saved_file *>(entry_of(job.own, job.dir_st, job.name)); }
+
+// The very file f records: device, inode, size and modification time.
+bool is_that_file(const saved_file *f, const struct stat &st)
 {
-    const saved_file *f = own_entry(job);
     return f && f->dev == st.st_dev && f->ino == st.st_ino && f->size == st.st_size &&
            f->mtime.tv_sec == st.st_mtim.tv_sec && f->mtime.tv_nsec == st.st_mtim.tv_nsec;
 }
+
+bool is_own(save_job &job, const struct stat &st) { return is_that_file(own_entry(job), st); }
 
 void record_own(save_job &job, const struct stat &st)
 {
@@ -661,15 +665,26 @@ output_place output_beside(const std::string &input, const std::string &name)
     return output_at(slash == std::string::npos ? name : input.substr(0, slash + 1) + name);
 }
 
-bool save_adopt_file(save_record &own, const std::string &dir, const std::string &name)
+namespace {
+
+// The directory's stat and, unless absent, the file's in it. False when
+// the directory cannot be opened; absent when nothing stands at name.
+bool stat_place(const std::string &dir, const std::string &name, struct stat &dir_st, struct stat &st, bool &absent)
 {
     const unique_fd dir_fd(open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir_fd.valid())
+    if (!dir_fd.valid() || fstat(dir_fd.get(), &dir_st) != 0)
         return false;
+    absent = fstatat(dir_fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0;
+    return true;
+}
+
+} // namespace
+
+bool save_adopt_file(save_record &own, const std::string &dir, const std::string &name)
+{
     struct stat dir_st {}, st {};
-    const bool regular = fstat(dir_fd.get(), &dir_st) == 0 &&
-                         fstatat(dir_fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
-    if (!regular)
+    bool absent = true;
+    if (!stat_place(dir, name, dir_st, st, absent) || absent || !S_ISREG(st.st_mode))
         return false;
     const saved_file adopted{dir_st.st_dev, dir_st.st_ino, name, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
     for (saved_file &f : own.files)
@@ -679,6 +694,18 @@ bool save_adopt_file(save_record &own, const std::string &dir, const std::string
         }
     own.files.push_back(adopted);
     return true;
+}
+
+file_standing save_file_standing(const save_record &own, const std::string &dir, const std::string &name)
+{
+    struct stat dir_st {}, st {};
+    bool absent = true;
+    const saved_file *f = nullptr;
+    if (own.files.empty() || !stat_place(dir, name, dir_st, st, absent) || !(f = entry_of(own, dir_st, name)))
+        return file_standing::unknown;
+    if (absent)
+        return file_standing::absent;
+    return S_ISREG(st.st_mode) && is_that_file(f, st) ? file_standing::same : file_standing::other;
 }
 
 std::string tuning_input()

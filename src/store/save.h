@@ -81,6 +81,17 @@ std::string save_message(const save_result &r, const std::string &shown);
 // (and takes nothing) when dir/name is no regular file.
 bool save_adopt_file(save_record &own, const std::string &dir, const std::string &name);
 
+// What stands at dir/name against own's record of it, by the test a save
+// makes before keeping a backup (device, inode, size, modification time):
+// one stat of the directory and one of the file.
+enum class file_standing {
+    unknown, // own holds no record of dir/name (or the directory is gone)
+    same,    // the very file own last saved or adopted there
+    other,   // another file: changed since, or put there by someone else
+    absent,  // nothing
+};
+file_standing save_file_standing(const save_record &own, const std::string &dir, const std::string &name);
+
 // Removes the temporary files of the saves in progress that have a name
 // (where the file system cannot keep one unnamed). For handlers of fatal
 // signals: async-signal-safe, one unlink of a preallocated name each, errno

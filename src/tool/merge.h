@@ -1,49 +1,19 @@
-// The three-way merge of creature files by value: two versions made from
-// one base, merged value by value rather than line by line.
+// The three-way merge of creature files by value, as creature-tool merge
+// reports it. The rule itself is value_merge's, which the editor's save
+// shares.
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "creature_store.h"
-#include "value_index.h"
+#include "value_merge.h"
 
 namespace tool {
 
-// Who takes a value that both sides changed differently: no one (a
-// conflict; OURS' value stays), or a side chosen beforehand.
-enum class merge_side { none, ours, theirs };
-
-// A value both sides changed, each to another value.
-struct merge_conflict {
-    long entry;  // in the index, -1 for a number no page shows
-    long number; // its number in the file
-    std::string path, base, ours, theirs; // its name and its three texts
-};
-
-struct merge_report {
-    std::vector<merge_conflict> conflicts; // page order, then the numbers no page shows
-    size_t taken = 0;                       // values (or whole numbers) taken from THEIRS
-    // Numbers OURS left as in BASE and THEIRS changed whose result is not
-    // THEIRS' number: job fields whose bits no page shows (a mask of
-    // several jobs, bits 15 and above) stay OURS'. "#N (THEIRS X, merged Y)".
-    std::vector<std::string> inexact;
-};
-
-// Whether two stores hold the same text around their numbers and as many
-// numbers: then their page trees and indexes are the same, entry by entry.
-bool same_template(const creature_store &a, const creature_store &b);
-
-// Merges THEIRS' changes from BASE into OURS, whose page tree (root) the
-// index is of; all three hold the same template (same_template). For every number
-// of the file: unchanged by THEIRS or changed alike on both sides, OURS'
-// stays (its bytes too); changed by THEIRS alone, THEIRS' number is taken;
-// changed by both, each value showing it (a flag of a mask, a job) merges
-// by what it shows: a yes/no holding 2 shows what 1 does. A value changed
-// by both to different values is a conflict, which side decides. A number
-// no page shows merges the same way by its value. Writes into ours only.
-merge_report merge_values(const creature_store &base, creature_store &ours, const creature_store &theirs,
-                          const value_index &index, menu_page *root, merge_side side);
+using ::merge_conflict;
+using ::merge_report;
+using ::merge_side;
+using ::merge_values;
+using ::same_template;
 
 // The conflicts, one "path: base -> ours | theirs" line each.
 std::string conflict_lines(const merge_report &report);

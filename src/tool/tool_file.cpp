@@ -337,14 +337,6 @@ const std::vector<store_place> &file_places(creature_file &f)
     return f.places;
 }
 
-bool is_job_field(long n)
-{
-    if (n < 0 || n >= long{CREATURE_COUNT} * CREATURE_RECORD)
-        return false;
-    const long offset = n % CREATURE_RECORD;
-    return offset >= RECORD_PRIMARY_JOB && offset <= RECORD_ANGER;
-}
-
 bool page_shows(const creature_file &f, long n) { return !entries_showing(f.index, n).empty(); }
 
 size_t numbers_named(const creature_file &f) { return std::max(f.count, f.store.values.size()); }

@@ -14,6 +14,7 @@
 #include "describe.h"
 #include "menu.h"
 #include "value_index.h"
+#include "value_merge.h"
 
 namespace tool {
 
@@ -76,9 +77,7 @@ void index_numbers(creature_file &f, std::span<const long> numbers, std::vector<
 // The line and column of every number, computed once.
 const std::vector<store_place> &file_places(creature_file &f);
 
-// Whether number n of a file is one of the job fields of a creature record,
-// which only their jobs and flags show.
-bool is_job_field(long n);
+using ::is_job_field; // value_merge.h
 
 // Whether a page shows number n (a job field: through its job or flags).
 // Needs the whole index.

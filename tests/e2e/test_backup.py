@@ -56,10 +56,16 @@ class TwoWriters(EditorTest):
         self.assertEqual(self.changes(saved_b2), {8: b2})
         self.assertEqual(self.dir.read("creature.new~"), saved_a)
 
-        # And so the first session, coming back, keeps the second's.
+        # And so the first session, coming back, keeps the second's. It
+        # merges it too: the second's file holds creature.txt's #5 where
+        # the first saved its own, so #5 is changed on both sides; mine.
         a2 = first.append_digit(2, "4")
-        saved_a2 = self.save(first)
-        self.assertEqual(self.changes(saved_a2), {5: a2})
+        before = self.current()
+        first.key("s")
+        first.wait_text("Changed here and in creature.new")
+        first.key("m", "Enter")
+        saved_a2 = wait_new_bytes(self.new_path(), before)
+        self.assertEqual(self.changes(saved_a2), {5: a2, 8: b2})
         self.assertEqual(self.dir.read("creature.new~"), saved_b2)
         self.assertEqual(self.dir.listing(), ["creature.new", "creature.new~", "creature.txt"])
         self.assertEqual(first.quit(), 0)
@@ -84,7 +90,7 @@ class TwoWriters(EditorTest):
 
         a2 = ed.append_digit(2, "6")
         saved2 = self.save(ed)
-        self.assertEqual(self.changes(saved2), {5: a2})
+        self.assertEqual(self.changes(saved2), {5: a2, 8: numbers[8] + 1}) # merged
         self.assertEqual(self.dir.read("creature.new~"), theirs)
         self.assertEqual(self.dir.listing(), ["creature.new", "creature.new~", "creature.txt"])
         self.assertEqual(ed.quit(), 0)
@@ -106,10 +112,10 @@ class TwoWriters(EditorTest):
         self.assertEqual(self.changes(theirs), {5: a, 8: theirs_value})
         self.assertEqual(self.dir.read("creature.new~"), saved)
 
-        # The session, saving again, keeps the tool's file.
+        # The session, saving again, keeps the tool's file (and merges its change).
         a2 = ed.append_digit(2, "2")
         saved2 = self.save(ed)
-        self.assertEqual(self.changes(saved2), {5: a2})
+        self.assertEqual(self.changes(saved2), {5: a2, 8: theirs_value})
         self.assertEqual(self.dir.read("creature.new~"), theirs)
         self.assertEqual(self.dir.listing(), ["creature.new", "creature.new~", "creature.txt"])
         self.assertEqual(ed.quit(), 0)

@@ -7,7 +7,7 @@ import os
 import subprocess
 import unittest
 
-from editor import EditorTest, editor_bin
+from editor import EditorTest, editor_bin, split_numbers
 from harness import wait_until
 
 ROUNDS = 40
@@ -31,27 +31,33 @@ class SaveRace(EditorTest):
     def wait_saved(self, ed):
         ed.wait_text("Saved creature.new")
 
+    def numbers(self, data):
+        return split_numbers(data)[1]
+
     def test_two_editors_saving_at_once(self):
-        first, second = self.editor(), self.editor()
+        # The second goes on from the first's save; each save after merges
+        # the other's by value, so every file holds both edits.
+        first = self.editor()
         first.open_creature(0)
+        a = first.append_digit(2, "1")
+        first.key("s")
+        self.wait_saved(first)
+        self.saved_line_gone(first)
+        second = self.editor(argv=[editor_bin(), "creature.new"])
         second.open_creature(0)
-        first.append_digit(2, "1")
         second.key("Down")
-        second.append_digit(3, "2")
-        # Each editor's own file, as it writes it whatever the other did.
-        own = []
-        for ed in (first, second):
-            ed.key("s")
-            self.wait_saved(ed)
-            own.append(self.dir.read("creature.new"))
-            self.saved_line_gone(ed)
+        b = second.append_digit(3, "2")
+        second.key("s")
+        self.wait_saved(second)
+        self.saved_line_gone(second)
         for r in range(ROUNDS):
             first.key("s")
             second.key("s")
             self.wait_saved(first)
             self.wait_saved(second)
-            new, kept = self.both_files()
-            self.assertEqual(sorted([new, kept]), sorted(own), "round %d: a save was lost" % r)
+            for data in self.both_files():
+                n = self.numbers(data)
+                self.assertEqual((n[5], n[8]), (a, b), "round %d: a save was lost" % r)
             self.assertEqual(self.dir.listing(), KEPT, "round %d" % r)
             self.saved_line_gone(first)
             self.saved_line_gone(second)
@@ -62,24 +68,23 @@ class SaveRace(EditorTest):
         ed = self.editor()
         ed.open_creature(0)
         ed.key("Down")
-        ed.append_digit(3, "7")
+        mine = ed.append_digit(3, "7")
         ed.key("s")
         self.wait_saved(ed)
-        mine = self.dir.read("creature.new")
         self.saved_line_gone(ed)
         for r in range(ROUNDS):
             value = 1000 + r
-            tool = subprocess.Popen([tool_bin(), "set", "-f", "creature.txt", "%s=%d" % (HEALTH, value)],
+            # The tool goes on from creature.new; the editor merges what it saved.
+            tool = subprocess.Popen([tool_bin(), "set", "-f", "creature.new", "%s=%d" % (HEALTH, value)],
                                     cwd=self.dir.path, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
             ed.key("s")
             _, err = tool.communicate(timeout=60)
             self.assertEqual(tool.returncode, 0, err)
             self.wait_saved(ed)
             new, kept = self.both_files()
-            got = subprocess.run([tool_bin(), "get", "-f", "creature.new" if new != mine else "creature.new~", HEALTH],
-                                 cwd=self.dir.path, capture_output=True, timeout=60)
-            self.assertIn(mine, (new, kept), "round %d: the editor's save was lost" % r)
-            self.assertEqual(got.stdout.strip(), str(value).encode(), "round %d: the tool's save was lost" % r)
+            self.assertEqual(self.numbers(new)[8], mine, "round %d: the editor's save was lost" % r)
+            self.assertIn(value, (self.numbers(new)[5], self.numbers(kept)[5]),
+                          "round %d: the tool's save was lost" % r)
             self.assertEqual(self.dir.listing(), KEPT, "round %d" % r)
             self.saved_line_gone(ed)
         self.assertEqual(ed.quit(), 0)
