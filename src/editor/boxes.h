@@ -17,9 +17,14 @@ void open_changes_box(editor &ed, int key);
 void open_table_box(editor &ed, int key);
 void open_differences_box(editor &ed, int key);
 void undo_key(editor &ed, int key);
+// w: the prompt for another file to save to.
+void open_save_elsewhere(editor &ed, int key);
 
 // The popups (popups.cpp): a message any key closes, and the question at
 // start, which owns the tuning it offers.
 std::unique_ptr<box> notice_popup(std::string title, std::string text);
-// The question takes the tuning found at load (ed.tuning) with it.
+// "Save failed" with the reason; w opens the prompt for another file.
+std::unique_ptr<box> save_failed_popup(std::string reason);
+// The question takes the journal and the tuning found at start
+// (ed.unsaved, ed.tuning) with it.
 std::unique_ptr<box> start_question(editor &ed);

@@ -5,7 +5,7 @@
 void undo_key(editor &ed, int key)
 {
     edit_record r;
-    if (key == 'u' ? history_undo(ed.file.history, r) : history_redo(ed.file.history, r))
+    if (open_file_undo(ed.file, key != 'u', r))
         jump_to(ed, r.page, r.item);
     else
         refuse_key(ed);
