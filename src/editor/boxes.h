@@ -21,9 +21,14 @@ void undo_key(editor &ed, int key);
 // each to be given mine or theirs before the save writes.
 struct save_merge;
 void open_conflicts_box(editor &ed, std::unique_ptr<save_merge> merge);
+// w: the prompt for another file to save to.
+void open_save_elsewhere(editor &ed, int key);
 
 // The popups (popups.cpp): a message any key closes, and the question at
 // start, which owns the tuning it offers.
 std::unique_ptr<box> notice_popup(std::string title, std::string text);
-// The question takes the tuning found at load (ed.tuning) with it.
+// "Save failed" with the reason; w opens the prompt for another file.
+std::unique_ptr<box> save_failed_popup(std::string reason);
+// The question takes the journal and the tuning found at start
+// (ed.unsaved, ed.tuning) with it.
 std::unique_ptr<box> start_question(editor &ed);

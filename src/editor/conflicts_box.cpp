@@ -45,7 +45,7 @@ struct conflicts_box final : box {
             }
         merge_settle(f, *merge);
         const size_t kept = f.last_merge.kept + taken;
-        std::string reason = open_file_save(f);
+        std::string reason = write_save(ed);
         f.last_merge.kept = kept;
         say_saved(ed, std::move(reason));
         return key_result::closed;

@@ -67,17 +67,6 @@ std::string saved_message(editor &ed)
 
 void ring_bell(void *) { speaker_beep(); }
 
-// The time a file was last written, as the question shows it.
-std::string written_at(const struct stat &st)
-{
-    const time_t when = st.st_mtim.tv_sec;
-    struct tm local {};
-    char text[32] = "";
-    if (localtime_r(&when, &local))
-        strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
-    return text;
-}
-
 // Without FILE: a creature.new beside creature.txt that holds values of
 // its own is a tuning to offer. One that cannot be read, of another text,
 // or holding creature.txt's values changes nothing at start.
@@ -96,6 +85,16 @@ void look_for_tuning(editor &ed)
 }
 
 } // namespace
+
+std::string written_at(const struct stat &st)
+{
+    const time_t when = st.st_mtim.tv_sec;
+    struct tm local {};
+    char text[32] = "";
+    if (localtime_r(&when, &local))
+        strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return text;
+}
 
 void set_editor_file(editor &ed, const std::string &path)
 {
@@ -130,6 +129,22 @@ void start_editing(editor &ed)
     ed.cursor.page = ed.file.tree->root;
     ed.cursor.item = ed.file.tree->root->first;
     ed.view = menu_view{};
+    ed.file.on_change = [&ed](const menu_item *it, int32_t before, int32_t after) {
+        journal_edit(ed, it, before, after);
+    };
+    aim_journal(ed, ed.file.input);
+}
+
+std::string write_save(editor &ed)
+{
+    std::string why = open_file_save(ed.file);
+    if (why.empty()) {
+        // Every edit is in the saved file now, which later edits start from.
+        journal_remove(ed.journal);
+        const output_place &out = ed.file.output;
+        aim_journal(ed, out.dir == "." ? out.name : out.dir + "/" + out.name);
+    }
+    return why;
 }
 
 std::string save(editor &ed)
@@ -139,14 +154,18 @@ std::string save(editor &ed)
         open_conflicts_box(ed, std::move(m));
         return "";
     }
-    return open_file_save(ed.file);
+    return write_save(ed);
 }
 
 void show_start_notices(editor &ed)
 {
     if (compare_on(ed))
         say(ed, start_note(ed));
-    if (ed.tuning.file) {
+    if (!ed.journal_looked) {
+        ed.journal_looked = true;
+        look_for_journal(ed);
+    }
+    if (ed.tuning.file || !ed.unsaved.edits.empty()) {
         ed.popup = start_question(ed);
         return;
     }
@@ -184,12 +203,20 @@ size_t change_count(editor &ed)
 
 void quit_key(editor &ed, int) { ed.finished = true; }
 
-void save_key(editor &ed, int) { say_saved(ed, save(ed)); }
+bool save_and_tell(editor &ed)
+{
+    std::string reason = save(ed);
+    const bool done = reason.empty();
+    say_saved(ed, std::move(reason));
+    return done;
+}
+
+void save_key(editor &ed, int) { save_and_tell(ed); }
 
 void say_saved(editor &ed, std::string reason)
 {
     if (!reason.empty())
-        ed.popup = notice_popup("Save failed", std::move(reason)); // the user keeps every edit
+        ed.popup = save_failed_popup(std::move(reason)); // the user keeps every edit
     else if (!ed.file.last_merge.pending)
         ed.save_line = saved_message(ed);
 }
@@ -222,6 +249,8 @@ void editor_draw(editor &ed)
 
 void editor_read_key(editor &ed)
 {
+    // The key's frame is drawn: its edit goes to the disk before the next.
+    journal_sync(ed.journal);
     const unsigned events = screen_event_count;
     const int key = static_cast<int>(get_key());
     // A resized or retaken screen is no key: a popup, a box and the last

@@ -5,13 +5,16 @@
 
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 #include "box.h"
 #include "catalogue.h"
 #include "compare.h"
+#include "journal.h"
 #include "menu.h"
 #include "open_file.h"
 #include "page_draw.h"
+#include "unsaved.h"
 
 // Without FILE: a creature.new beside creature.txt holding values of its
 // own, loaded and built, until the question at start answers for it.
@@ -35,9 +38,15 @@ struct editor {
     search_walk last_search;       // n and N walk it after the box closed
     compare_file compare;          // --compare OTHER
     tuning_offer tuning;
+    edit_journal journal;       // every unsaved edit, the moment it is made
+    journal_offer unsaved;      // an earlier sitting's, until the question answers for it
+    bool journal_looked = false; // the start looked for one
     std::string save_line; // what the last save did, on the last row until the next key
     std::string message;   // what the last key answered (say), on the last row until the next key
 };
+
+// The time a file was last written, as the questions at start show it.
+std::string written_at(const struct stat &st);
 
 // The editor's file: creature.txt in the current directory unless this
 // names another (before editor_load); saves go to creature.new beside it.
@@ -49,13 +58,18 @@ void editor_load(editor &ed);
 // Builds the tree over the loaded file and puts the cursor on the root
 // page's first item; no box open, nothing catalogued; refused keys ring the bell.
 void start_editing(editor &ed);
-// Writes creature.new. Returns "" on success, else the reason; the store and
-// any existing creature.new are left as they were on failure. The one call
-// of the save module. Another program's save there since this editor last
-// loaded or saved it is merged by value first; values both changed open the
+// Saves creature.new (or the file w chose). Returns "" on success, else
+// the reason; the store and any existing creature.new are left as they were
+// on failure. Another program's save there since this editor last loaded
+// or saved it is merged by value first; values both changed open the
 // conflicts box, which writes once they are decided (file.last_merge.pending
 // meanwhile; "" is returned, nothing written yet).
 std::string save(editor &ed);
+// Writes the file as it stands: the one call of the save module for it. A
+// save removes the journal, whose edits it now holds.
+std::string write_save(editor &ed);
+// Saves and says so: the save line, or the "Save failed" popup. True when saved.
+bool save_and_tell(editor &ed);
 // The edited file and the saved one, named as the user gave them
 // ("creature.txt" and "creature.new" by default, "../x/creature.new").
 const std::string &editor_file(const editor &ed);

@@ -28,7 +28,11 @@ constexpr const char *FILES = "Files:\n"
                               "                 FILE; without FILE, when it holds other values than\n"
                               "                 creature.txt, a question at start offers to go on from it\n"
                               "  creature.new~  the creature.new a save replaced when this run had not\n"
-                              "                 written it (another session's or another program's)\n";
+                              "                 written it (another session's or another program's)\n"
+                              "  creature.new.unsaved  the edits not saved yet, one line each as\n"
+                              "                 creature-tool apply reads them; removed by a save, offered\n"
+                              "                 at the next start (in $XDG_STATE_HOME/creature-editor/\n"
+                              "                 where the directory cannot be written)\n";
 
 std::string help_text()
 {

@@ -31,6 +31,8 @@ void record_change(void *context, menu_item *it, int32_t before, int32_t after)
 {
     auto &f = *static_cast<open_file *>(context);
     history_record(f.history, {it->page, it, before, after});
+    if (f.on_change)
+        f.on_change(it, before, after);
 }
 
 } // namespace
@@ -100,6 +102,15 @@ void open_file_build(open_file &f)
     history_clear(f.history);
     f.tree->hooks.context = &f;
     f.tree->hooks.changed = record_change;
+}
+
+bool open_file_undo(open_file &f, bool redo, edit_record &out)
+{
+    if (!(redo ? history_redo(f.history, out) : history_undo(f.history, out)))
+        return false;
+    if (f.on_change)
+        f.on_change(out.item, redo ? out.before : out.after, redo ? out.after : out.before);
+    return true;
 }
 
 std::string open_file_save(open_file &f, save_method how)

@@ -4,6 +4,7 @@
 // own history and its own record of what it saved.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,8 @@ struct open_file {
     std::string original_shown;
     loaded_values original; // over this file's arrays, once built
     edit_history history;
+    // Told every change after the history: an edit, an undo, a redo.
+    std::function<void(const menu_item *it, int32_t before, int32_t after)> on_change;
     save_result last_save;   // what the last save did
     // The file at the output as this editor last loaded or saved it, and
     // the values it then held: a save that finds another file there (saved
@@ -73,6 +76,9 @@ std::string open_file_load_text(open_file &f, const std::string &text);
 // the values as loaded, the history starts empty and hears every change.
 // The tree's bell and special hooks are the caller's to set.
 void open_file_build(open_file &f);
+// Undo (or redo) of the last change, told to on_change as any change is.
+// False when there is none.
+bool open_file_undo(open_file &f, bool redo, edit_record &out);
 // Writes creature.new, and keeps what happened in f.last_save; once done,
 // the file written and the values it holds are the ones known. "" on
 // success, else the reason; the store and any existing creature.new are

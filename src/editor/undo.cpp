@@ -8,7 +8,7 @@ void undo_key(editor &ed, int key)
 {
     const bool undo = key == 'u';
     edit_record r;
-    if (!(undo ? history_undo(ed.file.history, r) : history_redo(ed.file.history, r))) {
+    if (!open_file_undo(ed.file, !undo, r)) {
         refuse_key(ed);
         say(ed, undo ? "Nothing to undo" : "Nothing to redo");
         return;

@@ -581,6 +581,9 @@ int write_output(save_job &job, const std::string &dir, const std::string &text)
     return err;
 }
 
+
+} // namespace
+
 save_result save_text(const std::string &text, save_record &own, const std::string &dir, const std::string &name,
                       save_method how)
 {
@@ -599,8 +602,6 @@ save_result save_text(const std::string &text, save_record &own, const std::stri
     job.result.backup_kept = false;
     return job.result;
 }
-
-} // namespace
 
 bool save_remove_temp()
 {

@@ -68,6 +68,9 @@ struct [[nodiscard]] save_result {
 // directory: write with EISDIR).
 save_result store_save_file(const creature_store &s, save_record &own, const std::string &dir,
                             const std::string &name, save_method how = {});
+// The same for a file of text other than a creature file's (a journal).
+save_result save_text(const std::string &text, save_record &own, const std::string &dir, const std::string &name,
+                      save_method how = {});
 // What a failed save says, with shown as the output's name: "Can't write
 // creature.new: Is a directory", "Can't write creature.new: not a regular
 // file (a FIFO)", "Can't keep the old creature.new as creature.new~: ...".

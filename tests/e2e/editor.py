@@ -153,6 +153,9 @@ class Workdir:
 
     def __init__(self, data=None):
         self.path = tempfile.mkdtemp(prefix="e2e-editor-")
+        # The editor's state directory (where a journal goes that cannot
+        # lie beside its file): never the home of whoever runs the tests.
+        self.state = tempfile.mkdtemp(prefix="e2e-state-")
         self.original = sample_bytes() if data is None else data
         if data is not False:
             self.write("creature.txt", self.original)
@@ -188,6 +191,7 @@ class Workdir:
                 os.chmod(os.path.join(root, d), 0o755)
         os.chmod(self.path, 0o755)
         shutil.rmtree(self.path, ignore_errors=True)
+        shutil.rmtree(self.state, ignore_errors=True)
 
 
 def wait_new_bytes(path, old, timeout=STEP_TIMEOUT):
@@ -308,7 +312,7 @@ class Editor(Pane):
     """The editor in an 80x25 tmux pane, in workdir's directory."""
 
     def __init__(self, workdir, argv=None, env=None):
-        full_env = {}
+        full_env = {"XDG_STATE_HOME": workdir.state}
         full_env.update(env or {})
         super().__init__(argv or [editor_bin()], width=WIDTH, height=HEIGHT,
                          term=TERM, cwd=workdir.path, env=full_env)

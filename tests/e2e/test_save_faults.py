@@ -125,7 +125,8 @@ class SaveFaults(EditorTest):
         for cols, rows in ((100, 30), (60, 16)):
             with self.subTest(size="%dx%d" % (cols, rows)):
                 ed.resize(cols, rows)
-                top = (rows - 4) // 2
+                # Two lines of text: the reason and "w: save elsewhere".
+                top = (rows - 5) // 2
                 screen = ed.wait_screen(
                     lambda s: " Save failed " in ed.row(top, s) and reason in ed.row(top + 2, s))
                 row = ed.row(top, screen)

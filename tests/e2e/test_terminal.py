@@ -401,7 +401,11 @@ class Suspend(unittest.TestCase):
 
     def test_stop_and_fg(self):
         for name, stop in self.STOPS:
-            with self.subTest(stop=name), JobShell(self.work) as shell:
+            # Each in a directory of its own: the edit a sitting quits with
+            # stays in its journal, which the next start would offer.
+            work = sample_dir()
+            self.addCleanup(shutil.rmtree, work, ignore_errors=True)
+            with self.subTest(stop=name), JobShell(work) as shell:
                 pid = self.start_typing(shell)
                 stop(shell, pid)
                 self.assert_given_back(shell, pid)

@@ -88,7 +88,7 @@ TEST_F(Driver, TwoSavesWithoutEditsWriteTheSameBytes)
 
 TEST_F(Driver, OtherLettersAreNotGlobal)
 {
-    for (int key : {'x', 'a', 'w', 'W', 'd'}) {
+    for (int key : {'x', 'a', 'W', 'd'}) {
         SCOPED_TRACE(key);
         EXPECT_FALSE(editor_key(*ed, key));
         EXPECT_FALSE(ed->finished);
