@@ -13,6 +13,7 @@
 #include <clocale>
 #include <fcntl.h>
 #include <initializer_list>
+#include <string>
 #include <langinfo.h>
 #include <termios.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include "codes.h"
 #include "screen.h"
 #include "fatal.h"
+#include "shown_text.h"
 
 int16_t input_initied = 0;
 unsigned beep_count = 0;
@@ -79,9 +81,12 @@ void bad_terminal(const char *, va_list)
     const char *term = getenv("TERM");
     if (term == nullptr || *term == '\0')
         die("creature-editor: TERM is not set");
+    // Quoted as what a user typed: a TERM holding escape sequences must not
+    // clear the screen it is reported on.
+    const std::string shown = shown_text(term);
     if (SLtt_initialize(term) == -2)
-        die("creature-editor: terminal type '%s' cannot position the cursor", term);
-    die("creature-editor: unknown terminal type '%s'", term);
+        die("creature-editor: terminal type '%s' cannot position the cursor", shown.c_str());
+    die("creature-editor: unknown terminal type '%s'", shown.c_str());
 }
 
 // The terminal S-Lang will read from, tried in S-Lang's own order. Opened
