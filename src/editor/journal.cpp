@@ -93,7 +93,7 @@ std::string create(edit_journal &j, const std::string &line)
             continue;
         }
         // The one call of the save module for the journal.
-        why = save_message(save_text(journal_header(j.base) + line, j.own, p.dir, p.name), p.shown);
+        why = save_message(save_text_file(journal_header(j.base) + line, j.own, p.dir, p.name), p.shown);
         if (!why.empty())
             continue;
         j.fd = open_append(p);

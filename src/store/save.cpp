@@ -67,7 +67,7 @@ struct save_job {
     const std::string &name;
     std::string backup_name; // NAME~, or for a name at the limit its first bytes and "~"
     std::string temp_prefix; // the output's name (cut to fit) and TEMP_INFIX
-    unique_fd dir;
+    int dir = -1; // the directory of the lock the save holds
     struct stat dir_st {};
     uint64_t random = 0; // the state of the temporary names' generator
     temp_name &new_temp = live_temps[0];
@@ -160,7 +160,7 @@ void drop_temp_name(temp_name &slot)
 
 void remove_stale_temps(const save_job &job)
 {
-    int fd = openat(job.dir.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = openat(job.dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR *dir = fd < 0 ? nullptr : fdopendir(fd);
     if (!dir) {
         if (fd >= 0)
@@ -224,9 +224,9 @@ int link_temp(save_job &job, int fd)
     for (int tries = 0; tries < 100 && err == EEXIST; ++tries) {
         pick_temp_name(job, job.new_temp);
         signals_blocked blocked;
-        int r = linkat(AT_FDCWD, path, job.dir.get(), job.new_temp.name, AT_SYMLINK_FOLLOW);
+        int r = linkat(AT_FDCWD, path, job.dir, job.new_temp.name, AT_SYMLINK_FOLLOW);
         if (r != 0 && errno != EEXIST)
-            r = linkat(fd, "", job.dir.get(), job.new_temp.name, AT_EMPTY_PATH);
+            r = linkat(fd, "", job.dir, job.new_temp.name, AT_EMPTY_PATH);
         err = r == 0 ? 0 : errno;
         if (r == 0)
             job.new_temp.named = 1;
@@ -241,7 +241,7 @@ unique_fd create_named_temp(save_job &job, temp_name &slot, mode_t mode)
     for (int tries = 0; tries < 100; ++tries) {
         pick_temp_name(job, slot);
         signals_blocked blocked;
-        unique_fd fd(openat(job.dir.get(), slot.name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        unique_fd fd(openat(job.dir, slot.name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
         if (fd.valid()) {
             slot.named = 1;
             return fd;
@@ -258,7 +258,7 @@ unique_fd create_named_temp(save_job &job, temp_name &slot, mode_t mode)
 int rename_temp(const save_job &job, temp_name &slot, const char *name)
 {
     signals_blocked blocked;
-    if (renameat(job.dir.get(), slot.name, job.dir.get(), name) != 0)
+    if (renameat(job.dir, slot.name, job.dir, name) != 0)
         return errno;
     slot.named = 0;
     return 0;
@@ -278,7 +278,7 @@ int link_backup_temp(save_job &job)
     for (int tries = 0; tries < 100 && err == EEXIST; ++tries) {
         pick_temp_name(job, job.backup_temp);
         signals_blocked blocked;
-        err = linkat(job.dir.get(), job.name.c_str(), job.dir.get(), job.backup_temp.name, 0) == 0 ? 0 : errno;
+        err = linkat(job.dir, job.name.c_str(), job.dir, job.backup_temp.name, 0) == 0 ? 0 : errno;
         if (err == 0)
             job.backup_temp.named = 1;
     }
@@ -290,7 +290,7 @@ int link_backup_temp(save_job &job)
 // mode, under a temporary name.
 int copy_backup_temp(save_job &job, const struct stat &st)
 {
-    const unique_fd in(openat(job.dir.get(), job.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const unique_fd in(openat(job.dir, job.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!in.valid())
         return errno;
     unique_fd out = create_named_temp(job, job.backup_temp, 0600);
@@ -307,27 +307,20 @@ int copy_backup_temp(save_job &job, const struct stat &st)
     return close_checked(out, err);
 }
 
-// Saves into one directory take turns for the backup and the rename: a
-// lock on the directory itself, which leaves no file behind. A save waits
-// this long for another to finish.
-constexpr int LOCK_TRIES = 100;
-constexpr long LOCK_PAUSE_NS = 50 * 1000 * 1000;
-
-int lock_directory(save_job &job)
+// Whether this user may not replace st in the directory dir_st, whose
+// sticky bit keeps each user's files from the others: st is neither this
+// user's nor in a directory of this user's.
+bool others_in_sticky(const struct stat &dir_st, const struct stat &st)
 {
-    for (int tries = 0;; ++tries) {
-        if (flock(job.dir.get(), LOCK_EX | LOCK_NB) == 0)
-            return 0;
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            // A file system without locks: saves there do not take turns.
-            return errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP ? 0 : errno;
-        if (tries == LOCK_TRIES) {
-            job.result.failure = save_failure::lock_timeout;
-            return EWOULDBLOCK;
-        }
-        const timespec pause{0, LOCK_PAUSE_NS};
-        nanosleep(&pause, nullptr);
-    }
+    return (dir_st.st_mode & S_ISVTX) && st.st_uid != geteuid() && dir_st.st_uid != geteuid();
+}
+
+// Whether st is a symbolic link another user planted in the sticky
+// directory dir_st: made by neither this user nor the directory's owner (the
+// rule of the kernel's protected_symlinks, which binds root too).
+bool planted_link(const struct stat &dir_st, const struct stat &st)
+{
+    return S_ISLNK(st.st_mode) && (dir_st.st_mode & S_ISVTX) && st.st_uid != geteuid() && st.st_uid != dir_st.st_uid;
 }
 
 // Whether name~ can take the backup: nothing there, or a regular file this
@@ -335,12 +328,11 @@ int lock_directory(save_job &job)
 int backup_replaceable(const save_job &job)
 {
     struct stat old {};
-    if (fstatat(job.dir.get(), job.backup_name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0)
+    if (fstatat(job.dir, job.backup_name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? 0 : errno;
     if (S_ISDIR(old.st_mode))
         return EISDIR;
-    const struct stat &dir = job.dir_st;
-    if ((dir.st_mode & S_ISVTX) && geteuid() != 0 && old.st_uid != geteuid() && dir.st_uid != geteuid())
+    if (geteuid() != 0 && others_in_sticky(job.dir_st, old))
         return EPERM;
     return 0;
 }
@@ -377,7 +369,7 @@ int refuse(save_job &job, const char *kind)
 int take_backup(save_job &job)
 {
     struct stat cur {};
-    if (fstatat(job.dir.get(), job.name.c_str(), &cur, AT_SYMLINK_NOFOLLOW) != 0)
+    if (fstatat(job.dir, job.name.c_str(), &cur, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? 0 : errno;
     // Replacing a symbolic link loses no file; a directory refuses the
     // rename that follows. Checked again here, under the lock, in case
@@ -408,8 +400,8 @@ int settle_backup(save_job &job)
     if (!job.backup_temp.named)
         return 0;
     struct stat kept {}, old {};
-    if (fstatat(job.dir.get(), job.backup_temp.name, &kept, AT_SYMLINK_NOFOLLOW) == 0 &&
-        fstatat(job.dir.get(), job.backup_name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && same_file(kept, old)) {
+    if (fstatat(job.dir, job.backup_temp.name, &kept, AT_SYMLINK_NOFOLLOW) == 0 &&
+        fstatat(job.dir, job.backup_name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && same_file(kept, old)) {
         drop_temp_name(job.backup_temp);
         job.result.backup_kept = true;
         return 0;
@@ -426,18 +418,12 @@ int settle_backup(save_job &job)
 // the file it replaces as name~ where that is due: the old file is linked
 // aside first, the new one renamed into place, then the old one renamed to
 // name~. A failure before the new file is in place leaves name and name~
-// as they were; a kill between the two renames leaves a temporary name,
-// which the next save removes. Returns 0 or the error.
+// as they were; a kill between naming the file and the last rename leaves
+// a temporary name, which the next save removes. Returns 0 or the error.
 int put_in_place(save_job &job, const struct stat &written)
 {
-    if (int err = lock_directory(job))
-        return err;
-    struct unlock_at_end {
-        int dir;
-        ~unlock_at_end() { flock(dir, LOCK_UN); }
-    } unlock{job.dir.get()};
     remove_stale_temps(job);
-    int err = take_backup(job);
+    int err = job.how.keep_backup ? take_backup(job) : 0;
     if (err != 0) {
         if (job.result.failure == save_failure::none)
             job.result.failure = save_failure::backup;
@@ -460,7 +446,7 @@ int put_in_place(save_job &job, const struct stat &written)
 // Returns 0, the error, or -1 when this file system cannot do it this way.
 int write_unnamed(save_job &job, const std::string &text, const struct stat *replaced)
 {
-    unique_fd fd(openat(job.dir.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    unique_fd fd(openat(job.dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
     if (!fd.valid())
         // A kernel or file system without O_TMPFILE says so in one of these.
         return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? -1 : errno;
@@ -546,9 +532,10 @@ struct file_size_signal_ignored {
     ~file_size_signal_ignored() { sigaction(SIGXFSZ, &old, nullptr); }
 };
 
-// Replaces the file job.name in directory dir with text, or leaves it as
-// it was; returns 0 or the error, job.result telling which step failed.
-int write_output(save_job &job, const std::string &dir, const std::string &text)
+// Replaces the file job.name in the directory of the lock held with text,
+// or leaves it as it was; returns 0 or the error, job.result telling which
+// step failed.
+int write_output(save_job &job, const save_lock &held, const std::string &text)
 {
     const std::string &name = job.name;
     if (name.empty() || name.size() > TEMP_NAME_MAX || name.find('/') != std::string::npos)
@@ -556,39 +543,41 @@ int write_output(save_job &job, const std::string &dir, const std::string &text)
     const size_t prefix_len = std::min(name.size(), TEMP_NAME_MAX - (sizeof TEMP_INFIX - 1) - TEMP_SUFFIX_LEN);
     job.temp_prefix = name.substr(0, prefix_len) + TEMP_INFIX;
     job.backup_name = name.substr(0, TEMP_NAME_MAX - (sizeof BACKUP_SUFFIX - 1)) + BACKUP_SUFFIX;
-    job.dir = unique_fd(open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!job.dir.valid() || fstat(job.dir.get(), &job.dir_st) != 0)
-        return errno;
+    if (!held.dir.valid())
+        return EBADF;
+    job.dir = held.dir.get();
+    job.dir_st = held.dir_st;
     {
         signals_blocked blocked;
-        job.new_temp.dir = job.backup_temp.dir = job.dir.get();
+        job.new_temp.dir = job.backup_temp.dir = job.dir;
     }
     const cleanup_handlers handlers;
     const file_size_signal_ignored no_sigxfsz;
 
     struct stat st {};
-    const bool found = fstatat(job.dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool found = fstatat(job.dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     const struct stat *replaced = found && S_ISREG(st.st_mode) ? &st : nullptr;
     // A device or a FIFO is refused before any file is written beside it.
     if (const char *kind = found ? kind_refused(st.st_mode) : nullptr)
         return refuse(job, kind);
+    if (found && planted_link(job.dir_st, st)) {
+        job.result.failure = save_failure::others_link;
+        return EPERM;
+    }
     int err = job.how.unnamed_temp ? write_unnamed(job, text, replaced) : -1;
     if (err == -1)
         err = write_named(job, text, replaced);
     if (err == 0)
         // The renames themselves last only once the directory is on disk.
-        fsync(job.dir.get());
+        fsync(job.dir);
     return err;
 }
 
-
-} // namespace
-
-save_result save_text(const std::string &text, save_record &own, const std::string &dir, const std::string &name,
+save_result save_text(const std::string &text, save_record &own, const save_lock &held, const std::string &name,
                       save_method how)
 {
     save_job job{own, how, name};
-    const int err = write_output(job, dir, text);
+    const int err = write_output(job, held, text);
     {
         // The directory is closed below: no handler may unlink in it since.
         signals_blocked blocked;
@@ -602,6 +591,8 @@ save_result save_text(const std::string &text, save_record &own, const std::stri
     job.result.backup_kept = false;
     return job.result;
 }
+
+} // namespace
 
 bool save_remove_temp()
 {
@@ -617,18 +608,100 @@ bool save_remove_temp()
     return removed;
 }
 
-save_result store_save_file(const creature_store &s, save_record &own, const std::string &dir,
-                            const std::string &name, save_method how)
+save_result save_lock_take(save_lock &lock, const std::string &dir)
+{
+    lock.dir = unique_fd(open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!lock.dir.valid() || fstat(lock.dir.get(), &lock.dir_st) != 0) {
+        const int err = errno;
+        lock.dir = unique_fd();
+        return {save_failure::write, err};
+    }
+    // The first try takes a free lock at once; a busy one is tried again
+    // after pauses growing to 25 ms, until the deadline.
+    timespec deadline{};
+    long pause_ns = 1000 * 1000;
+    for (bool first = true;; first = false) {
+        if (flock(lock.dir.get(), LOCK_EX | LOCK_NB) == 0)
+            return {};
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            // A file system without locks: saves there do not take turns.
+            if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP)
+                return {};
+            const int err = errno;
+            lock.dir = unique_fd();
+            return {save_failure::write, err};
+        }
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        if (first) {
+            deadline = now;
+            deadline.tv_sec += SAVE_LOCK_WAIT_SECONDS;
+        } else if (now.tv_sec > deadline.tv_sec || (now.tv_sec == deadline.tv_sec && now.tv_nsec >= deadline.tv_nsec)) {
+            lock.dir = unique_fd();
+            return {save_failure::lock_timeout, EWOULDBLOCK};
+        }
+        const timespec pause{0, pause_ns};
+        nanosleep(&pause, nullptr);
+        pause_ns = std::min(pause_ns * 2, 25L * 1000 * 1000);
+    }
+}
+
+bool save_lock_covers(const save_lock &lock, const std::string &dir)
+{
+    struct stat st {};
+    return lock.dir.valid() && stat(dir.empty() ? "." : dir.c_str(), &st) == 0 && same_file(st, lock.dir_st);
+}
+
+save_result save_text_file(const std::string &text, save_record &own, const save_lock &held, const std::string &name,
+                           save_method how)
+{
+    return save_text(text, own, held, name, how);
+}
+
+save_result save_text_file(const std::string &text, save_record &own, const std::string &dir,
+                           const std::string &name, save_method how)
+{
+    // The lock before the file has any name: a save killed while it waits
+    // leaves nothing behind.
+    save_lock lock;
+    if (const save_result r = save_lock_take(lock, dir); !r.done())
+        return r;
+    return save_text(text, own, lock, name, how);
+}
+
+namespace {
+
+// The store's text; false when it could not be made.
+bool render(const creature_store &s, std::string &text)
 {
     // Rendering reads the store and changes nothing in it, so a failed save
     // leaves it exactly as it was.
-    std::string text;
     try {
         store_save_buffer(s, text);
     } catch (const std::bad_alloc &) {
-        return {save_failure::out_of_memory, ENOMEM};
+        return false;
     }
-    return save_text(text, own, dir, name, how);
+    return true;
+}
+
+} // namespace
+
+save_result store_save_file(const creature_store &s, save_record &own, const save_lock &held,
+                            const std::string &name, save_method how)
+{
+    std::string text;
+    if (!render(s, text))
+        return {save_failure::out_of_memory, ENOMEM};
+    return save_text(text, own, held, name, how);
+}
+
+save_result store_save_file(const creature_store &s, save_record &own, const std::string &dir,
+                            const std::string &name, save_method how)
+{
+    std::string text;
+    if (!render(s, text))
+        return {save_failure::out_of_memory, ENOMEM};
+    return save_text_file(text, own, dir, name, how);
 }
 
 std::string save_message(const save_result &r, const std::string &shown)
@@ -641,7 +714,9 @@ std::string save_message(const save_result &r, const std::string &shown)
         return failed + "not a regular file (" + r.refused_kind + ")";
     case save_failure::lock_timeout:
         return failed + "another save into its directory holds the directory's lock (flock) and did not finish "
-                        "in 5 seconds";
+                        "in " + std::to_string(SAVE_LOCK_WAIT_SECONDS) + " seconds";
+    case save_failure::others_link:
+        return failed + "a symbolic link of another user in a sticky directory, left as it is";
     case save_failure::backup:
         return "Can't keep the old " + shown + " as " + shown + BACKUP_SUFFIX + ": " + strerror(r.error);
     case save_failure::out_of_memory:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "creature_store.h"
+#include "posix_io.h"
 
 // A file one saver put in place: a later save of the same saver replaces it
 // without a backup while it is still that very file, unchanged.
@@ -35,6 +36,10 @@ struct save_record {
 struct save_method {
     bool unnamed_temp = true; // else a named temporary file from the start
     bool link_backup = true;  // else the replaced file is copied to NAME~
+    // Else a replaced file is not kept as NAME~: for a file the caller read
+    // whole under the lock and writes back with its additions (.gitattributes)
+    // or one that is never worth keeping (a patch of conflicts).
+    bool keep_backup = true;
 };
 
 // What a save did: done, or which step failed and with what errno.
@@ -43,6 +48,7 @@ enum class save_failure {
     write,         // the file or its directory could not be opened, written or renamed
     not_regular,   // a device, a FIFO or a socket stands at the output
     lock_timeout,  // another save into the directory held its lock too long
+    others_link,   // a symbolic link of another user in a sticky directory stands at the output
     backup,        // the file it would replace could not be kept as NAME~
     out_of_memory, // the file's text could not be made
 };
@@ -66,11 +72,46 @@ struct [[nodiscard]] save_result {
 // untouched) or nothing is replaced: a device, a FIFO, a socket or a
 // directory at dir/name is left as it is and refused (not_regular; a
 // directory: write with EISDIR).
+//
+// In a sticky directory a symbolic link that neither this user nor the
+// directory's owner made is refused (others_link), root's saves too: one
+// planted in a shared directory is no output of ours.
+//
+// The save takes the directory's lock (save_lock_take) before the file it
+// writes has a name, and holds it to the end.
 save_result store_save_file(const creature_store &s, save_record &own, const std::string &dir,
                             const std::string &name, save_method how = {});
-// The same for a file of text other than a creature file's (a journal).
-save_result save_text(const std::string &text, save_record &own, const std::string &dir, const std::string &name,
-                      save_method how = {});
+
+// Saves into one directory take turns by a lock on the directory itself
+// (flock, which leaves no file behind). A writer that reads the file it
+// replaces takes the lock before the read and saves under it, so that no
+// other save falls between its read and its rename. Held while dir is open:
+// released when the object goes.
+struct save_lock {
+    unique_fd dir;
+    struct stat dir_st {};
+};
+// How long a save waits for the lock another save holds. Long enough that
+// 16 writers of one tuning at once all get through on a loaded machine of
+// two cores; a lock held past it is a save that is stuck.
+constexpr int SAVE_LOCK_WAIT_SECONDS = 30;
+// Opens dir and takes its lock, at once when no other save holds it, else
+// waiting at most SAVE_LOCK_WAIT_SECONDS (lock_timeout after). On a file
+// system without locks, the directory is open and saves there do not take
+// turns.
+save_result save_lock_take(save_lock &lock, const std::string &dir);
+// Whether lock is held on the directory dir names (device and inode).
+bool save_lock_covers(const save_lock &lock, const std::string &dir);
+// store_save_file into the directory of a lock the caller holds.
+save_result store_save_file(const creature_store &s, save_record &own, const save_lock &held,
+                            const std::string &name, save_method how = {});
+// The same rules for a file of text beside creature files (a patch of
+// conflicts, .gitattributes).
+save_result save_text_file(const std::string &text, save_record &own, const std::string &dir,
+                           const std::string &name, save_method how = {});
+save_result save_text_file(const std::string &text, save_record &own, const save_lock &held,
+                           const std::string &name, save_method how = {});
+
 // What a failed save says, with shown as the output's name: "Can't write
 // creature.new: Is a directory", "Can't write creature.new: not a regular
 // file (a FIFO)", "Can't keep the old creature.new as creature.new~: ...".

@@ -19,9 +19,10 @@
 #include "codes.h"
 #include "screen.h"
 #include "fatal.h"
-#include "utf8_locale.h"
+#include "shown_text.h"
 #include "signals.h"
 #include "terminfo_dir.h"
+#include "utf8_locale.h"
 
 int16_t input_initied = 0;
 unsigned beep_count = 0;
@@ -68,9 +69,12 @@ void bad_terminal(const char *, va_list)
     const char *term = getenv("TERM");
     if (term == nullptr || *term == '\0')
         die("creature-editor: TERM is not set");
+    // Quoted as what a user typed: a TERM holding escape sequences must not
+    // clear the screen it is reported on.
+    const std::string shown = shown_text(term);
     if (SLtt_initialize(term) == -2)
-        die("creature-editor: terminal type '%s' cannot position the cursor", term);
-    die("creature-editor: unknown terminal type '%s'", term);
+        die("creature-editor: terminal type '%s' cannot position the cursor", shown.c_str());
+    die("creature-editor: unknown terminal type '%s'", shown.c_str());
 }
 
 // The terminal S-Lang will read from, tried in S-Lang's own order. Opened

@@ -26,10 +26,18 @@ int apply_read(command_context &c, const std::deque<patch> &read)
     std::vector<const patch *> patches;
     for (const patch &p : read)
         patches.push_back(&p);
+    const bool dry_run = c.line.has(option_id::dry_run);
+    if (!dry_run && c.input != "-") {
+        // Read and replaced in one turn of the directory's lock; without
+        // -f, which file is the tuning is decided in that turn too.
+        if (int s = lock_output(c, output_path(c, c.input)))
+            return s;
+        if (c.defaulted)
+            c.input = default_input();
+    }
     std::unique_ptr<creature_file> f;
     if (int s = load(c, f, c.input))
         return s;
-    const bool dry_run = c.line.has(option_id::dry_run);
     const edit_report report = apply_patches(*f, patches, dry_run);
     for (const std::string &m : report.messages)
         fail(c, status_ok, m);

@@ -1,5 +1,4 @@
 // merge: the changes of OURS and THEIRS to BASE merged value by value.
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <memory>
@@ -34,7 +33,7 @@ std::string write_text(command_context &c, const std::string &path, const std::s
         c.out += text;
         return "";
     }
-    return write_text_file(path, text, O_TRUNC);
+    return write_text_file(path, text, c.lock);
 }
 
 // Whether path is still the file OURS was before it was read.
@@ -91,6 +90,11 @@ int run_merge(command_context &c)
     const std::string &base_path = c.line.operands[0], &ours_path = c.line.operands[1],
                       &theirs_path = c.line.operands[2];
     const std::string out_path = output_path(c, ours_path);
+    // OURS is read and OUT replaced in one turn of OUT's directory's lock:
+    // where OUT is OURS, no other save falls between.
+    if (ours_path != "-")
+        if (int s = lock_output(c, out_path))
+            return s;
     // OURS as it was before it was read: an OUT that is still that very
     // file is the merge's own input, replaced without a backup (a merge
     // driver writes its result over OURS, and no OURS~ may be left).
@@ -127,6 +131,21 @@ int run_merge(command_context &c)
         return fail(c, status_ok,
                     values + " changed on both sides: " + (side == merge_side::ours ? "OURS' kept" : "THEIRS' taken"));
     return fail(c, status_differ, std::to_string(count) + (count == 1 ? " conflict" : " conflicts"));
+}
+
+std::string refuse_merge(const command_line &line)
+{
+    // The result on standard output takes it whole: nothing else may go
+    // there, or a reader could not tell the file from what follows it.
+    if (!line.has(option_id::output) || line.value(option_id::output) != "-")
+        return "";
+    if (line.has(option_id::conflicts) && line.value(option_id::conflicts) == "-")
+        return "merge -o - and --conflicts - both write to standard output: give --conflicts a FILE";
+    // With --format, the conflicts are printed on standard output too, as lines even.
+    if (line.has(option_id::format))
+        return "merge -o - and --format " + line.value(option_id::format) +
+               " both write to standard output: give -o a FILE";
+    return "";
 }
 
 } // namespace tool

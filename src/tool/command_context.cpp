@@ -68,9 +68,30 @@ std::string output_path(const command_context &c, const std::string &input)
     return c.line.has(option_id::output) ? c.line.value(option_id::output) : output_beside(input, TUNING_FILE).shown;
 }
 
+namespace {
+
+bool to_stdout(const command_context &c, const std::string &path)
+{
+    return c.line.has(option_id::output) && path == "-";
+}
+
+} // namespace
+
+int lock_output(command_context &c, const std::string &path)
+{
+    if (to_stdout(c, path))
+        return status_ok;
+    const output_place place = output_at(path);
+    // A directory that cannot be opened is left to the read and the save,
+    // which say what is wrong as they do without the lock.
+    if (const save_result r = save_lock_take(c.lock, place.dir); r.failure == save_failure::lock_timeout)
+        return fail(c, status_output, save_message(r, shown_text(place.shown)));
+    return status_ok;
+}
+
 int write_store(command_context &c, const creature_store &store, const std::string &path)
 {
-    if (c.line.has(option_id::output) && path == "-") {
+    if (to_stdout(c, path)) {
         // The result on standard output, and no file touched.
         store_save_buffer(store, c.out);
         return status_ok;
@@ -79,7 +100,10 @@ int write_store(command_context &c, const creature_store &store, const std::stri
     const std::string shown = shown_text(place.shown);
     if (place.name.empty() || place.name == "." || place.name == "..")
         return fail(c, status_output, "Can't write " + shown + ": " + std::strerror(EISDIR));
-    if (const save_result r = store_save_file(store, c.saved, place.dir, place.name); !r.done())
+    const save_result r = save_lock_covers(c.lock, place.dir)
+                              ? store_save_file(store, c.saved, c.lock, place.name)
+                              : store_save_file(store, c.saved, place.dir, place.name);
+    if (!r.done())
         return fail(c, status_output, save_message(r, shown));
     return status_ok;
 }

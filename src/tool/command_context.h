@@ -26,6 +26,7 @@ struct command_context {
     std::string &err;       // the messages
     const output_spill &spill;
     save_record saved{}; // what this run's saves put in place
+    save_lock lock{};    // the output directory's, from before its file was read
 };
 
 // Appends "creature-tool: message" to the messages; returns status.
@@ -44,8 +45,15 @@ std::string read_whole(const std::string &path, const std::string &shown, std::s
 // OUT, or creature.new in the directory of input.
 std::string output_path(const command_context &c, const std::string &input);
 
-// Saves store to path ("-" with -o: standard output); a status, the
-// reason reported.
+// Takes the lock of the directory a save to path goes into, so that the
+// file the command reads and replaces (the tuning, OURS) is read and
+// replaced in one turn: called before the read. Nothing for standard
+// output. A status, the reason reported (nothing is written then).
+int lock_output(command_context &c, const std::string &path);
+
+// Saves store to path ("-" with -o: standard output), under the lock
+// lock_output took where it is that directory's; a status, the reason
+// reported.
 int write_store(command_context &c, const creature_store &store, const std::string &path);
 
 } // namespace tool

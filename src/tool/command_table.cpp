@@ -78,7 +78,7 @@ constexpr command_row COMMANDS[] = {
      "        [--format FORMAT]\n"
      "                      merges the changes of OURS and THEIRS to BASE value by\n"
      "                      value into OUT (default: creature.new beside OURS)\n",
-     run_merge, nullptr, nullptr},
+     run_merge, nullptr, refuse_merge},
     {"git-setup", operand_kind::none, 0, 0, {}, "makes git merge and diff creature files by value",
      "  git-setup           makes git merge and diff creature.txt by value\n", run_git_setup, nullptr, nullptr},
     {"completion", operand_kind::shells, 1, 1, {}, "the shell completion script",

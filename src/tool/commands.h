@@ -25,6 +25,7 @@ std::string refuse_diff(const command_line &line);
 
 // cmd_merge.cpp
 int run_merge(command_context &c);
+std::string refuse_merge(const command_line &line);
 
 // cmd_git_setup.cpp
 int run_git_setup(command_context &c);

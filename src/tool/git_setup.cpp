@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 #include <cstring>
 
 #include "posix_io.h"
+#include "save.h"
+#include "shown_text.h"
 #include "text.h"
 
 extern char **environ;
@@ -75,22 +78,41 @@ std::string first_line(const std::string &s)
     return line.empty() ? "failed" : line;
 }
 
-// The file's bytes, none when it is not there; false and why on an error.
+// What a path git prints ends in: one line end, which alone is not the
+// path's (a directory's name may hold line ends of its own).
+std::string without_line_end(std::string s)
+{
+    if (!s.empty() && s.back() == '\n')
+        s.pop_back();
+    return s;
+}
+
+// The regular file's bytes, none when nothing is there; false and why for a
+// file that cannot be read or is no regular file: git reads a
+// .gitattributes that is a link only inside the work tree, and a line
+// added through one would be ignored.
 bool read_file(const std::string &path, std::string &bytes, std::string &why)
 {
     bytes.clear();
-    const unique_fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const std::string cannot = "git-setup: Can't use " + shown_text(path) + ": ";
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            return true;
+        why = cannot + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = cannot + (S_ISLNK(st.st_mode) ? "a symbolic link, which git may not follow; make it a regular file"
+                                             : "not a regular file");
+        return false;
+    }
+    const unique_fd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     const int err = fd.valid() ? read_all(fd.get(), bytes) : errno;
-    if (err == 0 || (!fd.valid() && err == ENOENT))
+    if (err == 0)
         return true;
     why = "Can't read " + path + ": " + std::strerror(err);
     return false;
-}
-
-bool append_file(const std::string &path, const std::string &text, std::string &why)
-{
-    why = write_text_file(path, text, O_APPEND);
-    return why.empty();
 }
 
 } // namespace
@@ -124,7 +146,7 @@ int git_setup(std::string &out, std::string &why)
         why = top.status < 0 ? "Can't run git: " + top.output : "git-setup: " + first_line(top.output);
         return 7;
     }
-    const std::string dir = top.output.substr(0, top.output.find('\n'));
+    const std::string dir = without_line_end(top.output);
 
     for (const git_setting &s : git_settings()) {
         // Every value of the key: one of several that is ours is not set yet.
@@ -159,11 +181,19 @@ int git_setup(std::string &out, std::string &why)
         return 0;
     }
     const std::string path = dir + "/.gitattributes";
+    // Read and written whole in one turn of the directory's lock, so that no
+    // other save's lines are lost between.
+    save_lock lock;
+    if (const save_result r = save_lock_take(lock, dir); r.failure == save_failure::lock_timeout) {
+        why = save_message(r, shown_text(path));
+        return 7;
+    }
     std::string bytes;
     if (!read_file(path, bytes, why))
         return 7;
     // A later line wins over an earlier one for the same file.
-    if (!append_file(path, (bytes.empty() || bytes.back() == '\n' ? "" : "\n") + line + "\n", why))
+    why = write_text_file(path, bytes + (bytes.empty() || bytes.back() == '\n' ? "" : "\n") + line + "\n", lock);
+    if (!why.empty())
         return 7;
     out += ".gitattributes: " + line + "\n";
     return 0;

@@ -1,23 +1,24 @@
 #include "tool/write_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
-#include "posix_io.h"
 #include "shown_text.h"
 
 namespace tool {
 
-std::string write_text_file(const std::string &path, const std::string &text, int flags)
+std::string write_text_file(const std::string &path, const std::string &text, const save_lock &held)
 {
-    unique_fd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666));
-    int err = fd.valid() ? write_all(fd.get(), text) : errno;
-    if (const int closed = fd.close(); err == 0)
-        err = closed;
-    return err == 0 ? "" : "Can't write " + shown_text(path) + ": " + std::strerror(err);
+    const output_place place = output_at(path);
+    const std::string shown = shown_text(place.shown);
+    if (place.name.empty() || place.name == "." || place.name == "..")
+        return "Can't write " + shown + ": " + std::strerror(EISDIR);
+    save_record none;
+    save_method how;
+    how.keep_backup = false;
+    const save_result r = save_lock_covers(held, place.dir) ? save_text_file(text, none, held, place.name, how)
+                                                             : save_text_file(text, none, place.dir, place.name, how);
+    return save_message(r, shown);
 }
 
 } // namespace tool

@@ -169,6 +169,42 @@ class GitSetup(GitRepo):
         diff = self.git("diff", "HEAD~1", "HEAD").stdout.decode()
         self.assertIn(f"+{HEAL} = 90\n", diff)
 
+    def test_a_repository_whose_path_holds_line_ends(self):
+        # The repository is the one below: git's answer is read whole, and
+        # only its last line end is not the path's.
+        for name in ("a\nb", "ends in a line end\n"):
+            with self.subTest(name=name):
+                self.new_repo(name)
+                r = self.tool("git-setup")
+                self.assertTrue(r.stdout.endswith(b".gitattributes: creature.txt merge=creature diff=creature\n"))
+                self.assertEqual(self.read(".gitattributes"), b"creature.txt merge=creature diff=creature\n")
+                self.assertEqual(self.git("config", "--local", "--get", "merge.creature.name").stdout,
+                                 b"creature files merged value by value\n")
+        self.assertEqual(sorted(os.listdir(self.dir)), ["a\nb", "ends in a line end\n", "repo"])
+        self.assertFalse(os.path.exists(os.path.join(self.dir, ".gitattributes")))
+
+    def test_a_gitattributes_that_is_no_regular_file_is_refused(self):
+        outside = os.path.join(self.dir, "outside-attributes")
+        with open(outside, "wb") as f:
+            f.write(b"*.png binary\n")
+        cases = [
+            ("a link out of the work tree", lambda p: os.symlink(outside, p),
+             "a symbolic link, which git may not follow; make it a regular file"),
+            ("a dangling link", lambda p: os.symlink("nowhere", p),
+             "a symbolic link, which git may not follow; make it a regular file"),
+            ("a directory", os.mkdir, "not a regular file"),
+        ]
+        for what, make, why in cases:
+            with self.subTest(what):
+                self.new_repo("repo-" + what.replace(" ", "-"))
+                make(self.path(".gitattributes"))
+                r = self.tool("git-setup", status=7)
+                attrs = os.path.join(self.repo, ".gitattributes")
+                self.assertEqual(r.stderr.decode(), "creature-tool: git-setup: Can't use %s: %s\n" % (attrs, why))
+                self.assertEqual(sorted(os.listdir(self.repo)), [".git", ".gitattributes"])
+        with open(outside, "rb") as f:
+            self.assertEqual(f.read(), b"*.png binary\n")
+
     def test_outside_a_repository(self):
         outside = tempfile.mkdtemp(dir=self.dir)
         env = dict(self.env, GIT_CEILING_DIRECTORIES=self.dir)

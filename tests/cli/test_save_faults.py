@@ -49,20 +49,57 @@ class SaveFaults(unittest.TestCase):
                 f.write(text)
             os.chown(self.path(name), owner, owner)
             os.chmod(self.path(name), 0o644)
-        # The build tree may be closed to other users: nobody runs a copy.
-        bindir = tempfile.mkdtemp(prefix="tool-bin-")
-        self.addCleanup(shutil.rmtree, bindir, True)
-        os.chmod(bindir, 0o755)
-        tool = os.path.join(bindir, "creature-tool")
-        shutil.copy2(tool_bin(), tool)
-        os.chmod(tool, 0o755)
-        r = subprocess.run([tool, "set", "-f", "creature.txt", HEALTH + "=1"], cwd=self.dir, capture_output=True,
+        r = subprocess.run([self.tool_for_others(), "set", "-f", "creature.txt", HEALTH + "=1"], cwd=self.dir, capture_output=True,
                            timeout=TIMEOUT, user=65534, group=65534)  # nobody
         self.assertEqual(r.returncode, 7, r.stderr)
         self.assertIn(b"Can't", r.stderr)
         self.assertEqual(read(self.path("creature.new")), b"daemon's tuning\n")
         self.assertEqual(read(self.path("creature.new~")), b"my backup\n")
         self.assertEqual(set(os.listdir(self.dir)), KEPT)
+
+    @unittest.skipUnless(hasattr(os, "geteuid") and os.geteuid() == 0, "needs two users: run as root")
+    def test_a_link_another_user_planted_in_a_sticky_directory_is_refused(self):
+        # nobody plants conflicts.patch in the shared directory, a link to a
+        # file of the user who merges there (root or daemon); the merge's
+        # --conflicts names it. The file it points to is left as it was.
+        os.chmod(self.dir, 0o1777)
+        tool = self.tool_for_others()
+        for user in (0, 1):
+            with self.subTest(user=user):
+                home = tempfile.mkdtemp(prefix="tool-victim-")
+                self.addCleanup(shutil.rmtree, home, True)
+                os.chmod(home, 0o755)
+                target = os.path.join(home, "precious")
+                with open(target, "wb") as f:
+                    f.write(b"precious\n")
+                os.chown(target, user, user)
+                with open(self.path("creature.txt"), "wb") as f:
+                    f.write(sample())
+                os.chmod(self.path("creature.txt"), 0o644)
+                link = self.path("conflicts.patch")
+                if os.path.lexists(link):
+                    os.unlink(link)
+                os.symlink(target, link)
+                os.chown(link, 65534, 65534, follow_symlinks=False)
+                r = subprocess.run([tool, "merge", "creature.txt", "creature.txt", "creature.txt", "-o", "-",
+                                    "--conflicts", "conflicts.patch"], cwd=self.dir, capture_output=True,
+                                   timeout=TIMEOUT, user=user, group=user)
+                self.assertEqual((r.returncode, r.stderr.decode()), (7, "creature-tool: Can't write conflicts.patch: "
+                                 "a symbolic link of another user in a sticky directory, left as it is\n"))
+                self.assertEqual(os.readlink(link), target)
+                self.assertEqual(read(target), b"precious\n")
+                self.assertEqual(sorted(os.listdir(self.dir)), ["conflicts.patch", "creature.txt"])
+
+    def tool_for_others(self):
+        """A copy of the tool that other users may run: the build tree may be
+        closed to them."""
+        bindir = tempfile.mkdtemp(prefix="tool-bin-")
+        self.addCleanup(shutil.rmtree, bindir, True)
+        os.chmod(bindir, 0o755)
+        tool = os.path.join(bindir, "creature-tool")
+        shutil.copy2(tool_bin(), tool)
+        os.chmod(tool, 0o755)
+        return tool
 
     def test_a_save_killed_at_any_moment_leaves_creature_new_whole(self):
         # Large enough that a save takes a while: the sample many times over.

@@ -226,6 +226,13 @@ class InputEdges(ToolTest):
             (["-f", "-", "apply", "p.txt"], "apply -f - needs -o OUT"),
             (["-f", "-", "apply", "-", "-o", "out.txt"], "standard input is the file (-f -), so no patch can be read from it"),
             (["diff", "-", "-"], "diff reads standard input once: - for one of A and B"),
+            # The merge's result on standard output leaves no room there.
+            (["merge"] + ["creature.txt"] * 3 + ["-o", "-", "--conflicts", "-"],
+             "merge -o - and --conflicts - both write to standard output: give --conflicts a FILE"),
+            (["merge"] + ["creature.txt"] * 3 + ["-o", "-", "--format", "csv"],
+             "merge -o - and --format csv both write to standard output: give -o a FILE"),
+            (["merge"] + ["creature.txt"] * 3 + ["--format=lines", "--output=-"],
+             "merge -o - and --format lines both write to standard output: give -o a FILE"),
         ]
         self.write("p.txt", HEALTH + " = 1\n")
         for args, why in cases:

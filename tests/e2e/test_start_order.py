@@ -34,6 +34,8 @@ BAD_TERMINALS = [
     (None, "creature-editor: TERM is not set\n"),
     ("bogusterm", "creature-editor: unknown terminal type 'bogusterm'\n"),
     ("dumb", "creature-editor: terminal type 'dumb' cannot position the cursor\n"),
+    # Quoted as what a user typed: the sequence does not clear the screen.
+    ("bogus\x1b[2J\x1b]0;title\x07", "creature-editor: unknown terminal type 'bogus\\x1b[2J\\x1b]0;title\\x07'\n"),
 ]
 
 

@@ -604,16 +604,24 @@ TEST_P(StoreSaveWays, StaleTemporaryFilesAreRemoved)
         EXPECT_EQ(read_file(name), "the user's") << name;
 }
 
-// A fatal signal while the save's temporary file has a name: the save's own
-// handler removes it, then the program's action for the signal (here its
-// default, the end of the process) follows. The test holds the directory's
-// lock, so the save waits with its file written and named until the signal
-// comes, however slow the machine; a save that gives up waiting tries again.
-TEST_P(StoreSaveWays, AFatalSignalWhileTheTemporaryFileHasANameRemovesIt)
+// Whether process pid sleeps between tries of a lock: in nanosleep.
+bool sleeping(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/wchan");
+    std::string wchan;
+    std::getline(in, wchan);
+    return wchan.find("nanosleep") != std::string::npos;
+}
+
+// A signal, fatal or SIGKILL, while a save waits for the directory's lock:
+// the file has no name before the lock is held, so nothing is left. The
+// test holds the lock, so the save waits however slow the machine; the
+// named file's own clean-up is AFatalSignalDuringASaveLeavesNoTemporaryFile.
+TEST_P(StoreSaveWays, ASignalWhileTheSaveWaitsForTheLockLeavesNothing)
 {
     write_file("creature.txt", "a\t1\n");
     store_test::load();
-    for (const int sig : {SIGTERM, SIGHUP, SIGALRM}) {
+    for (const int sig : {SIGTERM, SIGHUP, SIGALRM, SIGKILL}) {
         SCOPED_TRACE(strsignal(sig));
         const int dir_fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_GE(dir_fd, 0) << strerror(errno);
@@ -626,15 +634,17 @@ TEST_P(StoreSaveWays, AFatalSignalWhileTheTemporaryFileHasANameRemovesIt)
                 store_test::save_now();
             _exit(11);
         }
-        bool named = false;
+        bool waiting = false, named = false;
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!(named = !leftovers().empty()) && std::chrono::steady_clock::now() < until)
+        while (!(waiting = sleeping(child)) && std::chrono::steady_clock::now() < until)
             usleep(1000);
-        kill(child, named ? sig : SIGKILL);
+        named = !leftovers().empty();
+        kill(child, waiting ? sig : SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         close(dir_fd);
-        ASSERT_TRUE(named) << "no temporary file while the save waited for the lock";
+        ASSERT_TRUE(waiting) << "the save did not wait for the lock";
+        EXPECT_FALSE(named) << "a temporary file had a name before the lock was held";
         ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
         EXPECT_EQ(WTERMSIG(status), sig);
         EXPECT_TRUE(leftovers().empty()) << "left behind: " << leftovers().front();
