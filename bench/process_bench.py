@@ -36,6 +36,11 @@ WIZARD = "creature-variables/basic-stats-for-wizard/"
 GET_PATH = WIZARD + "health"
 # Sizes of the file for the growth figures: the sample repeated.
 SCALES = (1, 10, 100)
+# The large file every batch also reads: the sample repeated this often.
+LARGE = 100
+# The diff of values spread over the file: one value on each of this many
+# creatures' pages.
+SPREAD = 20
 BREAKS = " \t\n\"'><=;|&(:"
 
 
@@ -140,18 +145,40 @@ def which(name):
     return path
 
 
-def scratch(tool, sample, work, times):
-    """creature.txt (the sample repeated), b.txt (a few values changed) and
-    keys.ini in work; returns the number of keys."""
-    with open(sample, "rb") as f:
-        one = f.read()
-    a = os.path.join(work, "creature.txt")
+def write_pair(tool, one, work, times, name, other, changes):
+    """name (the sample repeated) and other (changes set in it) in work."""
+    a = os.path.join(work, name)
     with open(a, "wb") as f:
         f.write(one * times)
-    changes = [WIZARD + "health=501", WIZARD + "strength=7", "#5=123"]
-    subprocess.run([tool, "-f", a, "set", *changes, "-o", os.path.join(work, "b.txt")], check=True,
+    subprocess.run([tool, "-f", a, "set", *changes, "-o", os.path.join(work, other)], check=True,
                    capture_output=True)
+    return a
+
+
+def spread_changes(listing):
+    """A health of SPREAD creatures, each set to a value it does not hold."""
+    out = []
+    for line in listing.splitlines():
+        path, _, value = line.partition(" = ")
+        if path.startswith("creature-variables/basic-stats-for-") and path.endswith("/health"):
+            out.append(f"{path}={int(value) + 1}")
+    return out[:SPREAD]
+
+
+def scratch(tool, sample, work, times):
+    """creature.txt (the sample repeated), b.txt (a few values changed) and
+    keys.ini in work; returns the number of keys. Once (times 1): also
+    spread.txt and spread-b.txt (values of SPREAD creatures changed), and
+    large.txt and large-b.txt (the sample repeated LARGE times, the few
+    values changed)."""
+    with open(sample, "rb") as f:
+        one = f.read()
+    changes = [WIZARD + "health=501", WIZARD + "strength=7", "#5=123"]
+    a = write_pair(tool, one, work, times, "creature.txt", "b.txt", changes)
     listing = subprocess.run([tool, "-f", a, "list"], check=True, capture_output=True, text=True).stdout
+    if times == 1:
+        write_pair(tool, one, work, 1, "spread.txt", "spread-b.txt", spread_changes(listing))
+        write_pair(tool, one, work, LARGE, "large.txt", "large-b.txt", changes)
     return write_ini(listing, os.path.join(work, "keys.ini"))
 
 
@@ -180,6 +207,16 @@ def cases(tool, work, floor_empty, floor_slang):
         "diff": Case("creature-tool diff A B", [tool, "diff", "creature.txt", "b.txt"], statuses=(1,),
                      expect=b"health"),
         "diff_u": Case("diff -u A B", [diff, "-u", "creature.txt", "b.txt"], statuses=(1,)),
+        "diff_spread": Case(f"creature-tool diff A B ({SPREAD} values spread)",
+                            [tool, "diff", "spread.txt", "spread-b.txt"], statuses=(1,), expect=b"health"),
+        "diff_u_spread": Case(f"diff -u A B ({SPREAD} values spread)", [diff, "-u", "spread.txt", "spread-b.txt"],
+                              statuses=(1,)),
+        "get_large": Case(f"creature-tool get PATH (x{LARGE})", [tool, "-f", "large.txt", "get", GET_PATH],
+                          expect=b"500"),
+        "list_large": Case(f"creature-tool list (x{LARGE})", [tool, "-f", "large.txt", "list"], expect=b"health"),
+        "diff_large": Case(f"creature-tool diff A B (x{LARGE})", [tool, "diff", "large.txt", "large-b.txt"],
+                           statuses=(1,), expect=b"health"),
+        "diff_u_large": Case(f"diff -u A B (x{LARGE})", [diff, "-u", "large.txt", "large-b.txt"], statuses=(1,)),
         "complete": Case("creature-tool __complete (a page's values)",
                          [tool, "__complete", "bash", BREAKS, "creature-tool get " + WIZARD], expect=b"health"),
     }
@@ -212,6 +249,14 @@ def measure(tool, sample, runs, batches, floor_empty=None, floor_slang=None, pea
         result["keys"] = scratch(tool, sample, work, 1)
         all_cases = cases(tool, work, floor_empty, floor_slang)
         result["names"] = {k: c.name for k, c in all_cases.items()}
+        # What the memory targets weigh a command's peak against: the bytes it reads.
+        size = lambda name: os.path.getsize(os.path.join(work, name))  # noqa: E731
+        result["input_kib"] = {
+            "get_large": size("large.txt") / 1024, "list_large": size("large.txt") / 1024,
+            "diff_large": (size("large.txt") + size("large-b.txt")) / 1024,
+            "get": size("creature.txt") / 1024, "list": size("creature.txt") / 1024,
+            "diff": (size("creature.txt") + size("b.txt")) / 1024,
+        }
         for _ in range(batches):
             result["batches"].append(batch(all_cases, work, runs, peak))
         # Growth: the commands that read the whole file, on longer files.

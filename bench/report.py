@@ -54,9 +54,20 @@ PROCESS_RATIOS = (
     ("set", "git_set", 1.0),
     ("list", "grep", 1.5),
     ("diff", "diff_u", 2.0),
+    ("diff_spread", "diff_u_spread", 1.5),
+    ("diff_large", "diff_u_large", 2.0),
 )
 # Peak memory of whole processes, KiB.
-PROCESS_PEAK_KIB = (("get", 2560), ("diff", 4096))
+PROCESS_PEAK_KIB = (("get", 2560), ("diff", 4096), ("diff_spread", 3072))
+# Peak memory on the large file against the bytes read: (case, the case on
+# the sample whose peak is the program's floor, or None for no floor, the
+# most the peak may be as a share of the input beside it).
+PROCESS_INPUT_SHARE = (
+    ("get_large", "get", 1.3),
+    ("list_large", "list", 1.3),
+    ("diff_large", "diff", 1.3),
+    ("diff_large", None, 2.0),
+)
 # The commands that read the whole file, on the sample repeated 10 and 100 times.
 PROCESS_GROWTH = ("get", "list", "diff")
 
@@ -362,6 +373,18 @@ def process_targets(result):
             continue
         kibs = [b[key]["kib"] for b in result["batches"]]
         out.append((verdict([k <= most for k in kibs]), f"{what}: {fmt(kib, '{:.0f}')} KiB{over}"))
+    for key, floor_key, share in PROCESS_INPUT_SHARE:
+        input_kib = result.get("input_kib", {}).get(key)
+        what = f"peak memory of {names.get(key, key)} <= {share:g} x its input" + (
+            f" + the peak on the sample ({names[floor_key]})" if floor_key else "")
+        if not input_kib or not process_bench.over_batches(result, key, "kib"):
+            out.append(("n/a", f"{what}: not measured"))
+            continue
+        limits = [share * input_kib + (b[floor_key]["kib"] if floor_key else 0) for b in result["batches"]]
+        kibs = [b[key]["kib"] for b in result["batches"]]
+        out.append((verdict([k <= most for k, most in zip(kibs, limits)]),
+                    f"{what}: {fmt(process_bench.over_batches(result, key, 'kib'), '{:.0f}')} KiB against "
+                    f"{fmt(limits, '{:.0f}')} KiB (input {input_kib:.0f} KiB){over}"))
     key = "complete"
     ms = process_bench.over_batches(result, key)
     out.append((verdict([b[key]["ms"] <= COMPLETE_MS_MAX for b in result["batches"]]),

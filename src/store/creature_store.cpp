@@ -172,6 +172,8 @@ bool split_into_store(creature_store &s, const unsigned char *data, size_t len, 
     values.reserve(std::max(most, static_cast<size_t>(VALUES_MIN)));
     std::vector<uint32_t> markers;
     markers.reserve(most);
+    std::vector<uint8_t> widths;
+    widths.reserve(most);
     std::vector<uint32_t> odd_numbers;
     std::vector<int32_t> odd_values;
     std::vector<uint32_t> odd_ends;
@@ -220,6 +222,7 @@ bool split_into_store(creature_store &s, const unsigned char *data, size_t len, 
             odd_ends.push_back(static_cast<uint32_t>(odd.size()));
         }
         markers.push_back(static_cast<uint32_t>(out));
+        widths.push_back(static_cast<uint8_t>(std::min<size_t>(width, UINT8_MAX)));
         t[out++] = MARKER;
         int64_t magnitude_signed = static_cast<int64_t>(magnitude);
         int32_t value = static_cast<int32_t>(negative ? -magnitude_signed : magnitude_signed);
@@ -227,8 +230,8 @@ bool split_into_store(creature_store &s, const unsigned char *data, size_t len, 
             odd_values.push_back(value);
         values.push_back(value);
     }
-    // Every number as read: one copy, so that a front end can tell what changed.
-    std::vector<int32_t> records(values);
+    // The records as read: the job masks' bits that no page shows.
+    std::vector<int32_t> records(values.begin(), values.begin() + static_cast<long>(std::min(values.size(), RECORD_AREA)));
     // The store grows to fit every number before any page points into it;
     // entries that no number filled hold 0.
     values.resize(std::max(values.size(), static_cast<size_t>(VALUES_MIN)), 0);
@@ -236,6 +239,7 @@ bool split_into_store(creature_store &s, const unsigned char *data, size_t len, 
     s.values = std::move(values);
     s.loaded_records = std::move(records);
     s.marker_at = std::move(markers);
+    s.loaded_width = std::move(widths);
     s.odd_number = std::move(odd_numbers);
     s.odd_value = std::move(odd_values);
     s.odd_end = std::move(odd_ends);
@@ -357,8 +361,7 @@ std::vector<store_place> store_places(const creature_store &s)
             width = s.odd_end[odd] - (odd == 0 ? 0 : s.odd_end[odd - 1]);
             ++odd;
         } else {
-            char digits[12];
-            width = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, s.loaded_records[k]).ptr - digits);
+            width = s.loaded_width[k];
         }
         shift += width - 1;
         from = m + 1;

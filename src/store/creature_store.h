@@ -48,8 +48,13 @@ struct creature_store {
     std::vector<int32_t> values;
     std::vector<int32_t> notdo;
     std::vector<int32_t> anger;
-    // Every number as read, in the file's form (the job masks too).
+    // The numbers of the creature records as read, in the file's form (the
+    // job masks too): what a save needs to keep a mask's other bits. Past
+    // the records a number's file form is its value.
     std::vector<int32_t> loaded_records;
+    // Each number's width in the file, for its place; a byte each, where a
+    // copy of every value would take four.
+    std::vector<uint8_t> loaded_width;
     store_bytes template_buf; // the text, one marker byte per number
     size_t template_cap = 0;
     int32_t size = 0; // template bytes in use
@@ -80,7 +85,8 @@ void store_save_buffer(const creature_store &s, std::string &out);
 // Whether a and b hold the same text: the same bytes between their numbers
 // and the same count of numbers, whatever the numbers' digits.
 bool store_same_text(const creature_store &a, const creature_store &b);
-// Number k of the file as a save would write it now, and as it was read.
+// Number k of the file as a save would write it now, and (a number of the
+// creature records) as it was read.
 int32_t store_file_value(const creature_store &s, size_t k);
 int32_t store_loaded_value(const creature_store &s, size_t k);
 // Number k's bytes as a save would write them now: its own bytes from the

@@ -17,16 +17,15 @@ int run_diff(command_context &c)
         return s;
     if (int s = load(c, b, to))
         return s;
-    const std::string values = diff_text(*a, *b);
-    c.out += c.line.format == list_format::lines ? values : diff_records(*a, *b, c.line.format);
+    const file_diff d = diff_files(*a, *b);
+    c.out += diff_records(d.changes, c.line.format);
     const std::string text = text_difference(*a, *b);
     if (!text.empty())
         fail(c, status_differ, text);
     // Exit 0 says the files hold the same numbers written the same way.
-    const std::vector<std::string> left = diff_leftovers(*a, *b, values);
-    for (const std::string &line : left)
+    for (const std::string &line : d.leftovers)
         fail(c, status_differ, line);
-    return values.empty() && text.empty() && left.empty() ? status_ok : status_differ;
+    return d.changes.empty() && text.empty() && d.leftovers.empty() ? status_ok : status_differ;
 }
 
 std::string refuse_diff(const command_line &line)

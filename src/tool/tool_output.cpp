@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "name_table.h"
 #include "text_diff.h"
 #include "page_walk.h"
 #include "search.h"
@@ -386,115 +387,142 @@ std::string show_text(creature_file &f, const target &t)
 
 namespace {
 
-// An item of a's tree over the same slot of b's store, and b's mark of a
-// number it lacks: both trees are alike whatever the files hold, so one
-// tree reads both.
-menu_item item_over(const menu_item &item, const creature_file &a, const creature_file &b)
+std::string reading(const menu_item &item) { return item.missing ? "--" : menu_value_text(&item); }
+
+// A line of the differences as apply would take it to a: the condition
+// holds while the value still reads as old, and new is stored through the
+// value rule unless the rule refuses it or the value shows it already.
+// Returns whether the slot changed; its value before goes to written.
+bool take_line(menu_item &item, const value_change &d, std::vector<std::pair<int32_t *, int32_t>> &written)
 {
-    menu_item out = item;
-    const gv_creature_data &da = a.store.data, &db = b.store.data;
-    const store_slot at = store_slot_of(da, item.value.slot);
-    switch (at.array) {
-    case store_array::values:
-        out.value.slot = db.values + at.entry;
-        break;
-    case store_array::notdo:
-        out.value.slot = db.jobnotdo + at.entry;
-        break;
-    case store_array::anger:
-        out.value.slot = db.jobanger + at.entry;
-        break;
-    case store_array::none:
-        break;
-    }
-    out.missing = db.held < VALUES_MIN && item.number >= 0 && static_cast<size_t>(item.number) >= db.held;
-    return out;
+    int32_t v = 0;
+    if (d.old_text == "--" || d.new_text == "--" || !menu_parse_value(&item, d.new_text, v).empty() ||
+        reading(item) != d.old_text)
+        return false;
+    const int32_t before = *item.value.slot;
+    if (!menu_set_value(&item, v))
+        return false;
+    written.push_back({item.value.slot, before});
+    return true;
 }
+
+// Up to `shown` numbers of one kind of leftover, then "...".
+struct leftover_kind {
+    const char *one, *many;
+    size_t count = 0;
+    std::string first;
+
+    static constexpr size_t shown = 5;
+
+    void add(size_t n, const std::string &got, const std::string &wanted)
+    {
+        if (++count > shown)
+            return;
+        first.append(count > 1 ? ", #" : "#").append(std::to_string(n)).append(" (");
+        first.append(got).append(" and ").append(wanted).append(")");
+    }
+    void put(std::vector<std::string> &out) const
+    {
+        if (count)
+            out.push_back(std::to_string(count) + (count == 1 ? one : many) + first + (count > shown ? ", ..." : ""));
+    }
+};
 
 } // namespace
 
-std::vector<value_change> diff_changes(creature_file &a, const creature_file &b, std::string *hidden)
+file_diff diff_files(creature_file &a, const creature_file &b)
 {
-    std::vector<value_change> out;
-    // Numbers first: a value can differ only where a number it shows does,
-    // or where one file lacks it; only those are named, from one tree.
-    const size_t most = std::max(a.count, b.count);
+    file_diff out;
+    // One pass over the numbers: a value can differ only where a number it
+    // shows does, or where one file lacks it.
+    const size_t both = std::min(a.count, b.count), most = std::max(a.count, b.count);
     std::vector<long> differ;
-    for (size_t n = 0; n < most; ++n)
-        if (n >= a.count || n >= b.count || store_file_value(a.store, n) != store_file_value(b.store, n))
+    for (size_t n = 0; n < both; ++n)
+        if (store_file_value(a.store, n) != store_file_value(b.store, n))
             differ.push_back(static_cast<long>(n));
-    // The numbers a line of the patch names; the others must not differ.
-    std::vector<bool> named(most), shown;
-    std::vector<uint32_t> entries;
-    if (!differ.empty()) {
-        index_numbers(a, differ, shown);
-        for (long n : differ)
-            for (uint32_t e : entries_showing(a.index, n))
-                entries.push_back(e);
-        std::sort(entries.begin(), entries.end());
-        entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
-    }
-    for (uint32_t i : entries) {
-        const value_entry &e = a.index.entries[i];
-        const menu_item mine = entry_reading(a, i);
-        const menu_item other = item_over(mine, a, b);
-        const std::string was = mine.missing ? "--" : menu_value_text(&mine);
-        const std::string now = other.missing ? "--" : menu_value_text(&other);
-        if (was != now) {
-            out.push_back({std::string(e.path), was, now, mine.type == itNumeric});
-            if (e.number >= 0 && static_cast<size_t>(e.number) < named.size())
-                named[static_cast<size_t>(e.number)] = true;
-        }
-    }
-    for (size_t d = 0; d < differ.size(); ++d) {
-        const long k = differ[d];
-        if (shown[d])
+    for (size_t n = both; n < most; ++n)
+        differ.push_back(static_cast<long>(n));
+    // The values showing those numbers, named and read from the table of
+    // names over both stores: no page is filled, no index built.
+    std::vector<bool> differs(most), shown(most);
+    for (long n : differ)
+        differs[static_cast<size_t>(n)] = true;
+    std::vector<menu_item> items; // each change's value over a's store
+    const name_table &t = page_names();
+    for (const named_value &v : t.values) {
+        if (v.number < 0 || static_cast<size_t>(v.number) >= most || !differs[static_cast<size_t>(v.number)])
             continue;
-        const std::string was = raw_text(a, k), now = raw_text(b, k);
+        shown[static_cast<size_t>(v.number)] = true;
+        const menu_item mine = named_item_over(v, a.store.data);
+        std::string was = reading(mine), now = reading(named_item_over(v, b.store.data));
         if (was != now) {
-            out.push_back({number_name(k), was, now, true});
-            named[static_cast<size_t>(k)] = true;
+            out.changes.push_back({std::string(name_of(t, v.path)), std::move(was), std::move(now),
+                                   mine.type == itNumeric});
+            items.push_back(mine);
         }
     }
-    if (hidden) {
-        // Numbers of both files that differ while every value showing them
-        // reads the same: a yes/no holding 2 and one holding 1, job masks
-        // of several bits. No patch line can carry them.
-        hidden->clear();
-        size_t count = 0;
-        std::string first;
-        for (size_t n = 0; n < std::min(a.count, b.count); ++n) {
-            const int32_t was = store_file_value(a.store, n), now = store_file_value(b.store, n);
-            if (was == now || named[n])
-                continue;
-            if (++count <= 5)
-                first += (count > 1 ? ", #" : "#") + std::to_string(n) + " (" + std::to_string(was) + " and " +
-                         std::to_string(now) + ")";
+    for (long k : differ) {
+        if (shown[static_cast<size_t>(k)])
+            continue;
+        std::string was = raw_text(a, k), now = raw_text(b, k);
+        if (was != now) {
+            out.changes.push_back({number_name(k), std::move(was), std::move(now), true});
+            items.push_back(number_target(a, k).raw);
         }
-        if (count)
-            *hidden = std::to_string(count) + (count == 1 ? " number differs" : " numbers differ") +
-                      " where the values show the same: " + first + (count > 5 ? ", ..." : "");
     }
+    // What the lines leave different when applied to a: they are taken on
+    // a's own store, what it then holds compared with b, and a restored.
+    std::vector<std::pair<int32_t *, int32_t>> written;
+    for (size_t i = 0; i < out.changes.size(); ++i)
+        take_line(items[i], out.changes[i], written);
+    leftover_kind kinds[] = {
+        {" number differs in a way no patch line can carry: ", " numbers differ in a way no patch line can carry: ", 0, {}},
+        {" number is written differently: ", " numbers are written differently: ", 0, {}}};
+    std::vector<long> uncarried;
+    for (long n : differ)
+        if (static_cast<size_t>(n) < both &&
+            store_file_value(a.store, static_cast<size_t>(n)) != store_file_value(b.store, static_cast<size_t>(n)))
+            uncarried.push_back(n);
+    // Equal values are equal bytes but where either file writes a number in
+    // another form than "%ld" ("007", "-0"): those numbers alone are read.
+    const std::vector<uint32_t> &odd_a = a.store.odd_number, &odd_b = b.store.odd_number;
+    for (size_t i = 0, j = 0; i < odd_a.size() || j < odd_b.size();) {
+        const uint32_t n = j == odd_b.size() || (i < odd_a.size() && odd_a[i] < odd_b[j]) ? odd_a[i] : odd_b[j];
+        i += i < odd_a.size() && odd_a[i] == n;
+        j += j < odd_b.size() && odd_b[j] == n;
+        if (n >= both || store_file_value(a.store, n) != store_file_value(b.store, n))
+            continue;
+        const std::string got = store_number_text(a.store, n), wanted = store_number_text(b.store, n);
+        if (got != wanted)
+            kinds[1].add(n, got, wanted);
+    }
+    for (auto w = written.rbegin(); w != written.rend(); ++w)
+        *w->first = w->second;
+    for (long n : uncarried)
+        kinds[0].add(static_cast<size_t>(n), std::to_string(store_file_value(a.store, static_cast<size_t>(n))),
+                     std::to_string(store_file_value(b.store, static_cast<size_t>(n))));
+    for (const leftover_kind &k : kinds)
+        k.put(out.leftovers);
     return out;
 }
 
-std::string diff_text(creature_file &a, const creature_file &b)
+std::vector<value_change> diff_changes(creature_file &a, const creature_file &b)
+{
+    return diff_files(a, b).changes;
+}
+
+std::string diff_records(const std::vector<value_change> &changes, list_format format)
 {
     std::string out;
-    for (const value_change &d : diff_changes(a, b))
-        out.append(d.path).append(": ").append(d.old_text).append(" -> ").append(d.new_text).append("\n");
-    return out;
-}
-
-std::string diff_records(creature_file &a, const creature_file &b, list_format format)
-{
-    if (format == list_format::lines)
-        return diff_text(a, b);
+    if (format == list_format::lines) {
+        for (const value_change &d : changes)
+            out.append(d.path).append(": ").append(d.old_text).append(" -> ").append(d.new_text).append("\n");
+        return out;
+    }
     static const char *const names[] = {"path", "old", "new"};
-    std::string out;
     begin_records(out, format, names, std::size(names));
     bool first = true;
-    for (const value_change &d : diff_changes(a, b)) {
+    for (const value_change &d : changes) {
         auto value = [&](const std::string &v) {
             if (!is_json(format))
                 return field{field::text, v};
@@ -560,60 +588,6 @@ std::string table_text(const std::vector<const char *> &columns, const std::vect
 std::string text_difference(const creature_file &a, const creature_file &b)
 {
     return store_text_difference(a.store, a.shown, b.store, b.shown).value_or("");
-}
-
-std::vector<std::string> diff_leftovers(const creature_file &a, const creature_file &b, std::string_view lines)
-{
-    // a again from its own bytes, the patch applied, and read back, so that
-    // every number stands where its bytes do.
-    std::string bytes;
-    store_save_buffer(a.store, bytes);
-    std::unique_ptr<creature_file> c;
-    if (!load_creature_bytes(c, bytes, a.shown).empty())
-        return {};
-    patch p;
-    if (!read_patch(lines, "", p).empty())
-        return {};
-    // Lines of a number one file lacks touch no number both hold.
-    std::erase_if(p.entries, [](const patch_entry &e) { return e.value == "--" || e.old_value == "--"; });
-    apply_patches(*c, {&p}, false, SIZE_MAX);
-    // What a save of c would write, number by number, is read off its store.
-    // Where neither file writes a number in another form than "%ld" ("007",
-    // "-0"), equal values are equal bytes.
-    const bool plain = c->store.odd_number.empty() && b.store.odd_number.empty();
-    struct kind {
-        const char *one, *many;
-        size_t count = 0;
-        std::string first;
-    } kinds[] = {{" number differs in a way no patch line can carry: ",
-                  " numbers differ in a way no patch line can carry: ", 0, {}},
-                 {" number is written differently: ", " numbers are written differently: ", 0, {}}};
-    const size_t shown = 5;
-    for (size_t n = 0; n < std::min(c->count, b.count); ++n) {
-        const int32_t was = store_file_value(c->store, n), now = store_file_value(b.store, n);
-        kind *k = was != now ? &kinds[0] : nullptr;
-        std::string as_got, as_wanted;
-        if (!k && !plain) {
-            as_got = store_number_text(c->store, n);
-            as_wanted = store_number_text(b.store, n);
-            if (as_got != as_wanted)
-                k = &kinds[1];
-        }
-        if (!k || ++k->count > shown)
-            continue;
-        k->first += k->count > 1 ? ", #" : "#";
-        k->first += std::to_string(n) + " (";
-        if (k == &kinds[0])
-            k->first += std::to_string(store_file_value(a.store, n)) + " and " + std::to_string(now) + ")";
-        else
-            k->first.append(as_got).append(" and ").append(as_wanted).append(")");
-    }
-    std::vector<std::string> out;
-    for (const kind &k : kinds)
-        if (k.count)
-            out.push_back(std::to_string(k.count) + (k.count == 1 ? k.one : k.many) + k.first +
-                          (k.count > shown ? ", ..." : ""));
-    return out;
 }
 
 } // namespace tool

@@ -44,27 +44,30 @@ std::string find_text(creature_file &f, std::string_view query, list_format form
 // it takes and its value, one field a line.
 std::string show_text(creature_file &f, const target &t);
 
-// The values of a that differ in b as "path: old -> new" lines: in page
-// order, then the numbers no page shows as "#N: old -> new"; "--" for a
-// number one of the files does not hold.
-std::string diff_text(creature_file &a, const creature_file &b);
-// The same differences in a format: lines as diff_text; tsv and csv a header
-// path, old, new and a row each; json and jsonl objects of those fields.
-std::string diff_records(creature_file &a, const creature_file &b, list_format format);
-
-// What the patch `lines` (diff_text of a and b) applied to a leaves
-// different from b among the numbers both hold, a line for each kind (none
-// when it gives b's numbers written as b writes them): the numbers no line
-// can carry (several bits of a job mask, a yes/no holding 2, a value the
-// value rule refuses), then those written differently ("010" and "10").
-std::vector<std::string> diff_leftovers(const creature_file &a, const creature_file &b, std::string_view lines);
-
-// The same differences as rows: the name, the text in a and in b.
+// A row of the differences: the name, the text in a and in b ("--" for a
+// number one of the files does not hold).
 struct value_change {
     std::string path, old_text, new_text;
     bool numeric = false; // a number's value (JSON writes it as one)
 };
-std::vector<value_change> diff_changes(creature_file &a, const creature_file &b, std::string *hidden = nullptr);
+
+// The values of a that differ in b, in page order, then the numbers no page
+// shows as "#N"; and what those lines, applied to a as a patch, would leave
+// different from b among the numbers both hold, a line for each kind (none
+// when they give b's numbers written as b writes them): the numbers no line
+// can carry (several bits of a job mask, a yes/no holding 2, a value the
+// value rule refuses), then those written differently ("010" and "10").
+// Found in one pass over the numbers; a is left as it was.
+struct file_diff {
+    std::vector<value_change> changes;
+    std::vector<std::string> leftovers;
+};
+file_diff diff_files(creature_file &a, const creature_file &b);
+std::vector<value_change> diff_changes(creature_file &a, const creature_file &b);
+// The differences in a format: lines "path: old -> new"; tsv and csv a
+// header path, old, new and a row each; json and jsonl objects of those
+// fields.
+std::string diff_records(const std::vector<value_change> &changes, list_format format);
 
 // Rows of text fields under their column names in a format other than
 // lines: tsv and csv with a header row, json an array of objects, jsonl the

@@ -556,6 +556,53 @@ TEST_F(ToolCommands, DiffSaysWhereTheTextsFirstDiffer)
     EXPECT_FALSE(fs::exists("creature.new"));
 }
 
+// Hostile pairs, odd forms on either side: every difference is named once,
+// on whichever creature's page it stands, and what the lines cannot carry
+// or write as B does is said, and only that.
+TEST_F(ToolCommands, DiffOfHostileFilesNamesEveryDifferenceOnce)
+{
+    const std::string spelled = "creature-tool: 1 number is written differently: ";
+    const struct {
+        const char *what;
+        std::map<long, std::string> a, b;
+        std::string out, err;
+    } cases[] = {
+        {"values on three creatures' pages and a spell's", {}, {{5, "501"}, {128, "7"}, {3695, "9"}, {4000, "3"}},
+         HEALTH + ": 500 -> 501\ncreature-variables/basic-stats-for-barbarian/health: 0 -> 7\n"
+                  "creature-variables/basic-stats-for-floating-spirit/health: 0 -> 9\n"
+                  "keeper-spells-page-2/cave-in/power-8: 0 -> 3\n",
+         ""},
+        {"a value changed and zero-padded past the creatures", {}, {{4000, "007"}},
+         "keeper-spells-page-2/cave-in/power-8: 0 -> 7\n", spelled + "#4000 (7 and 007)\n"},
+        {"a plus sign is text: one number fewer", {}, {{5, "+500"}},
+         HEALTH + ": 500 -> 0\ncreature-variables/basic-stats-for-wizard/immune-to-gas: no -> yes\n"
+                  "creature-variables/basic-stats-for-wizard/usual-attack: Ranged -> None\n"
+                  "creature-variables/daily-life-for-wizard/sleep-experience-slab: Water -> 0\n"
+                  "creature-variables/daily-life-for-wizard/lair-size: 0 -> 2\n#5143: 0 -> --\n",
+         "creature-tool: a.txt holds 5144 numbers, b.txt 5143; the text differs first at a.txt:7:3 and b.txt:7:3\n"
+         "creature-tool: 2 numbers differ in a way no patch line can carry: #19 (2 and 13), #49 (0 and 2)\n"},
+        {"A zero-padded, B plain", {{5, "0500"}}, {}, "", spelled + "#5 (0500 and 500)\n"},
+        {"both written alike in odd forms", {{5, "0500"}, {6, "-0"}}, {{5, "0500"}, {6, "-0"}}, "", ""},
+        {"A zero-padded, B another value", {{5, "0500"}}, {{5, "501"}}, HEALTH + ": 500 -> 501\n", ""},
+        {"two paddings of one value", {{5, "0500"}}, {{5, "00500"}}, "", spelled + "#5 (0500 and 00500)\n"},
+        {"a flag holding 2, padded", {}, {{19, "02"}}, "", spelled + "#19 (2 and 02)\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::map<long, std::string> a = BASE, b = BASE;
+        for (const auto &[n, text] : c.a)
+            a[n] = text;
+        for (const auto &[n, text] : c.b)
+            b[n] = text;
+        write("a.txt", creature_file(a));
+        write("b.txt", creature_file(b));
+        const ran r = run({"diff", "a.txt", "b.txt"});
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.status, c.out.empty() && c.err.empty() ? 0 : 1);
+    }
+}
+
 TEST_F(ToolCommands, ShowTellsEverythingAboutAValue)
 {
     write("creature.txt", creature_file(BASE));
