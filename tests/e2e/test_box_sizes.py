@@ -35,10 +35,20 @@ def framed_box(screen):
     return top, left, bottom - top + 1, right - left + 1, title, inner
 
 
-def wait_framed(ed, title_start):
-    """The screen once a box titled title_start... is open (the page shows
-    beside a box that does not fill the window)."""
-    return ed.wait_screen(lambda s: "\u250c" in s and framed_box(s)[4].startswith(title_start))
+def wait_framed(ed, title_start, rows):
+    """The screen once a box titled title_start... is open and holds rows
+    rows (the page shows beside a box that does not fill the window). The
+    rows are waited for too: a frame caught half drawn has the new title
+    over the rows before."""
+    def ready(s):
+        if "\u250c" not in s:
+            return False
+        try:
+            _, _, height, _, title, inner = framed_box(s)
+        except (StopIteration, ValueError):
+            return False
+        return title.startswith(title_start) and len([r for r in inner if r.strip()]) == rows
+    return ed.wait_screen(ready)
 
 
 class BoxSizes(EditorTest):
@@ -71,7 +81,7 @@ class BoxSizes(EditorTest):
         ed.open_creature(0)
         ed.wait_highlight(*HEALTH)
         ed.key("t")
-        inner = self.assertFitted(wait_framed(ed, "Health: 31 creatures"), 31)
+        inner = self.assertFitted(wait_framed(ed, "Health: 31 creatures", 31), 31)
         bars = [len(r.rstrip()) - len(r.rstrip().rstrip("#")) for r in inner]
         self.assertEqual(max(bars), BAR_MAX, inner)
 
@@ -85,18 +95,18 @@ class BoxSizes(EditorTest):
         with self.subTest(box="search"):
             ed.key("/")
             ed.type("imp health")
-            self.assertFitted(wait_framed(ed, "Search: 1 match"), 1)
+            self.assertFitted(wait_framed(ed, "Search: 1 match", 1), 1)
             ed.key("Enter")
             ed.wait_title("Basic stats for Imp")
         with self.subTest(box="changes"):
             set_number(ed, *HEALTH, 4321)
             ed.key("c")
-            self.assertFitted(wait_framed(ed, "Changes: 1 value"), 1)
+            self.assertFitted(wait_framed(ed, "Changes: 1 value", 1), 1)
             ed.key("Escape")
             ed.wait_screen(lambda s: "\u250c" not in s)
         with self.subTest(box="differences"):
             ed.key("d")
-            self.assertFitted(wait_framed(ed, "Differences from other.txt: 3 values"), 3)
+            self.assertFitted(wait_framed(ed, "Differences from other.txt: 3 values", 3), 3)
 
 
 class PopupMargins(EditorTest):
