@@ -14,7 +14,6 @@
 
 namespace tool {
 
-constexpr const char *TOOL_NAME = "creature-tool: ";
 // The name of standard input in messages, as "-" is given for it.
 constexpr const char *STDIN_SHOWN = "stdin";
 

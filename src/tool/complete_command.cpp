@@ -152,7 +152,7 @@ int completion_command(const std::vector<std::string> &args, std::string &out, s
                 out += script_text(name);
             return status_ok;
         }
-    err += "creature-tool: completion takes one shell: bash, zsh or fish\n" + usage_text();
+    err += usage_error("completion takes one shell: bash, zsh or fish");
     return status_usage;
 }
 

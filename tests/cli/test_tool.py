@@ -16,7 +16,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from cli_common import ATTACK, HEALTH, TIMEOUT, sample_path, tool_bin  # noqa: E402
+from cli_common import ATTACK, HEALTH, TIMEOUT, USAGE_HINT, sample_path, tool_bin  # noqa: E402
 
 
 class ToolTest(unittest.TestCase):
@@ -169,7 +169,7 @@ class Plumbing(ToolTest):
         cases = [
             (["get", HEALTH, ATTACK], 0, "500\nRanged\n", ""),
             (["set", HEALTH + "=501", "--dry-run"], 1, HEALTH + ": 500 -> 501\n", ""),
-            (["frob"], 2, "", "creature-tool: unknown command 'frob'\nUsage: "),
+            (["frob"], 2, "", "creature-tool: unknown command 'frob'\n" + USAGE_HINT),
             (["get", "basic-stats-for-wizard/helth"], 3, "",
              "creature-tool: unknown path 'basic-stats-for-wizard/helth' "
              "(did you mean 'basic-stats-for-wizard/health'?)\n"),
@@ -216,6 +216,36 @@ class Plumbing(ToolTest):
         self.assertEqual(sorted(os.listdir(self.dir)), ["creature.new", "creature.new~", "creature.txt"])
 
 
+class UsageErrors(ToolTest):
+    def test_a_usage_error_is_one_line_and_the_hint(self):
+        # The nearest name is offered within two edits or as the one name a
+        # word starts; nothing where no name is near.
+        cases = [
+            (["lst"], "unknown command 'lst'; did you mean 'list'?"),
+            (["mrg", "a", "b", "c"], "unknown command 'mrg'; did you mean 'merge'?"),
+            (["comp"], "unknown command 'comp'; did you mean 'completion'?"),
+            (["GET", HEALTH], "unknown command 'GET'; did you mean 'get'?"),
+            (["frob"], "unknown command 'frob'"),
+            (["x"], "unknown command 'x'"),
+            (["__completer"], "unknown command '__completer'"),
+            (["list", "--dryrun"], "unknown option '--dryrun'; did you mean '--dry-run'?"),
+            (["list", "--fiel=x"], "unknown option '--fiel=x'; did you mean '--file'?"),
+            (["merge", "a", "b", "c", "--conf", "x"], "unknown option '--conf'; did you mean '--conflicts'?"),
+            (["list", "--o"], "unknown option '--o'"),
+            (["list", "--bogus"], "unknown option '--bogus'"),
+            (["-x", "list"], "unknown option '-x'"),
+            (["set", "x 500"], "set takes PATH=VALUE, not 'x 500'"),
+            (["get"], "get: too few arguments"),
+            ([], "no command"),
+        ]
+        for args, why in cases:
+            with self.subTest(args=args):
+                r = self.run_tool(*args)
+                self.assertEqual((r.returncode, r.stdout), (2, b""))
+                self.assertEqual(r.stderr.decode(), "creature-tool: " + why + "\n" + USAGE_HINT)
+        self.assertEqual(os.listdir(self.dir), ["creature.txt"])
+
+
 class InputEdges(ToolTest):
     def test_empty_names_and_standard_input_twice_are_usage_errors(self):
         cases = [
@@ -232,7 +262,7 @@ class InputEdges(ToolTest):
             with self.subTest(args=args):
                 r = self.run_tool(*args, stdin=self.sample)
                 self.assertEqual(r.returncode, 2, r.stderr)
-                self.assertTrue(r.stderr.decode().startswith("creature-tool: " + why + "\nUsage: "), r.stderr)
+                self.assertEqual(r.stderr.decode(), "creature-tool: " + why + "\n" + USAGE_HINT)
                 self.assertEqual(sorted(os.listdir(self.dir)), ["creature.txt", "p.txt"])
 
     def test_the_file_on_standard_input(self):

@@ -39,7 +39,7 @@ struct StatusCase {
     std::vector<std::string> args;
     int status;
     std::string out;
-    std::string err; // "creature-tool: " before each line, the usage after for status 2
+    std::string err; // "creature-tool: " before each line, the hint to --help after for status 2
 };
 
 TEST_F(ToolCommands, EveryExitStatusAndMessage)
@@ -188,7 +188,7 @@ TEST_F(ToolCommands, EveryExitStatusAndMessage)
         if (!c.err.empty())
             err = "creature-tool: " + c.err + "\n";
         if (c.status == 2)
-            err += tool::usage_text();
+            err += tool::USAGE_HINT;
         EXPECT_EQ(r.err, err);
         // Nothing is written but by a command that succeeds.
         EXPECT_FALSE(fs::exists("creature.new"));

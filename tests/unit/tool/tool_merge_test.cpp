@@ -210,7 +210,7 @@ TEST_F(ToolMerge, SidesChosenAndThePatchOfTheConflicts)
     for (const auto &u : usage) {
         const ran r = run(u.args);
         EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err, "creature-tool: " + u.err + "\n" + tool::usage_text());
+        EXPECT_EQ(r.err, "creature-tool: " + u.err + "\n" + std::string(tool::USAGE_HINT));
     }
     const ran r = run({"merge", "base.txt", "ours.txt", "theirs.txt", "--conflicts", "nodir/c.txt", "-o", "n.txt"});
     EXPECT_EQ(r.status, 7);
