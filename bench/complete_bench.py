@@ -64,7 +64,9 @@ def one_process(argv, cwd):
     finally:
         os.close(r)
         os.chdir(old)
-    if status != 0 or not out.startswith(b"words\n") or out == b"words\n":
+    # "values" heads a value's words in their order (after set PATH=).
+    head = out.split(b"\n", 1)[0]
+    if status != 0 or head not in (b"words", b"values") or out == head + b"\n":
         raise RuntimeError(f"{argv}: status {status}, answer {out[:200]!r}")
     return took
 

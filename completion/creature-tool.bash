@@ -14,8 +14,10 @@ _creature_tool()
         compopt -o default 2>/dev/null
         return 0
     fi
-    [[ ${answer[0]} == words ]] || return 0
+    [[ ${answer[0]} == words || ${answer[0]} == values ]] || return 0
     COMPREPLY=("${answer[@]:1}")
+    # A value's words in the tool's order: the current one first.
+    [[ ${answer[0]} == values ]] && compopt -o nosort 2>/dev/null
     # Quoted as file names are, and listed by their last segments; but
     # readline would quote the '=' of set's PATH=, which needs no quoting.
     local word

@@ -15,8 +15,9 @@ function __creature_tool_complete
             for name in (__fish_complete_path (string sub -s (math $from + 1) -- "$current"))
                 printf '%s\n' "$head$name"
             end
-        case words
+        case words values
             printf '%s\n' $answer[2..-1]
     end
 end
-complete -c creature-tool -f -a '(__creature_tool_complete)'
+# In the tool's order: a value's current one first, paths in page order.
+complete -c creature-tool -f -k -a '(__creature_tool_complete)'

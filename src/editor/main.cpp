@@ -68,7 +68,8 @@ std::string help_text()
 
 [[noreturn]] void usage_error(const std::string &why)
 {
-    fprintf(stderr, "%s: %s\n%s", PROGRAM, why.c_str(), USAGE);
+    // One line naming the fault, not the usage: the fault stays in sight.
+    fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", PROGRAM, why.c_str(), PROGRAM);
     exit(2);
 }
 

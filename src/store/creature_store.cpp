@@ -413,12 +413,14 @@ long store_slot_number(const gv_creature_data &d, const int32_t *slot)
 
 namespace {
 
-std::string read_file_into(creature_store &s, const std::string &path, const std::string &shown)
+std::string read_file_into(creature_store &s, const std::string &path, const std::string &shown, int &open_error)
 {
     // Without blocking on a FIFO: it is refused below, unread.
     const unique_fd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.valid())
+    if (!fd.valid()) {
+        open_error = errno;
         return "Can't open " + shown + ". Aborting.\n";
+    }
     struct stat st {};
     if (fstat(fd.get(), &st) != 0)
         return "Can't read " + shown + ": " + strerror(errno);
@@ -449,15 +451,16 @@ std::string read_file_into(creature_store &s, const std::string &path, const std
 
 } // namespace
 
-outcome store_load_file(creature_store &s, const std::string &path, const std::string &shown)
+load_outcome store_load_file(creature_store &s, const std::string &path, const std::string &shown)
 {
     // The file is split into a store of its own: a failed load leaves s
     // exactly as it was, so a later save cannot write a half-read file.
     creature_store loaded;
-    std::string why = read_file_into(loaded, path, shown);
-    if (why.empty())
+    load_outcome r;
+    r.why = read_file_into(loaded, path, shown, r.open_error);
+    if (r.done())
         s = std::move(loaded);
-    return {std::move(why)};
+    return r;
 }
 
 bool store_same_text(const creature_store &a, const creature_store &b)

@@ -71,11 +71,17 @@ struct creature_store {
     std::string odd_text;
 };
 
+// What a load did: done, or why; and the errno of an open that failed, for
+// a caller that words that failure its own way.
+struct [[nodiscard]] load_outcome : outcome {
+    int open_error = 0;
+};
+
 // Reads the creature file at path into s: done, or the reason, naming the
 // file as shown: "Can't open creature.txt. Aborting.\n", "Can't read
 // creature.txt: not a regular file", "creature.txt:812: number out of range".
 // On a failure s is exactly as it was.
-outcome store_load_file(creature_store &s, const std::string &path, const std::string &shown);
+load_outcome store_load_file(creature_store &s, const std::string &path, const std::string &shown);
 // Splits data into s. On a refused input returns false and sets error to
 // "LINE: number out of range" (or another reason); s is then as it was.
 [[nodiscard]] bool store_load_buffer(creature_store &s, const unsigned char *data, size_t len, std::string &error);

@@ -61,8 +61,7 @@ int run_set(command_context &c)
     for (const std::string &arg : c.line.operands) {
         const size_t eq = arg.find('=');
         if (eq == std::string::npos || trim(std::string_view(arg).substr(0, eq)).empty()) {
-            fail(c, status_usage, "set takes PATH=VALUE, not " + quoted(arg));
-            c.err += usage_text();
+            c.err += usage_error("set takes PATH=VALUE, not " + quoted(arg));
             return status_usage;
         }
         patch_entry &e = p.entries.emplace_back();

@@ -12,20 +12,6 @@ namespace tool {
 
 namespace {
 
-// A file's store alone, for a merge that needs one tree only.
-int load_store(command_context &c, std::unique_ptr<creature_file> &f, const std::string &path)
-{
-    f = std::make_unique<creature_file>();
-    f->shown = path;
-    if (std::string why = store_load_file(f->store, path, path).why; !why.empty()) {
-        while (!why.empty() && why.back() == '\n')
-            why.pop_back();
-        return fail(c, status_input, why);
-    }
-    f->count = store_count(f->store);
-    return status_ok;
-}
-
 // Text for a file, "-" for standard output; "" or why not written.
 std::string write_text(command_context &c, const std::string &path, const std::string &text)
 {

@@ -35,6 +35,16 @@ std::string load_why(std::unique_ptr<creature_file> &f, const std::string &path)
     return why.empty() ? load_creature_bytes(f, bytes, STDIN_SHOWN) : why;
 }
 
+namespace {
+
+void warn_if_short(command_context &c, const creature_file &f)
+{
+    if (const std::string warning = short_warning(f.count, f.shown); !warning.empty())
+        c.err.append(TOOL_NAME).append("warning: ").append(warning).append("\n");
+}
+
+} // namespace
+
 int load(command_context &c, std::unique_ptr<creature_file> &f, const std::string &path)
 {
     std::string why = load_why(f, path);
@@ -43,7 +53,23 @@ int load(command_context &c, std::unique_ptr<creature_file> &f, const std::strin
         // then replace it with the original's values.
         why += "; " + std::string(TUNING_FILE) + " is the file read without -f: -f FILE names the file to read "
                "(-f creature.txt the original)";
-    return why.empty() ? status_ok : fail(c, status_input, why);
+    if (!why.empty())
+        return fail(c, status_input, why);
+    warn_if_short(c, *f);
+    return status_ok;
+}
+
+int load_store(command_context &c, std::unique_ptr<creature_file> &f, const std::string &path)
+{
+    f = std::make_unique<creature_file>();
+    f->shown = path;
+    if (const load_outcome r = store_load_file(f->store, path, path); !r.done())
+        return fail(c, status_input, load_failure(r, path));
+    f->count = store_count(f->store);
+    if (std::string refused = count_refusal(f->count, path); !refused.empty())
+        return fail(c, status_input, refused);
+    warn_if_short(c, *f);
+    return status_ok;
 }
 
 std::string read_whole(const std::string &path, const std::string &shown, std::string &bytes, size_t most,

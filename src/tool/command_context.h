@@ -14,7 +14,6 @@
 
 namespace tool {
 
-constexpr const char *TOOL_NAME = "creature-tool: ";
 // The name of standard input in messages, as "-" is given for it.
 constexpr const char *STDIN_SHOWN = "stdin";
 
@@ -34,8 +33,12 @@ int fail(command_context &c, int status, const std::string &message);
 
 // A creature file, "-" for standard input: "" or why it cannot be loaded.
 std::string load_why(std::unique_ptr<creature_file> &f, const std::string &path);
-// The same as a status, the reason reported.
+// The same as a status, the reason reported; a short file is loaded with a
+// warning.
 int load(command_context &c, std::unique_ptr<creature_file> &f, const std::string &path);
+// A file's store alone, for a merge that needs one tree only; the same
+// refusals and warning.
+int load_store(command_context &c, std::unique_ptr<creature_file> &f, const std::string &path);
 
 // The whole of a file, "-" for standard input, up to most bytes; shown
 // names it in messages. "" or why not (too_large past most bytes).

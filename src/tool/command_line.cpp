@@ -1,6 +1,9 @@
 #include "tool/command_line.h"
 
+#include <span>
+
 #include "shown_text.h"
+#include "tool/names.h"
 
 namespace tool {
 
@@ -22,6 +25,54 @@ option_word split_option(std::string_view word)
     return {word, {}, false};
 }
 
+namespace {
+
+// "" or "; did you mean 'x'?" for a word that names no command or option:
+// the one name it is a prefix of, else the nearest within two edits (ties
+// to the first), never one that shares nothing with it.
+std::string did_you_mean(std::string_view word, std::span<const std::string_view> names)
+{
+    const std::string_view *only = nullptr;
+    size_t prefixed = 0;
+    for (const std::string_view &n : names)
+        if (n != word && n.starts_with(word) && ++prefixed == 1)
+            only = &n;
+    if (prefixed != 1) {
+        only = nullptr;
+        // What is left after the dashes: "-x" is not one edit from "-f".
+        const size_t letters = word.size() - std::min(word.find_first_not_of('-'), word.size());
+        size_t best = std::min<size_t>(2, letters == 0 ? 0 : letters - 1);
+        for (const std::string_view &n : names)
+            if (const size_t d = edit_distance(word, n, best); n != word && d <= best && (!only || d < best)) {
+                only = &n;
+                best = d;
+            }
+    }
+    return only ? "; did you mean '" + std::string(*only) + "'?" : "";
+}
+
+std::string unknown_option(std::string_view word, std::string_view name)
+{
+    std::vector<std::string_view> names;
+    for (const option_row &o : option_rows())
+        if (name.starts_with("--"))
+            names.push_back(o.name);
+        else if (!o.brief.empty())
+            names.push_back(o.brief);
+    return "unknown option " + quoted(word) + did_you_mean(name, names);
+}
+
+std::string unknown_command(std::string_view word)
+{
+    std::vector<std::string_view> names;
+    for (const command_row &c : command_rows())
+        if (!c.help.empty()) // not __complete
+            names.push_back(c.name);
+    return "unknown command " + quoted(word) + did_you_mean(word, names);
+}
+
+} // namespace
+
 std::string parse_command_line(const std::vector<std::string> &args, command_line &line)
 {
     bool options_end = false;
@@ -39,7 +90,7 @@ std::string parse_command_line(const std::vector<std::string> &args, command_lin
         const std::string name(w.name);
         const option_row *o = find_option(w.name);
         if (!o)
-            return "unknown option " + quoted(a);
+            return unknown_option(a, w.name);
         const size_t k = static_cast<size_t>(o->id);
         if (o->value == option_value::none) {
             if (w.attached)
@@ -67,7 +118,7 @@ std::string check_command_line(command_line &line)
     const command_row *c = find_command(line.name);
     // A command that reads its own words is one only as the first word.
     if (!c || !c->run)
-        return "unknown command " + quoted(line.name);
+        return unknown_command(line.name);
     const std::string name(c->name);
     if (line.operands.size() < c->min_operands)
         return name + ": too few arguments";

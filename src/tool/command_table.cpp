@@ -23,19 +23,23 @@ constexpr option_row OPTIONS[] = {
     {all, "--all", "", option_value::none, "--all", false, "list also the numbers no page shows",
      "      --all           list also the numbers no page shows, as #N\n"},
     {format, "--format", "", option_value::format, "--format", false, "lines, tsv, csv, json or jsonl",
-     "      --format FORMAT of list, find, show, get, diff and merge: lines (path = value),\n"
-     "                      tsv, csv, json or jsonl (one JSON object a line)\n"},
+     "      --format FORMAT\n"
+     "                      of list, find, show, get, diff and merge: lines\n"
+     "                      (path = value), tsv, csv, json or jsonl (one JSON\n"
+     "                      object a line)\n"},
     {reverse, "--reverse", "-R", option_value::none, "--reverse", false, "apply the patches backwards",
      "  -R, --reverse       apply `path: old -> new` lines backwards\n"},
     {dry_run, "--dry-run", "", option_value::none, "--dry-run", false, "write nothing, print the changes",
      "      --dry-run       write nothing, print the changes\n"},
     {ours, "--ours", "", option_value::none, "--ours", false, "a conflict keeps OURS' value",
-     "      --ours, --theirs  merge: a value both sides changed takes that side's,\n"
+     "      --ours, --theirs\n"
+     "                      merge: a value both sides changed takes that side's,\n"
      "                      not counted as a conflict\n"},
     {theirs, "--theirs", "", option_value::none, "--theirs", false, "a conflict takes THEIRS' value", ""},
     {conflicts, "--conflicts", "", option_value::file, "--conflicts", false,
      "where merge writes the patch of its conflicts",
-     "      --conflicts FILE  merge: the patch to THEIRS' side of the conflicts\n"
+     "      --conflicts FILE\n"
+     "                      merge: the patch to THEIRS' side of the conflicts\n"
      "                      goes to FILE, not to standard error\n"},
     {help, "--help", "-h", option_value::none, "--help", true, "the usage", "  -h, --help          this text\n"},
     {version, "--version", "", option_value::none, "--version", true, "the version",
@@ -52,7 +56,8 @@ static_assert([] {
 
 constexpr command_row COMMANDS[] = {
     {"list", operand_kind::prefix, 0, 1, {file, all, format}, "the values shown by the pages",
-     "  list [PREFIX] [--all]  the values shown by the pages, in page order\n", run_list, nullptr, nullptr},
+     "  list [PREFIX] [--all]\n"
+     "                      the values shown by the pages, in page order\n", run_list, nullptr, nullptr},
     {"find", operand_kind::words, 1, SIZE_MAX, {file, format}, "the values and pages the editor's search lists",
      "  find WORD...        the values and pages the editor's search lists for WORDs\n", run_find, nullptr, nullptr},
     {"show", operand_kind::paths, 1, SIZE_MAX, {file, format}, "everything about values",
@@ -132,6 +137,11 @@ const command_row *find_command(std::string_view name)
         if (name == c.name)
             return &c;
     return nullptr;
+}
+
+std::string usage_error(std::string_view why)
+{
+    return TOOL_NAME + std::string(why) + "\n" + std::string(USAGE_HINT);
 }
 
 std::string usage_text()

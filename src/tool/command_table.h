@@ -67,7 +67,14 @@ const option_row *find_option(std::string_view name);
 // Null for none.
 const command_row *find_command(std::string_view name);
 
+// What starts each of the tool's messages.
+constexpr const char *TOOL_NAME = "creature-tool: ";
+
 // The usage text of --help.
 std::string usage_text();
+// What follows the one line of a usage error, in place of the whole usage.
+constexpr std::string_view USAGE_HINT = "Try 'creature-tool --help' for more information.\n";
+// A usage error as printed: "creature-tool: WHY" and the hint.
+std::string usage_error(std::string_view why);
 
 } // namespace tool

@@ -161,7 +161,8 @@ void add_paths(const creature_file &f, std::string_view typed, bool settings, bo
     }
 }
 
-// After "PATH=": the labels of a yes/no or a choice, as set reads them.
+// After "PATH=": the current value first, then the other labels of a
+// yes/no or a choice, as set reads them.
 void add_values(creature_file &f, std::string_view typed, bool describe, std::vector<candidate> &out)
 {
     const size_t eq = typed.find('=');
@@ -175,7 +176,24 @@ void add_values(creature_file &f, std::string_view typed, bool describe, std::ve
     const std::string current = target_missing(f, t) ? "" : menu_value_text(item);
     const std::string head(typed.substr(0, eq + 1));
     const std::string_view value = typed.substr(eq + 1);
-    auto offer = [&](std::string word, std::string_view label) {
+    // What set takes, each word with the label it stands for.
+    std::vector<std::pair<std::string, std::string>> takes;
+    if (item->type == itYesNo) {
+        takes = {{"yes", "yes"}, {"no", "no"}};
+    } else if (item->type == itChoice) {
+        const value_kind k = kind_of(item);
+        for (size_t i = 0; i < k.labels.size(); ++i) {
+            const std::string &label = k.labels[i];
+            const bool unique = std::none_of(k.labels.begin(), k.labels.end(), [&](const std::string &other) {
+                return &other != &label && other.size() == label.size() && starts_caseless(other, label);
+            });
+            // A label that is not unique in its list is set by its index.
+            takes.emplace_back(unique ? label : std::to_string(k.min + static_cast<long>(i)), label);
+        }
+    }
+    // The current value is written as set takes it: a label, the index of
+    // a label that reads as no value, or the number.
+    auto offer = [&](const std::string &word, std::string_view label) {
         if (!starts_caseless(word, value))
             return;
         candidate &c = out.emplace_back();
@@ -185,20 +203,12 @@ void add_values(creature_file &f, std::string_view typed, bool describe, std::ve
             c.description = std::string(label) + (c.description.empty() ? "" : ", " + c.description);
         c.word = head + word;
     };
-    if (item->type == itYesNo) {
-        offer("yes", "yes");
-        offer("no", "no");
-    } else if (item->type == itChoice) {
-        const value_kind k = kind_of(item);
-        for (size_t i = 0; i < k.labels.size(); ++i) {
-            const std::string &label = k.labels[i];
-            const bool unique = std::none_of(k.labels.begin(), k.labels.end(), [&](const std::string &other) {
-                return &other != &label && other.size() == label.size() && starts_caseless(other, label);
-            });
-            // A label that is not unique in its list is set by its index.
-            offer(unique ? label : std::to_string(k.min + static_cast<long>(i)), label);
-        }
-    }
+    const auto held = std::ranges::find_if(takes, [&](const auto &t) { return t.first == current; });
+    if (!current.empty())
+        offer(current, held != takes.end() ? held->second : current);
+    for (const auto &[word, label] : takes)
+        if (word != current)
+            offer(word, label);
 }
 
 void add_options(const line_state &s, const command_row *c, std::string_view typed, bool describe,
@@ -288,6 +298,7 @@ completion complete(const std::vector<std::string> &before, std::string_view cur
         if (current.find('=') != std::string_view::npos) {
             if (creature_file *f = file.get())
                 add_values(*f, current, describe, r.words);
+            r.ordered = true;
             break;
         }
         [[fallthrough]];

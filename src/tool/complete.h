@@ -24,6 +24,9 @@ struct completion {
     // ("...flying=") are partial: the scripts add no space after a word
     // ending in '/' or '='.
     std::vector<candidate> words;
+    // The words are in the order to show them (a value's current one
+    // first), not to be sorted by the shell.
+    bool ordered = false;
 };
 
 // before: the words after the program's name up to the one being typed;

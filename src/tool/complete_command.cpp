@@ -128,7 +128,8 @@ int complete_command(const std::vector<std::string> &args, std::string &out, std
         out += "files " + std::to_string(c.file_from) + "\n";
         return status_ok;
     }
-    out += "words\n";
+    // "values": the same, in the order given.
+    out += c.ordered ? "values\n" : "words\n";
     for (const candidate &w : c.words) {
         const std::string_view rest = std::string_view(w.word).substr(std::min(kept, w.word.size()));
         if (shell == "bash")
@@ -152,7 +153,7 @@ int completion_command(const std::vector<std::string> &args, std::string &out, s
                 out += script_text(name);
             return status_ok;
         }
-    err += "creature-tool: completion takes one shell: bash, zsh or fish\n" + usage_text();
+    err += usage_error("completion takes one shell: bash, zsh or fish");
     return status_usage;
 }
 

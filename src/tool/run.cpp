@@ -28,7 +28,7 @@ int run(const std::vector<std::string> &args, std::string &out, std::string &err
     if (why.empty())
         why = check_command_line(line);
     if (!why.empty()) {
-        err.append(TOOL_NAME).append(why).append("\n").append(usage_text());
+        err += usage_error(why);
         return status_usage;
     }
     const bool named = line.has(option_id::file);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <unordered_set>
 
 #include "page_builders.h"
@@ -310,6 +311,8 @@ std::string load_creature_bytes(std::unique_ptr<creature_file> &f, std::string_v
     std::string why;
     if (!store_load_buffer(f->store, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), why))
         return shown + ":" + (why[0] >= '0' && why[0] <= '9' ? "" : " ") + why;
+    if (std::string refused = count_refusal(store_count(f->store), shown); !refused.empty())
+        return refused;
     index_file(*f);
     return "";
 }
@@ -320,14 +323,37 @@ std::string load_creature_file(std::unique_ptr<creature_file> &f, const std::str
 {
     f = std::make_unique<creature_file>();
     f->shown = shown;
-    std::string why = store_load_file(f->store, path, shown).why;
-    if (!why.empty()) {
-        while (!why.empty() && why.back() == '\n')
-            why.pop_back();
-        return why;
-    }
+    if (const load_outcome r = store_load_file(f->store, path, shown); !r.done())
+        return load_failure(r, shown);
+    if (std::string refused = count_refusal(store_count(f->store), shown); !refused.empty())
+        return refused;
     index_file(*f);
     return "";
+}
+
+std::string load_failure(const load_outcome &r, const std::string &shown)
+{
+    if (r.open_error != 0)
+        return "Can't open " + shown + ": " + std::strerror(r.open_error);
+    std::string why = r.why;
+    while (!why.empty() && why.back() == '\n')
+        why.pop_back();
+    return why;
+}
+
+std::string count_refusal(size_t count, const std::string &shown)
+{
+    if (count > 0)
+        return "";
+    return shown + " is not a creature file: it holds 0 of the " + std::to_string(VALUES_MIN) + " numbers";
+}
+
+std::string short_warning(size_t count, const std::string &shown)
+{
+    if (count == 0 || count >= static_cast<size_t>(VALUES_MIN))
+        return "";
+    return shown + " holds " + std::to_string(count) + " of the " + std::to_string(VALUES_MIN) +
+           " numbers; values past them are missing";
 }
 
 const std::vector<store_place> &file_places(creature_file &f)

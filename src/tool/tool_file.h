@@ -52,12 +52,23 @@ struct creature_file {
     save_record saved;               // what this file's saves put in place
 };
 
-// Loads path into a new file; "" and f set, or the store's message ("Can't
-// open creature.txt. Aborting.") without its line end.
+// Loads path into a new file; "" and f set, or load_failure()'s message,
+// or count_refusal()'s.
 std::string load_creature_file(std::unique_ptr<creature_file> &f, const std::string &path, const std::string &shown);
 // The same from the file's bytes (standard input): "" or "stdin:812: number
 // out of range" and the store's other reasons.
 std::string load_creature_bytes(std::unique_ptr<creature_file> &f, std::string_view bytes, const std::string &shown);
+
+// A failed load in the tool's words: the store's message without its line
+// end, but "Can't open notes.txt: No such file or directory" with the
+// reason where the file would not open (the editor keeps the store's).
+std::string load_failure(const load_outcome &r, const std::string &shown);
+// "" or why a file that loaded is refused: it holds none of the numbers,
+// so it is no creature file and a save would write nothing of one.
+std::string count_refusal(size_t count, const std::string &shown);
+// "" or the warning of a short file: "short.txt holds 12 of the 5144
+// numbers; values past them are missing".
+std::string short_warning(size_t count, const std::string &shown);
 
 // The index of every value, built once; no target resolved before stays valid
 // if it was not built already.

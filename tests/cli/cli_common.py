@@ -6,6 +6,8 @@ import os
 TIMEOUT = 120  # generous: a loaded machine with two cores
 HEALTH = "creature-variables/basic-stats-for-wizard/health"
 ATTACK = "creature-variables/basic-stats-for-wizard/usual-attack"
+# The line after a usage error's one line, in place of the whole usage.
+USAGE_HINT = "Try 'creature-tool --help' for more information.\n"
 
 
 def tool_bin():

@@ -16,7 +16,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from cli_common import ATTACK, HEALTH, TIMEOUT, sample_path, tool_bin  # noqa: E402
+from cli_common import ATTACK, HEALTH, TIMEOUT, USAGE_HINT, sample_path, tool_bin  # noqa: E402
 
 
 class ToolTest(unittest.TestCase):
@@ -169,13 +169,13 @@ class Plumbing(ToolTest):
         cases = [
             (["get", HEALTH, ATTACK], 0, "500\nRanged\n", ""),
             (["set", HEALTH + "=501", "--dry-run"], 1, HEALTH + ": 500 -> 501\n", ""),
-            (["frob"], 2, "", "creature-tool: unknown command 'frob'\nUsage: "),
+            (["frob"], 2, "", "creature-tool: unknown command 'frob'\n" + USAGE_HINT),
             (["get", "basic-stats-for-wizard/helth"], 3, "",
              "creature-tool: unknown path 'basic-stats-for-wizard/helth' "
              "(did you mean 'basic-stats-for-wizard/health'?)\n"),
             (["set", ATTACK + "=Magic"], 4, "", "creature-tool: " + ATTACK + ": not one of: None, Melee, Ranged\n"),
             (["apply", "conflict.txt"], 5, "", "creature-tool: conflict.txt:1: " + HEALTH + ": is 500, not 1\n"),
-            (["-f", "nope.txt", "list"], 6, "", "creature-tool: Can't open nope.txt. Aborting.\n"),
+            (["-f", "nope.txt", "list"], 6, "", "creature-tool: Can't open nope.txt: No such file or directory\n"),
             (["set", HEALTH + "=1", "-o", "no/where"], 7, "",
              "creature-tool: Can't write no/where: No such file or directory\n"),
         ]
@@ -216,6 +216,125 @@ class Plumbing(ToolTest):
         self.assertEqual(sorted(os.listdir(self.dir)), ["creature.new", "creature.new~", "creature.txt"])
 
 
+class UsageErrors(ToolTest):
+    def test_a_usage_error_is_one_line_and_the_hint(self):
+        # The nearest name is offered within two edits or as the one name a
+        # word starts; nothing where no name is near.
+        cases = [
+            (["lst"], "unknown command 'lst'; did you mean 'list'?"),
+            (["mrg", "a", "b", "c"], "unknown command 'mrg'; did you mean 'merge'?"),
+            (["comp"], "unknown command 'comp'; did you mean 'completion'?"),
+            (["GET", HEALTH], "unknown command 'GET'; did you mean 'get'?"),
+            (["frob"], "unknown command 'frob'"),
+            (["x"], "unknown command 'x'"),
+            (["__completer"], "unknown command '__completer'"),
+            (["list", "--dryrun"], "unknown option '--dryrun'; did you mean '--dry-run'?"),
+            (["list", "--fiel=x"], "unknown option '--fiel=x'; did you mean '--file'?"),
+            (["merge", "a", "b", "c", "--conf", "x"], "unknown option '--conf'; did you mean '--conflicts'?"),
+            (["list", "--o"], "unknown option '--o'"),
+            (["list", "--bogus"], "unknown option '--bogus'"),
+            (["-x", "list"], "unknown option '-x'"),
+            (["set", "x 500"], "set takes PATH=VALUE, not 'x 500'"),
+            (["get"], "get: too few arguments"),
+            ([], "no command"),
+        ]
+        for args, why in cases:
+            with self.subTest(args=args):
+                r = self.run_tool(*args)
+                self.assertEqual((r.returncode, r.stdout), (2, b""))
+                self.assertEqual(r.stderr.decode(), "creature-tool: " + why + "\n" + USAGE_HINT)
+        self.assertEqual(os.listdir(self.dir), ["creature.txt"])
+
+
+class FilesOfNoOrFewNumbers(ToolTest):
+    """A file of none of the numbers is refused by every command that reads
+    it; a short one is read as today, with one warning line first."""
+
+    COMMANDS = [
+        ["list"], ["find", "health"], ["show", HEALTH], ["get", "#0"], ["set", "#0=1"],
+        ["apply", "p.txt"], ["diff", "FILE", "creature.txt"], ["diff", "creature.txt", "FILE"],
+        ["merge", "FILE", "creature.txt", "creature.txt", "-o", "out.txt"],
+        ["merge", "creature.txt", "FILE", "creature.txt", "-o", "out.txt"],
+        ["merge", "creature.txt", "creature.txt", "FILE", "-o", "out.txt"],
+    ]
+
+    def command(self, args, name):
+        if "FILE" in args:
+            return [name if a == "FILE" else a for a in args]
+        return ["-f", name] + args
+
+    def test_a_file_of_no_numbers_is_refused_by_every_command(self):
+        self.write("p.txt", "#0 = 1\n")
+        files = {
+            "notes.txt": b"shopping: eggs, milk\nno numbers here\n",
+            "empty.txt": b"",
+            "binary.bin": bytes(range(256)).replace(b"0123456789", b"") * 4,
+        }
+        for name, data in files.items():
+            self.write(name, data)
+            for args in self.COMMANDS:
+                with self.subTest(file=name, args=args):
+                    r = self.run_tool(*self.command(args, name))
+                    self.assertEqual((r.returncode, r.stdout), (6, b""))
+                    self.assertEqual(r.stderr.decode(), "creature-tool: %s is not a creature file: it holds 0 "
+                                     "of the 5144 numbers\n" % name)
+        # On standard input too, and nothing is written.
+        r = self.run_tool("-f", "-", "set", "#0=1", "-o", "out.txt", stdin=b"no numbers\n")
+        self.assertEqual(r.stderr, b"creature-tool: stdin is not a creature file: it holds 0 of the 5144 numbers\n")
+        self.assertEqual(sorted(os.listdir(self.dir)), ["binary.bin", "creature.txt", "empty.txt", "notes.txt", "p.txt"])
+
+    def test_a_short_file_warns_once_and_goes_on_as_before(self):
+        # Our sample cut after the line of its twelfth number (#11), and a
+        # file of one number.
+        line = int(self.ok("get", "--format", "tsv", "#11").splitlines()[1].split("\t")[7])
+        self.write("short.txt", b"".join(self.sample.splitlines(keepends=True)[:line]))
+        self.write("one.txt", b"v\t7\n")
+        whole = self.ok("get", "#0", "#11")
+        health = self.ok("get", HEALTH).strip()
+        cases = [
+            ("short.txt", 12, ["-f", "short.txt", "get", "#0", "#11", "#12"], 0, whole + "--\n"),
+            ("short.txt", 12, ["-f", "short.txt", "set", HEALTH + "=1", "--dry-run"], 1,
+             "%s: %s -> 1\n" % (HEALTH, health)),
+            ("short.txt", 12, ["-f", "short.txt", "set", "#20=1", "-o", "out.txt"], 4, ""),
+            ("short.txt", 12, ["diff", "short.txt", "short.txt"], 0, ""),
+            ("one.txt", 1, ["-f", "one.txt", "get", "#0", HEALTH], 0, "7\n--\n"),
+            ("one.txt", 1, ["-f", "one.txt", "get", "#5144"], 3, ""),
+        ]
+        for name, held, args, status, out in cases:
+            with self.subTest(args=args):
+                r = self.run_tool(*args)
+                warning = ("creature-tool: warning: %s holds %d of the 5144 numbers; values past them are "
+                           "missing\n" % (name, held))
+                err = r.stderr.decode()
+                self.assertEqual(r.returncode, status, err)
+                self.assertTrue(err.startswith(warning), err)
+                # One warning for each time the file is read, and else what was said before.
+                self.assertEqual(err.count("warning:"), args.count(name))
+                self.assertEqual(r.stdout.decode(), out)
+        self.assertFalse(os.path.exists(self.path("out.txt")))
+
+    def test_cant_open_gives_the_reason(self):
+        os.mkdir(self.path("locked"))
+        shutil.copy(self.path("creature.txt"), self.path("locked/creature.txt"))
+        os.chmod(self.path("locked"), 0)
+        self.addCleanup(os.chmod, self.path("locked"), 0o700)
+        os.symlink("loop", self.path("loop"))
+        cases = [
+            (["-f", "nosuch.txt", "list"], "Can't open nosuch.txt: No such file or directory"),
+            (["diff", "creature.txt", "nosuch.txt"], "Can't open nosuch.txt: No such file or directory"),
+            (["merge", "nosuch.txt", "creature.txt", "creature.txt"], "Can't open nosuch.txt: No such file or directory"),
+            (["-f", "loop", "get", "#0"], "Can't open loop: Too many levels of symbolic links"),
+            (["-f", "creature.txt/x", "get", "#0"], "Can't open creature.txt/x: Not a directory"),
+        ]
+        if os.geteuid() != 0:  # root opens what it likes
+            cases.append((["-f", "locked/creature.txt", "list"], "Can't open locked/creature.txt: Permission denied"))
+        for args, why in cases:
+            with self.subTest(args=args):
+                r = self.run_tool(*args)
+                self.assertEqual((r.returncode, r.stdout), (6, b""))
+                self.assertEqual(r.stderr.decode(), "creature-tool: " + why + "\n")
+
+
 class InputEdges(ToolTest):
     def test_empty_names_and_standard_input_twice_are_usage_errors(self):
         cases = [
@@ -239,7 +358,7 @@ class InputEdges(ToolTest):
             with self.subTest(args=args):
                 r = self.run_tool(*args, stdin=self.sample)
                 self.assertEqual(r.returncode, 2, r.stderr)
-                self.assertTrue(r.stderr.decode().startswith("creature-tool: " + why + "\nUsage: "), r.stderr)
+                self.assertEqual(r.stderr.decode(), "creature-tool: " + why + "\n" + USAGE_HINT)
                 self.assertEqual(sorted(os.listdir(self.dir)), ["creature.txt", "p.txt"])
 
     def test_the_file_on_standard_input(self):

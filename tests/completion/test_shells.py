@@ -44,6 +44,20 @@ def tool(*args, cwd):
                           capture_output=True, text=True, timeout=120)
 
 
+def editor_options():
+    """The options the editor's --help lists, but "--", which ends them."""
+    r = subprocess.run([os.path.join(PREFIX, "bin", "creature-editor"), "--help"],
+                       capture_output=True, text=True, timeout=120)
+    rows = r.stdout.split("\nOptions:\n", 1)[1].split("\n\n", 1)[0].split("\n")
+    names = []
+    for row in rows:
+        for w in row.strip().split("  ", 1)[0].split():
+            w = w.rstrip(",")
+            if w.startswith("-") and w != "--":
+                names.append(w)
+    return names
+
+
 class Shell:
     """An interactive shell in a tmux pane of its own server, started with
     an empty environment but for what it is given."""
@@ -212,6 +226,60 @@ class ShellTests:
         sh.send("Tab")
         sh.wait_line("creature-editor --help", space_after=True)
 
+    def test_the_editor_offers_every_option_its_help_lists(self):
+        sh = self.sh
+        options = editor_options()
+        self.assertIn("--compare", options)
+        sh.type("creature-editor -")
+        sh.send(*self.list_tabs)
+        sh.wait(lambda s: all(self.offers(self.below(s, "creature-editor -"), o) for o in options),
+                "every option of --help listed: %s" % options)
+        sh.clear()
+        sh.type("creature-editor --comp")
+        sh.send("Tab")
+        sh.wait_line("creature-editor --compare", space_after=True)
+        # Its OTHER and the FILE after it are file names.
+        sh.type("su")
+        sh.send("Tab")
+        sh.wait_line("creature-editor --compare sub/")
+        sh.type("cr")
+        sh.send("Tab")
+        sh.wait_line("creature-editor --compare sub/creature.txt", space_after=True)
+        sh.type("cr")
+        sh.send("Tab")
+        sh.wait_line("creature-editor --compare sub/creature.txt creature.txt", space_after=True)
+
+    def test_set_offers_the_current_value_first(self):
+        sh = self.sh
+        # A number: its value alone, inserted.
+        sh.type("creature-tool set %shealth=" % WIZARD)
+        sh.send("Tab")
+        sh.wait_line("creature-tool set %shealth=500" % WIZARD, space_after=True)
+        sh.clear()
+        # A choice holding Ranged: it comes before the other labels, sorted
+        # or not.
+        sh.type("creature-tool set %susual-attack=" % WIZARD)
+        sh.send(*self.list_tabs)
+        labels = ["Ranged", "None", "Melee"]
+        sh.wait(lambda s: self.listed_order(self.below(s, "usual-attack="), labels) == labels,
+                "Ranged, then None and Melee")
+
+    @staticmethod
+    def below(screen, typed):
+        """The screen below the command line that holds typed."""
+        return screen.split(typed, 1)[1].split("\n", 1)[1] if typed in screen else ""
+
+    @classmethod
+    def listed_order(cls, listing, words):
+        """The words, as they stand in a listing read row by row."""
+        found = []
+        for row in listing.split("\n"):
+            for item in row.replace("(", " ").split():
+                for w in words:
+                    if w not in found and cls.offers(item, w):
+                        found.append(w)
+        return found
+
     @staticmethod
     def offers(listing, word):
         """Whether a listing of choices shows word as one of them."""
@@ -262,6 +330,21 @@ class Zsh(ShellTests, unittest.TestCase):
         sh.send("Tab")
         sh.wait(lambda s: any(r.split() == ["health", "--", "777"] for r in s.split("\n")),
                 "health -- 777 (the value of the file of -f)")
+
+    def test_each_value_has_a_row_of_its_own(self):
+        # The flags of a page: several share "yes" or "no", and each stands
+        # on its own row with its value, not folded onto another's.
+        page = "creature-variables/annoyance-levels-for-wizard/behaviour-when-angry/"
+        r = tool("__complete", "zsh", "get", page, cwd=self.home)
+        rows = [line.split("\t") for line in r.stdout.splitlines()[1:]]
+        values = [v for _, v in rows]
+        self.assertTrue(any(values.count(v) > 1 for v in values), rows)
+        sh = self.sh
+        sh.type("creature-tool get " + page)
+        sh.send("Tab")
+        sh.wait(lambda s: all(any(row.split() == [name, "--", value] for row in s.split("\n"))
+                              for name, value in rows),
+                "each of %s on a row of its own with its value" % rows)
 
 
 class Fish(ShellTests, unittest.TestCase):

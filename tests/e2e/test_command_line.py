@@ -1,5 +1,5 @@
 """The command line: --help and --version answer without any terminal, a
-wrong one gets the usage on standard error and status 2, and FILE is
+wrong one gets a line naming the fault, a hint to --help and status 2, and FILE is
 edited in place of creature.txt, saved as creature.new beside it, with
 every message naming the files as given."""
 
@@ -17,6 +17,7 @@ from editor import (RECORD, ROOT_TITLE, STEP_TIMEOUT, Editor, EditorTest,
 
 USAGE = ("Usage: creature-editor [--compare OTHER] [FILE]\n"
          "       creature-editor --help | --version\n")
+USAGE_HINT = "Try 'creature-editor --help' for more information.\n"
 
 
 def run_plain(args, cwd):
@@ -88,7 +89,7 @@ class Options(unittest.TestCase):
         for name in ("creature.txt", "creature.new", "creature.new~"):
             self.assertRegex(files, r"(^| )%s( |$)" % re.escape(name))
 
-    def test_wrong_command_lines_get_the_usage_and_status_2(self):
+    def test_wrong_command_lines_get_one_line_the_hint_and_status_2(self):
         cases = [
             (["-x"], "unknown option '-x'"),
             (["--frobnicate"], "unknown option '--frobnicate'"),
@@ -112,7 +113,8 @@ class Options(unittest.TestCase):
                 self.assertEqual(r.stdout, b"")
                 err = r.stderr.decode()
                 self.assertTrue(err.startswith("creature-editor: " + why), err)
-                self.assertTrue(err.endswith("\n" + USAGE), err)
+                self.assertTrue(err.endswith("\n" + USAGE_HINT), err)
+                self.assertEqual(err.count("\n"), 2, err)
         self.assertEqual(os.listdir(self.dir), [])
 
     def test_after_double_dash_a_dash_name_is_a_file(self):

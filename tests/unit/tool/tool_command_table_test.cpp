@@ -133,6 +133,38 @@ TEST(CommandTable, TheManualListsTheTableAndNothingElse)
     EXPECT_EQ(m.options, table_options()) << "OPTIONS";
 }
 
+// --help fits a terminal of 80 columns, and in its lists of commands and
+// options every description starts in one column: after the name with two
+// blanks or more, or alone on a line below a long one.
+TEST(CommandTable, HelpFitsEightyColumnsAndItsDescriptionsLineUp)
+{
+    constexpr size_t DESCRIPTION = 22;
+    std::istringstream help(tool::usage_text());
+    std::string line, section;
+    size_t described = 0;
+    while (std::getline(help, line)) {
+        SCOPED_TRACE(line);
+        EXPECT_LE(line.size(), 80u);
+        if (line.empty() || !line.starts_with(' ')) {
+            section = line;
+            continue;
+        }
+        if (section != "Commands:" && section != "Options:")
+            continue;
+        const size_t text = line.find_first_not_of(' ');
+        ASSERT_NE(text, std::string::npos);
+        EXPECT_LE(text, DESCRIPTION);
+        // A gap of two blanks after the name starts the description.
+        if (const size_t gap = line.find("  ", text); gap != std::string::npos) {
+            EXPECT_EQ(line.find_first_not_of(' ', gap), DESCRIPTION);
+            ++described;
+        } else if (text == DESCRIPTION) {
+            ++described;
+        }
+    }
+    EXPECT_GT(described, 0u);
+}
+
 // --format is described once for every command: its line of --help names
 // the commands that take it.
 TEST(CommandTable, TheFormatLineNamesTheCommandsThatTakeIt)

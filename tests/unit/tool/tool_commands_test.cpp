@@ -39,7 +39,7 @@ struct StatusCase {
     std::vector<std::string> args;
     int status;
     std::string out;
-    std::string err; // "creature-tool: " before each line, the usage after for status 2
+    std::string err; // "creature-tool: " before each line, the hint to --help after for status 2
 };
 
 TEST_F(ToolCommands, EveryExitStatusAndMessage)
@@ -165,10 +165,10 @@ TEST_F(ToolCommands, EveryExitStatusAndMessage)
         {"old_value_no_label", {"apply", "label_old.txt"}, 5, "",
          "label_old.txt:1: creature-variables/basic-stats-for-wizard/usual-attack: is Ranged, not Magic"},
         // 6: an input that cannot be read or is refused
-        {"no_file", {"-f", "missing.txt", "list"}, 6, "", "Can't open missing.txt. Aborting."},
+        {"no_file", {"-f", "missing.txt", "list"}, 6, "", "Can't open missing.txt: No such file or directory"},
         {"directory", {"-f", "dir", "get", "#0"}, 6, "", "Can't read dir: not a regular file"},
         {"refused_file", {"-f", "refused.txt", "get", "#0"}, 6, "", "refused.txt:9: number out of range"},
-        {"diff_second_file", {"diff", "creature.txt", "missing.txt"}, 6, "", "Can't open missing.txt. Aborting."},
+        {"diff_second_file", {"diff", "creature.txt", "missing.txt"}, 6, "", "Can't open missing.txt: No such file or directory"},
         {"no_patch", {"apply", "nope.txt"}, 6, "", "Can't read nope.txt: No such file or directory"},
         {"patch_a_directory", {"apply", "dir"}, 6, "", "Can't read dir: Is a directory"},
         {"patch_with_nul", {"apply", "nul.txt"}, 6, "", "nul.txt:2: NUL byte"},
@@ -185,10 +185,13 @@ TEST_F(ToolCommands, EveryExitStatusAndMessage)
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, c.out);
         std::string err;
+        // A short file is read with a warning first.
+        if (std::ranges::find(c.args, "short.txt") != c.args.end())
+            err = "creature-tool: warning: short.txt holds 100 of the 5144 numbers; values past them are missing\n";
         if (!c.err.empty())
-            err = "creature-tool: " + c.err + "\n";
+            err += "creature-tool: " + c.err + "\n";
         if (c.status == 2)
-            err += tool::usage_text();
+            err += tool::USAGE_HINT;
         EXPECT_EQ(r.err, err);
         // Nothing is written but by a command that succeeds.
         EXPECT_FALSE(fs::exists("creature.new"));
@@ -241,7 +244,7 @@ TEST_F(ToolCommands, WithoutAFileTheToolWorksOnTheTuning)
         const ran r = run(args);
         EXPECT_EQ(r.status, 6);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "creature-tool: Can't open creature.new. Aborting." + hint);
+        EXPECT_EQ(r.err, "creature-tool: Can't open creature.new: No such file or directory" + hint);
     }
     EXPECT_FALSE(fs::exists("gone.txt"));
     write("creature.new", creature_file({{7, "99999999999"}}));
@@ -309,7 +312,10 @@ TEST_F(ToolCommands, AListingAppliedBackChangesNoByte)
                 write("listing", listed.out);
                 const ran applied = run({"apply", "listing"});
                 EXPECT_EQ(applied.status, 0);
-                EXPECT_EQ(applied.err, "");
+                EXPECT_EQ(applied.err, file.text == creature_file(hostile, 130)
+                                           ? "creature-tool: warning: creature.txt holds 130 of the 5144 numbers; "
+                                             "values past them are missing\n"
+                                           : "");
                 EXPECT_TRUE(read("creature.new") == file.text);
                 EXPECT_EQ(run({"apply", "listing", "--dry-run"}).out, "");
             }
@@ -545,7 +551,8 @@ TEST_F(ToolCommands, DiffSaysWhereTheTextsFirstDiffer)
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.out.starts_with("creature-variables/basic-stats-for-wizard/strength: -- -> 0\n")) << r.out;
     EXPECT_TRUE(r.out.ends_with("#5143: -- -> 0\n"));
-    EXPECT_EQ(r.err, "creature-tool: short.txt holds 6 numbers, creature.txt 5144; the text differs first at "
+    EXPECT_EQ(r.err, "creature-tool: warning: short.txt holds 6 of the 5144 numbers; values past them are missing\n"
+                     "creature-tool: short.txt holds 6 numbers, creature.txt 5144; the text differs first at "
                      "short.txt:8:1 and creature.txt:8:1\n");
     // The other way round the patch takes nothing out of a whole file.
     write("d.txt", run({"diff", "creature.txt", "short.txt"}).out);

@@ -167,18 +167,21 @@ TEST_F(Complete, ValuesAfterTheEqualsSign)
         std::string current;
         words want;
     } cases[] = {
+        // The current value first, then the other labels in their order.
         {LAVA + "=", {LAVA + "=yes", LAVA + "=no"}},
         {LAVA + "=n", {LAVA + "=no"}},
         {"basic-stats-for-wizard/hurt-by-lava=", {"basic-stats-for-wizard/hurt-by-lava=yes",
                                                   "basic-stats-for-wizard/hurt-by-lava=no"}},
-        {ATTACK + "=", {ATTACK + "=None", ATTACK + "=Melee", ATTACK + "=Ranged"}},
+        {ATTACK + "=", {ATTACK + "=Ranged", ATTACK + "=None", ATTACK + "=Melee"}},
         {ATTACK + "=m", {ATTACK + "=Melee"}}, // set reads labels with case ignored
         // "None" is no name in a list that repeats it: its indexes stand for it.
-        {SLAB + "=", {SLAB + "=0", SLAB + "=Gold", SLAB + "=Rock", SLAB + "=3", SLAB + "=4", SLAB + "=5",
-                      SLAB + "=6", SLAB + "=7", SLAB + "=8", SLAB + "=9", SLAB + "=10", SLAB + "=Path",
-                      SLAB + "=Lava", SLAB + "=Water"}},
-        {WIZARD + "health=", {}}, // a number: nothing to offer
-        {"health=", {}},          // names 80 values
+        {SLAB + "=", {SLAB + "=Water", SLAB + "=0", SLAB + "=Gold", SLAB + "=Rock", SLAB + "=3", SLAB + "=4",
+                      SLAB + "=5", SLAB + "=6", SLAB + "=7", SLAB + "=8", SLAB + "=9", SLAB + "=10",
+                      SLAB + "=Path", SLAB + "=Lava"}},
+        {WIZARD + "health=", {WIZARD + "health=500"}}, // a number: its value alone
+        {WIZARD + "health=5", {WIZARD + "health=500"}},
+        {WIZARD + "health=6", {}},
+        {"health=", {}}, // names 80 values
         {"no-such/path=", {}},
     };
     for (const auto &c : cases)
@@ -199,6 +202,8 @@ TEST_F(Complete, DescriptionsAreValuesTitlesAndWhatACommandDoes)
     EXPECT_EQ(description_of(lava, LAVA + "=yes"), "the current value");
     EXPECT_EQ(description_of(lava, LAVA + "=no"), "");
     EXPECT_EQ(description_of(tool::complete({"set"}, SLAB + "=", true), SLAB + "=3"), "None");
+    EXPECT_EQ(description_of(tool::complete({"set"}, WIZARD + "health=", true), WIZARD + "health=500"),
+              "the current value");
     EXPECT_EQ(description_of(tool::complete({}, "g", true), "get"), "the values, one a line");
     EXPECT_EQ(description_of(tool::complete({"get"}, WIZARD + "heal", false), WIZARD + "health"), "");
 }
@@ -219,6 +224,10 @@ TEST_F(Complete, TheFileIsTheOneTheCommandWouldRead)
     write("short.txt", creature_file({{5, "9"}}, 40));
     EXPECT_EQ(health({"-f", "short.txt", "get"}), "9");
     EXPECT_EQ(description_of(tool::complete({"-f", "short.txt", "get"}, ATTACK, true), ATTACK), "--");
+    // A value the file lacks has no current value to offer: its labels alone.
+    EXPECT_EQ(offered({"-f", "short.txt", "set"}, ATTACK + "="),
+              (words{ATTACK + "=None", ATTACK + "=Melee", ATTACK + "=Ranged"}));
+    EXPECT_EQ(offered({"-f", "short.txt", "set"}, WIZARD + "pay="), words{});
     // Odd number forms read as the store reads them.
     write("odd.txt", creature_file({{5, "007"}, {19, "-0"}}));
     EXPECT_EQ(health({"-f", "odd.txt", "get"}), "7");
@@ -312,11 +321,11 @@ TEST_F(Complete, EachShellGetsTheWordsItInserts)
         std::string want;
     } cases[] = {
         {{"__complete", "bash", BASH_BREAKS, "creature-tool get creature-var"}, "words\ncreature-variables/\n"},
-        {{"__complete", "bash", BASH_BREAKS, "./build/creature-tool set " + LAVA + "=n"}, "words\nno\n"},
+        {{"__complete", "bash", BASH_BREAKS, "./build/creature-tool set " + LAVA + "=n"}, "values\nno\n"},
         {{"__complete", "bash", BASH_BREAKS, "creature-tool --file=cr"}, "files 7\n"},
         {{"__complete", "bash", BASH_BREAKS, "creature-tool"}, ""},
         {{"__complete", "zsh", "get", WIZARD + "heal-t"}, "words\nheal-threshold\t0\n"},
-        {{"__complete", "zsh", "set", LAVA + "=y"}, "words\nyes\tthe current value\n"},
+        {{"__complete", "zsh", "set", LAVA + "=y"}, "values\nyes\tthe current value\n"},
         {{"__complete", "zsh", "list", "--format=t"}, "words\ntsv\ttab-separated, with the type, limits and place\n"},
         {{"__complete", "fish", "get", WIZARD + "heal-t"}, "words\n" + WIZARD + "heal-threshold\t0\n"},
         {{"__complete", "fish", "-f", ""}, "files 0\n"},

@@ -118,9 +118,11 @@ TEST_F(ToolMerge, ShortFilesAndFilesThatDoNotMatch)
     const struct {
         const char *what;
         std::string ours, theirs, err;
+        std::string warned = ""; // a short file is read with a warning
     } refused[] = {
         {"ours_short", creature_file(BASE, 60), base,
-         "base.txt holds 5144 numbers, ours.txt 60; the text differs first at base.txt:62:1 and ours.txt:62:1"},
+         "base.txt holds 5144 numbers, ours.txt 60; the text differs first at base.txt:62:1 and ours.txt:62:1",
+         "creature-tool: warning: ours.txt holds 60 of the 5144 numbers; values past them are missing\n"},
         {"theirs_spaced", base, spaced, "the text differs first at base.txt:7:2 and theirs.txt:7:2"},
         {"ours_of_another_first_line", comment, base, "the text differs first at base.txt:1:1 and ours.txt:1:1"},
         {"theirs_with_one_more", base, base + "v\t1\n",
@@ -134,12 +136,12 @@ TEST_F(ToolMerge, ShortFilesAndFilesThatDoNotMatch)
         write("theirs.txt", c.theirs);
         r = run({"merge", "base.txt", "ours.txt", "theirs.txt"});
         EXPECT_EQ(r.status, 6);
-        EXPECT_EQ(r.err, "creature-tool: cannot merge: " + c.err + "\n");
+        EXPECT_EQ(r.err, c.warned + "creature-tool: cannot merge: " + c.err + "\n");
         EXPECT_FALSE(fs::exists("creature.new"));
     }
     r = run({"merge", "base.txt", "missing.txt", "theirs.txt"});
     EXPECT_EQ(r.status, 6);
-    EXPECT_EQ(r.err, "creature-tool: Can't open missing.txt. Aborting.\n");
+    EXPECT_EQ(r.err, "creature-tool: Can't open missing.txt: No such file or directory\n");
 }
 
 TEST_F(ToolMerge, SidesChosenAndThePatchOfTheConflicts)
@@ -210,7 +212,7 @@ TEST_F(ToolMerge, SidesChosenAndThePatchOfTheConflicts)
     for (const auto &u : usage) {
         const ran r = run(u.args);
         EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err, "creature-tool: " + u.err + "\n" + tool::usage_text());
+        EXPECT_EQ(r.err, "creature-tool: " + u.err + "\n" + std::string(tool::USAGE_HINT));
     }
     const ran r = run({"merge", "base.txt", "ours.txt", "theirs.txt", "--conflicts", "nodir/c.txt", "-o", "n.txt"});
     EXPECT_EQ(r.status, 7);

@@ -55,7 +55,7 @@ TEST(QuotedMessages, TheToolEscapesEveryKindOfInputItQuotes)
 
     const std::string health = "basic-stats-for-wizard/health";
     const MessageCase cases[] = {
-        {"input file", {"-f", "no\x1b[2J\xFF.txt", "list"}, "Can't open no\\x1b[2J\\xff.txt. Aborting."},
+        {"input file", {"-f", "no\x1b[2J\xFF.txt", "list"}, "Can't open no\\x1b[2J\\xff.txt: No such file or directory"},
         {"output file", {"set", health + "=1", "-o", "no\n/where"}, "Can't write no\\n/where:"},
         {"patch file name", {"apply", "p\x1b" "1.txt"}, "p\\x1b1.txt:1: unknown path 'a\\xff\\xc3'"},
         {"missing patch file", {"apply", "q\x1b.txt"}, "Can't read q\\x1b.txt:"},
