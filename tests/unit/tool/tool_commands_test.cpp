@@ -586,6 +586,7 @@ TEST_F(ToolCommands, DiffOfHostileFilesNamesEveryDifferenceOnce)
                   "creature-variables/basic-stats-for-wizard/usual-attack: Ranged -> None\n"
                   "creature-variables/daily-life-for-wizard/sleep-experience-slab: Water -> 0\n"
                   "creature-variables/daily-life-for-wizard/lair-size: 0 -> 2\n#5143: 0 -> --\n",
+         "creature-tool: warning: b.txt holds 5143 of the 5144 numbers; values past them are missing\n"
          "creature-tool: a.txt holds 5144 numbers, b.txt 5143; the text differs first at a.txt:7:3 and b.txt:7:3\n"
          "creature-tool: 2 numbers differ in a way no patch line can carry: #19 (2 and 13), #49 (0 and 2)\n"},
         {"A zero-padded, B plain", {{5, "0500"}}, {}, "", spelled + "#5 (0500 and 500)\n"},
