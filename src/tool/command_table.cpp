@@ -67,6 +67,12 @@ constexpr command_row COMMANDS[] = {
      "  apply PATCH... [-R] [-o OUT] [--dry-run]\n"
      "                      applies patches (\"-\": standard input) and writes the file\n",
      run_apply, nullptr, refuse_apply},
+    {"sheet", operand_kind::prefix, 1, 1, {file, format}, "a creature or table page as a spreadsheet",
+     "  sheet PAGE [--format FORMAT]\n"
+     "                      a creature page (basic-stats) or a table page as rows\n"
+     "                      and columns: csv (default), tsv, json or jsonl; apply\n"
+     "                      reads the csv back\n",
+     run_sheet, nullptr, nullptr},
     {"diff", operand_kind::files, 0, 2, {format}, "the values that differ, as a patch",
      "  diff [A B] [--format FORMAT]\n"
      "                      the values that differ, as a patch from A to B\n"
