@@ -60,7 +60,9 @@ bool is_comment(std::string_view t)
     size_t k = 1;
     while (k < t.size() && t[k] >= '0' && t[k] <= '9')
         ++k;
-    const bool number = k > 1 && (k == t.size() || t[k] == ' ' || t[k] == '\t' || t[k] == '=' || t[k] == ':');
+    std::string_view op = t.substr(k, 1); // "#12+=1" is an operator's entry
+    const bool number = k > 1 && (k == t.size() || t[k] == ' ' || t[k] == '\t' || t[k] == '=' || t[k] == ':' ||
+                                  (k + 1 < t.size() && t[k + 1] == '=' && take_operator(op)));
     return !number;
 }
 

@@ -9,7 +9,7 @@
 //   nothing else is changed ("+5", "0x10", "- 5" reach the caller as written).
 // - Blank lines are skipped, and so are comments: lines whose first byte
 //   (after spaces) is ';', or '#' unless digits follow it and then the end
-//   of the line, a space or tab, '=' or ':'. `#12 = 5` is an entry for the
+//   of the line, a space or tab, '=', ':' or an operator (below) and '='. `#12 = 5` is an entry for the
 //   number with index 12, `#1st pass` a comment. Nothing after a value is a
 //   comment.
 // - A line holding "->" is a condition `path: old -> new`: new is all after
