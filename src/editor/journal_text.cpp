@@ -1,19 +1,11 @@
 #include "journal_text.h"
 
 #include "shown_text.h"
+#include "text.h"
 
 namespace {
 
 constexpr std::string_view HEADER = "# creature-editor: unsaved edits of ";
-
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
 
 // Split as creature-tool reads a condition: new is all after the first
 // "->", old lies between it and the last ':' before it.

@@ -239,7 +239,7 @@ void screen_printf_toeol(const char *format, ...)
     va_start(ap, format);
     SLsmg_vprintf(format, ap);
     va_end(ap);
-    SLsmg_erase_eol();
+    SLsmg_erase_eol(); // the rest of the row blank: a shorter text leaves nothing behind
 }
 
 void screen_printchr(int dst)
