@@ -130,11 +130,14 @@ TEST_F(MergeView, TypingDecidesAConflictAndTheListHoldsTheRest)
     EXPECT_FALSE(std::filesystem::exists("ours.txt~"));
 }
 
-TEST_F(MergeView, KeysOffAConflictAreRefused)
+TEST_F(MergeView, SavedWithConflictsLeftTheStatusIsOne)
 {
     open();
     keys({'<'});
     EXPECT_EQ(ed->message, "No conflict here");
+    keys({']', '>', 's'});
+    EXPECT_EQ(number_in("ours.txt", 5), "700");
+    EXPECT_EQ(number_in("ours.txt", 7), "60") << "an open conflict keeps OURS' value";
     EXPECT_EQ(merge_exit_status(*ed), 1);
 }
 
