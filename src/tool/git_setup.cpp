@@ -124,6 +124,25 @@ bool read_file(const std::string &path, std::string &bytes, std::string &why)
     return false;
 }
 
+// A file of the work tree read whole in one turn of the directory's lock
+// (held in lock), so that no other save's lines are lost before it is
+// written back; false and why when the lock or the file cannot be had.
+bool read_locked(const std::string &dir, const std::string &path, save_lock &lock, std::string &bytes,
+                 std::string &why)
+{
+    if (const save_result r = save_lock_take(lock, dir); r.failure == save_failure::lock_timeout) {
+        why = save_message(r, shown_text(path));
+        return false;
+    }
+    return read_file(path, bytes, why);
+}
+
+// bytes with lines after them, its last line ended first.
+std::string with_lines(const std::string &bytes, const std::string &lines)
+{
+    return bytes + (bytes.empty() || bytes.back() == '\n' ? "" : "\n") + lines;
+}
+
 void set_editor_beside(const std::string &tool)
 {
     const size_t slash = tool.rfind('/');
@@ -178,12 +197,8 @@ int ignore_leftovers(const std::string &dir, std::string &out, std::string &why)
 {
     const std::string path = dir + "/.gitignore";
     save_lock lock;
-    if (const save_result r = save_lock_take(lock, dir); r.failure == save_failure::lock_timeout) {
-        why = save_message(r, shown_text(path));
-        return 7;
-    }
     std::string bytes;
-    if (!read_file(path, bytes, why))
+    if (!read_locked(dir, path, lock, bytes, why))
         return 7;
     std::vector<std::string> had;
     for (size_t at = 0; at < bytes.size();) {
@@ -203,7 +218,7 @@ int ignore_leftovers(const std::string &dir, std::string &out, std::string &why)
         out += ".gitignore: " + names + " (already set)\n";
         return 0;
     }
-    why = write_text_file(path, bytes + (bytes.empty() || bytes.back() == '\n' ? "" : "\n") + added, lock);
+    why = write_text_file(path, with_lines(bytes, added), lock);
     if (!why.empty())
         return 7;
     out += ".gitignore: " + names + "\n";
@@ -294,15 +309,11 @@ int git_setup(std::string &out, std::string &why)
     // Read and written whole in one turn of the directory's lock, so that no
     // other save's lines are lost between.
     save_lock lock;
-    if (const save_result r = save_lock_take(lock, dir); r.failure == save_failure::lock_timeout) {
-        why = save_message(r, shown_text(path));
-        return 7;
-    }
     std::string bytes;
-    if (!read_file(path, bytes, why))
+    if (!read_locked(dir, path, lock, bytes, why))
         return 7;
     // A later line wins over an earlier one for the same file.
-    why = write_text_file(path, bytes + (bytes.empty() || bytes.back() == '\n' ? "" : "\n") + line + "\n", lock);
+    why = write_text_file(path, with_lines(bytes, line + "\n"), lock);
     if (!why.empty())
         return 7;
     out += ".gitattributes: " + line + "\n";

@@ -11,20 +11,7 @@ namespace {
 
 using driver_test::read_file;
 using driver_test::sample_file;
-
-// The sample with numbers n set to v.
-std::string with_numbers(const std::map<int, std::string> &changes)
-{
-    std::string text = sample_file();
-    for (const auto &[n, v] : changes) {
-        size_t at = 0;
-        for (int k = 0; k < n; ++k)
-            at = text.find('\n', at) + 1;
-        const size_t tab = text.find('\t', at), end = text.find('\r', at);
-        text.replace(tab + 1, end - tab - 1, v);
-    }
-    return text;
-}
+using driver_test::with_numbers;
 
 // Numbers 5 and 7 (the Wizard's health and a stat beside it) changed apart
 // on both sides; number 9 by THEIRS alone.
