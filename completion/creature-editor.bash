@@ -1,5 +1,5 @@
-# bash completion for creature-editor: its options, and its FILE and the
-# OTHER of --compare as file names.                       -*- shell-script -*-
+# bash completion for creature-editor: its options, and its FILE, the
+# OTHER of --compare, the files of --merge and the OUT of -o as file names.                       -*- shell-script -*-
 _creature_editor()
 {
     local cur=${COMP_WORDS[COMP_CWORD]} w
@@ -9,11 +9,11 @@ _creature_editor()
     done
     # The OTHER of --compare (or of --compare=, '=' being a word of its
     # own where it breaks words): bash's own file names.
-    ((COMP_CWORD > 1)) && [[ ${COMP_WORDS[COMP_CWORD-1]} == --compare ]] && return 0
-    ((COMP_CWORD > 2)) && [[ ${COMP_WORDS[COMP_CWORD-1]} == = && ${COMP_WORDS[COMP_CWORD-2]} == --compare ]] &&
+    ((COMP_CWORD > 1)) && [[ ${COMP_WORDS[COMP_CWORD-1]} == @(--compare|-o|--output) ]] && return 0
+    ((COMP_CWORD > 2)) && [[ ${COMP_WORDS[COMP_CWORD-1]} == = && ${COMP_WORDS[COMP_CWORD-2]} == @(--compare|--output) ]] &&
         return 0
     if [[ $cur == -* ]]; then
-        mapfile -t COMPREPLY < <(compgen -W '-h --help --version --compare --' -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W '-h --help --version --compare --merge -o --output --' -- "$cur")
     fi
     return 0
 }

@@ -221,7 +221,7 @@ int value_colour(const menu_item *it, bool current, const item_predicate &differ
 }
 
 void draw_item(const page_cursor *w, const menu_view &v, const menu_item *it, bool current,
-               const item_predicate &differs)
+               const item_predicate &differs, bool mark = false)
 {
     const int row = it->y - v.row;
     // A scrolled page keeps its title: rows scrolled above it are not drawn.
@@ -230,7 +230,7 @@ void draw_item(const page_cursor *w, const menu_view &v, const menu_item *it, bo
     set_cursor_pos(row, it->x - v.col);
     screen_setcolor(label_colour(it, current));
     screen_printf("%s", or_empty(it->label));
-    screen_printchr(' ');
+    screen_printchr(mark && differs && is_value(it) && differs(it) ? MARK_SIGN : ' ');
     screen_setcolor(value_colour(it, current, differs));
     draw_value(w, it, current);
     screen_setcolor(COLOUR_PLAIN);
@@ -325,7 +325,8 @@ void draw_open_list(const page_cursor *w, int rows, int cols)
 
 } // namespace
 
-void draw_page(const page_cursor *cursor, menu_view &view, unsigned rows, unsigned cols, const item_predicate &differs)
+void draw_page(const page_cursor *cursor, menu_view &view, unsigned rows, unsigned cols, const item_predicate &differs,
+               bool mark_differing)
 {
     if (!cursor || !cursor->page)
         return;
@@ -339,10 +340,10 @@ void draw_page(const page_cursor *cursor, menu_view &view, unsigned rows, unsign
         if (i == cursor->item && is_typed_into(cursor, page->items[i], true))
             typed = i;
         else
-            draw_item(cursor, view, page->items[i], i == cursor->item, differs);
+            draw_item(cursor, view, page->items[i], i == cursor->item, differs, mark_differing);
     }
     if (typed >= 0)
-        draw_item(cursor, view, page->items[typed], true, differs);
+        draw_item(cursor, view, page->items[typed], true, differs, mark_differing);
     draw_cut_marks(cursor, view, static_cast<int>(rows), static_cast<int>(cols), differs);
     draw_pinned_label(cursor, view);
     if (list_is_open(cursor))

@@ -37,8 +37,12 @@ constexpr char CUT_MARK = '>';
 // current item is not a value.
 std::string cut_value_line(const page_cursor *cursor);
 
+// A value marked (a conflict of a merge) has MARK_SIGN before it, in the
+// cell between its label and its number, so that it reads without colour.
+constexpr char MARK_SIGN = '!';
+
 void draw_page(const page_cursor *cursor, menu_view &view, unsigned rows, unsigned cols,
-                  const item_predicate &differs = {});
+                  const item_predicate &differs = {}, bool mark_differing = false);
 void place_page_cursor(const page_cursor *cursor, menu_view &view, unsigned rows, unsigned cols);
 // The open choice list of w (w->item_open on an itChoice item), centred in
 // the window as over its page.

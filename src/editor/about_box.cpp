@@ -136,7 +136,7 @@ void open_about_box(editor &ed, int)
     }
     b->lines.emplace_back();
     b->lines.push_back("A save writes " + editor_output(ed) + ".");
-    for (std::string &line : keymap_box_lines(compare_on(ed)))
+    for (std::string &line : keymap_box_lines(compare_on(ed) || merge_on(ed)))
         b->lines.push_back(std::move(line));
     b->lines.push_back("Any key closes this box.");
     ed.open_box = std::move(b);

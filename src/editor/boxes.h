@@ -16,6 +16,8 @@ void open_about_box(editor &ed, int key);
 void open_changes_box(editor &ed, int key);
 void open_table_box(editor &ed, int key);
 void open_differences_box(editor &ed, int key);
+// d with --merge: the conflicts left.
+void open_merge_list_box(editor &ed, int key);
 void undo_key(editor &ed, int key);
 // The values a save's merge found changed on both sides (save_merge.h),
 // each to be given mine or theirs before the save writes.

@@ -5,11 +5,20 @@
 #include "differences.h"
 #include "editor.h"
 #include "fatal.h"
+#include "merge_view.h"
 #include "text_diff.h"
 
 namespace {
 
-page_pos position(compare_file &c, const open_file &f, menu_page *page, int item)
+std::string left_note(const compare_file &c)
+{
+    const size_t n = c.diffs.size();
+    return n == 0 ? "No differences left" : std::to_string(n) + (n == 1 ? " difference left" : " differences left");
+}
+
+} // namespace
+
+page_pos page_position(compare_file &c, const open_file &f, menu_page *page, int item)
 {
     if (c.ranked != f.tree.get()) {
         c.page_rank.clear();
@@ -21,14 +30,6 @@ page_pos position(compare_file &c, const open_file &f, menu_page *page, int item
     const auto r = c.page_rank.find(page);
     return {r != c.page_rank.end() ? r->second : 0, item};
 }
-
-std::string left_note(const compare_file &c)
-{
-    const size_t n = c.diffs.size();
-    return n == 0 ? "No differences left" : std::to_string(n) + (n == 1 ? " difference left" : " differences left");
-}
-
-} // namespace
 
 void compare_name(compare_file &c, const std::string &path)
 {
@@ -95,20 +96,24 @@ std::string start_note(editor &ed)
 
 std::string compare_needed(int key)
 {
+    if (key == '<')
+        return "Start with --merge BASE OURS THEIRS to take a side";
     const char *what = key == '>' ? "take its values" : key == 'd' ? "list the differences" : "step through differences";
     return std::string("Start with --compare OTHER to ") + what;
 }
 
 void walk_differences(editor &ed, int key)
 {
+    if (merge_on(ed))
+        return walk_conflicts(ed, key);
     const int step = key == ']' ? 1 : -1;
     compare_file &c = ed.compare;
     find_differences(ed);
     std::vector<page_pos> at;
     at.reserve(c.diffs.size());
     for (size_t v : c.diffs)
-        at.push_back(position(c, ed.file, ed.cat.values[v].page, ed.cat.values[v].item->num));
-    const long k = step_difference(at, position(c, ed.file, ed.cursor.page, ed.cursor.item), step);
+        at.push_back(page_position(c, ed.file, ed.cat.values[v].page, ed.cat.values[v].item->num));
+    const long k = step_difference(at, page_position(c, ed.file, ed.cursor.page, ed.cursor.item), step);
     if (k < 0) {
         refuse_key(ed);
         say(ed, c.diffs.empty() ? "No differences" : step > 0 ? "No difference after this one"
@@ -120,8 +125,10 @@ void walk_differences(editor &ed, int key)
     say(ed, count_note(c, static_cast<size_t>(k)));
 }
 
-void take_other_key(editor &ed, int)
+void take_other_key(editor &ed, int key)
 {
+    if (merge_on(ed) || key == '<')
+        return take_side_key(ed, key);
     menu_item *it = ed.cursor.page->items[ed.cursor.item];
     if (take_other(ed, it))
         say(ed, left_note(ed.compare));
@@ -132,6 +139,8 @@ void take_other_key(editor &ed, int)
 
 std::string compare_bottom_line(const editor &ed)
 {
+    if (merge_on(ed))
+        return merge_bottom_line(ed);
     if (ed.open_box)
         return "";
     std::string line = ed.message;

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "differences.h"
 #include "menu.h"
 #include "open_file.h"
 
@@ -27,6 +28,8 @@ struct compare_file {
 void compare_name(compare_file &c, const std::string &path);
 void compare_load(compare_file &c, const open_file &f);
 bool compare_on(const editor &ed);
+// Where item k of page stands in page order (the ranks kept in c).
+page_pos page_position(compare_file &c, const open_file &f, menu_page *page, int item);
 // Whether it shows another value than OTHER (false without OTHER).
 bool compare_differs(const editor &ed, const menu_item *it);
 // OTHER's value of it as the pages write it.

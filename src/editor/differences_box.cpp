@@ -5,6 +5,7 @@
 #include "codes.h"
 #include "column_draw.h"
 #include "editor.h"
+#include "merge_view.h"
 
 namespace {
 
@@ -63,8 +64,10 @@ struct differences_box final : box {
 
 } // namespace
 
-void open_differences_box(editor &ed, int)
+void open_differences_box(editor &ed, int key)
 {
+    if (merge_on(ed))
+        return open_merge_list_box(ed, key);
     find_differences(ed);
     ed.open_box = std::make_unique<differences_box>();
 }

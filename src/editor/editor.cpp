@@ -15,6 +15,7 @@
 #include "page_builders.h"
 #include "save_merge.h"
 #include "screen.h"
+#include "shown_text.h"
 
 namespace {
 
@@ -104,6 +105,16 @@ void set_editor_file(editor &ed, const std::string &path)
 
 void set_compare_file(editor &ed, const std::string &path) { compare_name(ed.compare, path); }
 
+void set_merge_files(editor &ed, const std::string &base, const std::string &ours, const std::string &theirs,
+                     const std::string &out)
+{
+    set_editor_file(ed, ours);
+    merge_name(ed.merge, base, theirs);
+    const std::string &to = out.empty() ? ours : out;
+    ed.file.output = output_at(to);
+    ed.file.output.shown = shown_text(to);
+}
+
 const std::string &editor_file(const editor &ed) { return ed.file.input_shown; }
 
 const std::string &editor_output(const editor &ed) { return ed.file.output.shown; }
@@ -115,6 +126,7 @@ void editor_load(editor &ed)
     if (!ed.file_named)
         look_for_tuning(ed);
     compare_load(ed.compare, ed.file);
+    merge_load(ed.merge, ed.file);
 }
 
 void start_editing(editor &ed)
@@ -133,6 +145,14 @@ void start_editing(editor &ed)
         journal_edit(ed, it, before, after);
     };
     aim_journal(ed, ed.file.input);
+    if (ed.merge.on) {
+        merge_start(ed);
+        // A place of its own for the result (git's MERGED, holding its
+        // draft): replaced without a backup; OURS itself keeps the rule.
+        const output_place &out = ed.file.output;
+        if (output_at(ed.file.input).name != out.name || output_at(ed.file.input).dir != out.dir)
+            (void)save_adopt_file(ed.file.saved, out.dir, out.name);
+    }
 }
 
 std::string write_save(editor &ed)
@@ -143,6 +163,7 @@ std::string write_save(editor &ed)
         journal_remove(ed.journal);
         const output_place &out = ed.file.output;
         aim_journal(ed, out.dir == "." ? out.name : out.dir + "/" + out.name);
+        ed.merge.written = true;
     }
     return why;
 }
@@ -161,6 +182,8 @@ void show_start_notices(editor &ed)
 {
     if (compare_on(ed))
         say(ed, start_note(ed));
+    if (merge_on(ed))
+        say(ed, merge_start_note(ed));
     if (!ed.journal_looked) {
         ed.journal_looked = true;
         look_for_journal(ed);
@@ -228,8 +251,10 @@ void editor_draw(editor &ed)
     screen_setcolor(0);
     screen_clear();
     draw_page(&ed.cursor, ed.view, urows, ucols,
-              compare_on(ed) ? item_predicate([&ed](const menu_item *it) { return compare_differs(ed, it); })
-                             : item_predicate());
+              compare_on(ed)  ? item_predicate([&ed](const menu_item *it) { return compare_differs(ed, it); })
+              : merge_on(ed) ? item_predicate([&ed](const menu_item *it) { return undecided_conflict(ed, it); })
+                             : item_predicate(),
+              merge_on(ed));
     if (ed.open_box)
         ed.open_box->draw(ed, rows, cols);
     std::string bottom = ed.save_line.empty() ? compare_bottom_line(ed) : ed.save_line;

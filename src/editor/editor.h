@@ -12,6 +12,7 @@
 #include "compare.h"
 #include "journal.h"
 #include "menu.h"
+#include "merge_view.h"
 #include "open_file.h"
 #include "page_draw.h"
 #include "unsaved.h"
@@ -37,6 +38,7 @@ struct editor {
     catalogue cat;                 // what the boxes read of the file
     search_walk last_search;       // n and N walk it after the box closed
     compare_file compare;          // --compare OTHER
+    merge_view merge;              // --merge BASE OURS THEIRS
     tuning_offer tuning;
     edit_journal journal;       // every unsaved edit, the moment it is made
     journal_offer unsaved;      // an earlier sitting's, until the question answers for it
@@ -53,6 +55,9 @@ std::string written_at(const struct stat &st);
 void set_editor_file(editor &ed, const std::string &path);
 // --compare: a file held beside the edited one, read-only, read by editor_load.
 void set_compare_file(editor &ed, const std::string &path);
+// --merge: OURS is the file edited, saves go to out (OURS when empty).
+void set_merge_files(editor &ed, const std::string &base, const std::string &ours, const std::string &theirs,
+                     const std::string &out);
 // Reads the file (and OTHER); one that cannot be read ends the run through die.
 void editor_load(editor &ed);
 // Builds the tree over the loaded file and puts the cursor on the root

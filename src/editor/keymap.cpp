@@ -4,6 +4,7 @@
 #include "codes.h"
 #include "compare.h"
 #include "editor.h"
+#include "merge_view.h"
 #include "screen.h"
 
 namespace {
@@ -64,6 +65,15 @@ constexpr key_binding KEYMAP[] = {
      key_scope::compare, walk_differences},
     {{'>'}, ">", "with --compare: take OTHER's value for the current item", ">", "take other's value",
      key_scope::compare, take_other_key},
+    {{'<'},
+     "<",
+     "with --merge: take OURS' value for the conflict; there\n"
+     "] [ walk the conflicts, > takes THEIRS', d lists those\n"
+     "left",
+     "<",
+     "take ours",
+     key_scope::compare,
+     take_other_key},
     {{'d'},
      "d",
      "with --compare: the list of differences: Enter goes\n"
@@ -141,7 +151,7 @@ bool keymap_key(editor &ed, int key)
     case key_scope::compare:
         if (!browsing(ed))
             return false;
-        if (!compare_on(ed)) {
+        if (!compare_on(ed) && !merge_on(ed)) {
             say(ed, compare_needed(key)); // and, as ever, no row acts
             return false;
         }

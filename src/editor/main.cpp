@@ -19,6 +19,7 @@ namespace {
 constexpr const char *PROGRAM = "creature-editor";
 
 constexpr const char *USAGE = "Usage: creature-editor [--compare OTHER] [FILE]\n"
+                              "       creature-editor --merge BASE OURS THEIRS [-o OUT]\n"
                               "       creature-editor --help | --version\n";
 
 constexpr const char *FILES = "Files:\n"
@@ -44,6 +45,10 @@ std::string help_text()
             "  -h, --help       print this text\n"
             "  --version        print the version\n"
             "  --compare OTHER  hold the creature file OTHER beside FILE, read-only\n"
+            "  --merge BASE OURS THEIRS\n"
+            "                   merge by value, each conflict decided on the pages\n"
+            "  -o, --output OUT\n"
+            "                   where the saves of a merge go (default: OURS)\n"
             "  --               end of the options: FILE may then start with '-'\n"
             "\nKeys:\n";
     text += keymap_help();
@@ -51,7 +56,9 @@ std::string help_text()
             "\nNO_COLOR set and not empty: no colours, as on a terminal without them.\n"
             "\nExit status: 0 after the quit key, 1 when FILE or OTHER cannot be read,\n"
             "OTHER differs from FILE outside its numbers, or on a fatal error, 2 for\n"
-            "a wrong command line.\n";
+            "a wrong command line. With --merge: 0 after the quit key once every\n"
+            "conflict is decided and saved, else 1 (THEIRS or BASE of another text\n"
+            "than OURS included).\n";
     return text;
 }
 
@@ -79,6 +86,8 @@ void parse_command_line(editor &ed, int argc, char **argv)
 {
     const char *file = nullptr;
     const char *other = nullptr;
+    const char *merge[3] = {};
+    const char *out = nullptr;
     bool options = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -97,6 +106,20 @@ void parse_command_line(editor &ed, int argc, char **argv)
             if (other)
                 usage_error("one --compare at most");
             other = name;
+        } else if (options && arg == "--merge") {
+            if (merge[0])
+                usage_error("one --merge at most");
+            if (i + 3 >= argc)
+                usage_error("--merge needs three files (BASE OURS THEIRS)");
+            for (const char *&m : merge)
+                if (!*(m = argv[++i]))
+                    usage_error("empty file name after --merge");
+        } else if (options && (arg == "-o" || arg == "--output")) {
+            if (i + 1 >= argc || !*argv[i + 1])
+                usage_error(arg + " needs a file (OUT)");
+            if (out)
+                usage_error("one " + arg + " at most");
+            out = argv[++i];
         } else if (options && arg == "-") {
             // The editor saves beside the file it reads, so it needs a file.
             usage_error("standard input cannot be edited; name a file (./- for one called -)");
@@ -110,6 +133,14 @@ void parse_command_line(editor &ed, int argc, char **argv)
             file = argv[i];
         }
     }
+    if (merge[0]) {
+        if (file || other)
+            usage_error(std::string("--merge takes no ") + (file ? "FILE" : "--compare"));
+        set_merge_files(ed, merge[0], merge[1], merge[2], out ? out : "");
+        return;
+    }
+    if (out)
+        usage_error("-o OUT goes with --merge");
     if (file)
         set_editor_file(ed, file);
     if (other)
@@ -146,5 +177,5 @@ int main(int argc, char **argv)
     }
     screen_done();
     input_done();
-    return 0;
+    return ed.merge.on ? merge_exit_status(ed) : 0;
 }

@@ -90,6 +90,8 @@ constexpr command_row COMMANDS[] = {
      "                      merges the changes of OURS and THEIRS to BASE value by\n"
      "                      value into OUT (default: creature.new beside OURS)\n",
      run_merge, nullptr, refuse_merge},
+    {"adopt", operand_kind::none, 0, 0, {}, "makes the tuning the tracked creature.txt",
+     "  adopt               creature.new replaces creature.txt and is removed\n", run_adopt, nullptr, nullptr},
     {"git-setup", operand_kind::none, 0, 0, {}, "makes git merge and diff creature files by value",
      "  git-setup           makes git merge and diff creature.txt by value\n", run_git_setup, nullptr, nullptr},
     {"completion", operand_kind::shells, 1, 1, {}, "the shell completion script",

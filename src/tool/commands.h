@@ -30,6 +30,8 @@ std::string refuse_diff(const command_line &line);
 int run_merge(command_context &c);
 std::string refuse_merge(const command_line &line);
 
+// cmd_adopt.cpp
+int run_adopt(command_context &c);
 // cmd_git_setup.cpp
 int run_git_setup(command_context &c);
 

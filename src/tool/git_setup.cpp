@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 
 #include "posix_io.h"
 #include "save.h"
@@ -26,6 +27,14 @@ namespace {
 std::string &program()
 {
     static std::string name = "creature-tool";
+    return name;
+}
+
+// The editor as the settings call it, shell-quoted: beside this program
+// when that was started by its path.
+std::string &editor_program()
+{
+    static std::string name = "creature-editor";
     return name;
 }
 
@@ -115,7 +124,140 @@ bool read_file(const std::string &path, std::string &bytes, std::string &why)
     return false;
 }
 
+// A file of the work tree read whole in one turn of the directory's lock
+// (held in lock), so that no other save's lines are lost before it is
+// written back; false and why when the lock or the file cannot be had.
+bool read_locked(const std::string &dir, const std::string &path, save_lock &lock, std::string &bytes,
+                 std::string &why)
+{
+    if (const save_result r = save_lock_take(lock, dir); r.failure == save_failure::lock_timeout) {
+        why = save_message(r, shown_text(path));
+        return false;
+    }
+    return read_file(path, bytes, why);
+}
+
+// bytes with lines after them, its last line ended first.
+std::string with_lines(const std::string &bytes, const std::string &lines)
+{
+    return bytes + (bytes.empty() || bytes.back() == '\n' ? "" : "\n") + lines;
+}
+
+void set_editor_beside(const std::string &tool)
+{
+    const size_t slash = tool.rfind('/');
+    const std::string editor = tool.substr(0, slash + 1) + "creature-editor";
+    if (access(editor.c_str(), X_OK) == 0)
+        editor_program() = shell_quoted(editor);
+}
+
+// Sets each of settings where it is not set so already, saying which.
+int set_local(const std::string &dir, const std::vector<git_setting> &settings, std::string &out, std::string &why)
+{
+    for (const git_setting &s : settings) {
+        // Every value of the key: one of several that is ours is not set yet.
+        const git_result now = run_git({"-C", dir, "config", "--local", "--get-all", s.key});
+        std::string was = now.status == 0 ? now.output : "";
+        if (!was.empty() && was.back() == '\n')
+            was.pop_back();
+        if (now.status == 0 && was == s.value) {
+            out += s.key + " = " + s.value + " (already set)\n";
+            continue;
+        }
+        // Several values of the key: replaced by this one.
+        const git_result set = run_git({"-C", dir, "config", "--local", "--replace-all", s.key, s.value});
+        if (set.status != 0) {
+            why = "git-setup: " + s.key + ": " + first_line(set.output);
+            return 7;
+        }
+        for (size_t at = 0; (at = was.find('\n', at)) != std::string::npos;)
+            was.replace(at, 1, ", ");
+        out += s.key + " = " + s.value + (now.status == 0 ? " (was " + was + ")" : "") + "\n";
+    }
+    return 0;
+}
+
+// The merge tool, and merge.tool naming it where no tool is chosen at all
+// (a user's own choice, in any configuration, stays).
+int set_merge_tool(const std::string &dir, std::string &out, std::string &why)
+{
+    if (const int s = set_local(dir, mergetool_settings(), out, why); s != 0)
+        return s;
+    const git_result chosen = run_git({"-C", dir, "config", "--get", "merge.tool"});
+    if (chosen.status == 0) {
+        out += "merge.tool = " + without_line_end(chosen.output) + " (already set)\n";
+        return 0;
+    }
+    return set_local(dir, {{"merge.tool", GIT_MERGE_TOOL}}, out, why);
+}
+
+// The names the programs leave beside the tracked file, each line added to
+// .gitignore once: read whole and written whole under the directory's lock.
+int ignore_leftovers(const std::string &dir, std::string &out, std::string &why)
+{
+    const std::string path = dir + "/.gitignore";
+    save_lock lock;
+    std::string bytes;
+    if (!read_locked(dir, path, lock, bytes, why))
+        return 7;
+    std::vector<std::string> had;
+    for (size_t at = 0; at < bytes.size();) {
+        size_t end = bytes.find('\n', at);
+        if (end == std::string::npos)
+            end = bytes.size();
+        had.emplace_back(trim(std::string_view(bytes).substr(at, end - at)));
+        at = end + 1;
+    }
+    std::string added, names;
+    for (const std::string &name : ignored_names()) {
+        names += (names.empty() ? "" : " ") + name;
+        if (std::find(had.begin(), had.end(), name) == had.end())
+            added += name + "\n";
+    }
+    if (added.empty()) {
+        out += ".gitignore: " + names + " (already set)\n";
+        return 0;
+    }
+    why = write_text_file(path, with_lines(bytes, added), lock);
+    if (!why.empty())
+        return 7;
+    out += ".gitignore: " + names + "\n";
+    return 0;
+}
+
+// After the driver and the attributes: the merge tool, .gitignore, the advice.
+int set_up_the_rest(const std::string &dir, std::string &out, std::string &why)
+{
+    if (const int s = set_merge_tool(dir, out, why); s != 0)
+        return s;
+    if (const int s = ignore_leftovers(dir, out, why); s != 0)
+        return s;
+    out += GIT_SETUP_ADVICE;
+    return 0;
+}
+
 } // namespace
+
+const char *const GIT_SETUP_ADVICE = "Commit .gitattributes and .gitignore; every clone runs creature-tool git-setup "
+                                     "once.\n";
+
+std::vector<git_setting> mergetool_settings()
+{
+    const std::string tool = std::string("mergetool.") + GIT_MERGE_TOOL;
+    return {
+        {tool + ".cmd", editor_program() + " --merge \"$BASE\" \"$LOCAL\" \"$REMOTE\" -o \"$MERGED\""},
+        // The editor exits 0 only once every conflict is decided and saved.
+        {tool + ".trustExitCode", "true"},
+    };
+}
+
+std::vector<std::string> ignored_names()
+{
+    const std::string tuning = TUNING_FILE, unsaved = tuning + ".unsaved";
+    return {tuning, TUNING_BACKUP_FILE, unsaved, unsaved + "~", std::string(ORIGINAL_FILE) + "~"};
+}
+
+bool in_git_work_tree() { return run_git({"rev-parse", "--is-inside-work-tree"}).output == "true\n"; }
 
 void set_program_name(const char *argv0)
 {
@@ -123,6 +265,7 @@ void set_program_name(const char *argv0)
         return;
     char resolved[PATH_MAX];
     program() = shell_quoted(realpath(argv0, resolved) ? resolved : argv0);
+    set_editor_beside(realpath(argv0, resolved) ? resolved : argv0);
 }
 
 const std::string &program_name() { return program(); }
@@ -148,26 +291,8 @@ int git_setup(std::string &out, std::string &why)
     }
     const std::string dir = without_line_end(top.output);
 
-    for (const git_setting &s : git_settings()) {
-        // Every value of the key: one of several that is ours is not set yet.
-        const git_result now = run_git({"-C", dir, "config", "--local", "--get-all", s.key});
-        std::string was = now.status == 0 ? now.output : "";
-        if (!was.empty() && was.back() == '\n')
-            was.pop_back();
-        if (now.status == 0 && was == s.value) {
-            out += s.key + " = " + s.value + " (already set)\n";
-            continue;
-        }
-        // Several values of the key: replaced by this one.
-        const git_result set = run_git({"-C", dir, "config", "--local", "--replace-all", s.key, s.value});
-        if (set.status != 0) {
-            why = "git-setup: " + s.key + ": " + first_line(set.output);
-            return 7;
-        }
-        for (size_t at = 0; (at = was.find('\n', at)) != std::string::npos;)
-            was.replace(at, 1, ", ");
-        out += s.key + " = " + s.value + (now.status == 0 ? " (was " + was + ")" : "") + "\n";
-    }
+    if (const int s = set_local(dir, git_settings(), out, why); s != 0)
+        return s;
 
     const std::string driver = GIT_DRIVER, pattern = GIT_PATTERN;
     const std::string line = pattern + " merge=" + driver + " diff=" + driver;
@@ -178,25 +303,22 @@ int git_setup(std::string &out, std::string &why)
     }
     if (attrs.output == pattern + ": merge: " + driver + "\n" + pattern + ": diff: " + driver + "\n") {
         out += ".gitattributes: " + line + " (already set)\n";
-        return 0;
+        return set_up_the_rest(dir, out, why);
     }
     const std::string path = dir + "/.gitattributes";
     // Read and written whole in one turn of the directory's lock, so that no
     // other save's lines are lost between.
     save_lock lock;
-    if (const save_result r = save_lock_take(lock, dir); r.failure == save_failure::lock_timeout) {
-        why = save_message(r, shown_text(path));
-        return 7;
-    }
     std::string bytes;
-    if (!read_file(path, bytes, why))
+    if (!read_locked(dir, path, lock, bytes, why))
         return 7;
     // A later line wins over an earlier one for the same file.
-    why = write_text_file(path, bytes + (bytes.empty() || bytes.back() == '\n' ? "" : "\n") + line + "\n", lock);
+    why = write_text_file(path, with_lines(bytes, line + "\n"), lock);
     if (!why.empty())
         return 7;
     out += ".gitattributes: " + line + "\n";
-    return 0;
+    { const save_lock done = std::move(lock); } // .gitignore takes the lock anew
+    return set_up_the_rest(dir, out, why);
 }
 
 } // namespace tool

@@ -28,6 +28,18 @@ struct git_setting {
 // and the diff's text conversion.
 std::vector<git_setting> git_settings();
 
+// The merge tool git mergetool runs: the editor's --merge, found beside this
+// program when it was started by its path, else on PATH.
+constexpr const char *GIT_MERGE_TOOL = "creature";
+std::vector<git_setting> mergetool_settings();
+// What the programs leave beside the tracked file, for .gitignore.
+std::vector<std::string> ignored_names();
+// The words after the settings: what to commit, and that every clone runs it.
+extern const char *const GIT_SETUP_ADVICE;
+
+// Whether the current directory is inside a git work tree.
+bool in_git_work_tree();
+
 // Writes git_settings() into the configuration of the repository of the
 // current directory and names the file in the .gitattributes at its top,
 // each only where it is not set so already. Appends a line for each to out,

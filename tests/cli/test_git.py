@@ -14,6 +14,7 @@ from cli_common import ATTACK, HEALTH, TIMEOUT, sample_bytes, tool_bin  # noqa: 
 
 STRENGTH = "creature-variables/basic-stats-for-wizard/strength"
 HEAL = "creature-variables/basic-stats-for-wizard/heal-requirment"  # on the line after the health
+ADVICE = "Commit .gitattributes and .gitignore; every clone runs creature-tool git-setup once.\n"
 PATCH_HEAD = "; the patch that takes THEIRS' side:"
 
 
@@ -109,15 +110,53 @@ class GitRepo(unittest.TestCase):
 
 
 class GitSetup(GitRepo):
+    def test_gitignore_of_the_users_own_gets_only_the_lines_it_lacks(self):
+        self.write(".gitignore", b"build/\n  creature.new  \ncreature.txt~")  # no line end at its end
+        self.tool("git-setup")
+        self.tool("git-setup")
+        self.assertEqual(self.read(".gitignore"), b"build/\n  creature.new  \ncreature.txt~\n"
+                         b"creature.new~\ncreature.new.unsaved\ncreature.new.unsaved~\n")
+
+    def test_a_merge_tool_of_the_users_own_is_kept(self):
+        self.git("config", "merge.tool", "vimdiff")
+        out = self.tool("git-setup").stdout.decode()
+        self.assertIn("merge.tool = vimdiff (already set)\n", out)
+        self.assertEqual(self.git("config", "merge.tool").stdout, b"vimdiff\n")
+
+    def test_adopt_in_a_work_tree_leaves_no_backup_and_outside_one_keeps_it(self):
+        for inside in (True, False):
+            with self.subTest(inside=inside):
+                if not inside:
+                    self.repo = tempfile.mkdtemp(dir=self.dir)
+                    self.env["GIT_CEILING_DIRECTORIES"] = self.dir
+                self.write("creature.txt", sample_bytes())
+                self.tool("set", HEALTH + "=640")
+                r = self.tool("adopt")
+                self.assertFalse(os.path.exists(self.path("creature.new")))
+                self.assertEqual(self.tool("-f", "creature.txt", "get", HEALTH).stdout, b"640\n")
+                self.assertEqual(os.path.exists(self.path("creature.txt~")), not inside, r.stdout)
+                # Nothing to adopt: refused, creature.txt as it was.
+                self.tool("adopt", status=6)
+
     def test_run_twice_sets_each_thing_once(self):
         first = self.tool("git-setup").stdout.decode()
         program = tool_bin()
+        editor = os.path.join(os.path.dirname(program), "creature-editor")
         self.assertEqual(first, "merge.creature.name = creature files merged value by value\n"
                                 f"merge.creature.driver = {program} merge %O %A %B -o %A\n"
                                 f"diff.creature.textconv = {program} list --all -f\n"
-                                ".gitattributes: creature.txt merge=creature diff=creature\n")
+                                ".gitattributes: creature.txt merge=creature diff=creature\n"
+                                f"mergetool.creature.cmd = {editor} --merge \"$BASE\" \"$LOCAL\" \"$REMOTE\""
+                                " -o \"$MERGED\"\n"
+                                "mergetool.creature.trustExitCode = true\n"
+                                "merge.tool = creature\n"
+                                ".gitignore: creature.new creature.new~ creature.new.unsaved"
+                                " creature.new.unsaved~ creature.txt~\n" + ADVICE)
         second = self.tool("git-setup").stdout.decode()
-        self.assertEqual(second, "".join(line + " (already set)\n" for line in first.splitlines()))
+        self.assertEqual(second, "".join(line + " (already set)\n" for line in first.splitlines()[:-1]) + ADVICE)
+        # A second run adds no line to .gitignore.
+        self.assertEqual(self.read(".gitignore"),
+                         b"creature.new\ncreature.new~\ncreature.new.unsaved\ncreature.new.unsaved~\ncreature.txt~\n")
         for key in ("merge.creature.name", "merge.creature.driver", "diff.creature.textconv"):
             self.assertEqual(len(self.git("config", "--get-all", key).stdout.splitlines()), 1, key)
         self.assertEqual(self.read(".gitattributes"), b"creature.txt merge=creature diff=creature\n")
@@ -176,7 +215,7 @@ class GitSetup(GitRepo):
             with self.subTest(name=name):
                 self.new_repo(name)
                 r = self.tool("git-setup")
-                self.assertTrue(r.stdout.endswith(b".gitattributes: creature.txt merge=creature diff=creature\n"))
+                self.assertIn(b"\n.gitattributes: creature.txt merge=creature diff=creature\n", r.stdout)
                 self.assertEqual(self.read(".gitattributes"), b"creature.txt merge=creature diff=creature\n")
                 self.assertEqual(self.git("config", "--local", "--get", "merge.creature.name").stdout,
                                  b"creature files merged value by value\n")

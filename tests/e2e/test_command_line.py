@@ -16,6 +16,7 @@ from editor import (RECORD, ROOT_TITLE, STEP_TIMEOUT, Editor, EditorTest,
                     wait_new_bytes)
 
 USAGE = ("Usage: creature-editor [--compare OTHER] [FILE]\n"
+         "       creature-editor --merge BASE OURS THEIRS [-o OUT]\n"
          "       creature-editor --help | --version\n")
 USAGE_HINT = "Try 'creature-editor --help' for more information.\n"
 

@@ -126,7 +126,7 @@ class ManualPages(unittest.TestCase):
         files = [line.split()[0] for line in help_section(r.stdout, "Files:") if line[2] != " "]
         man_files = man_tags(page, "FILES")
         self.assertEqual([f for f in man_files if f in files], files)
-        options = [re.split(r"\s{2,}", line.strip())[0] for line in help_section(r.stdout, "Options:")]
+        options = [re.split(r"\s{2,}", line.strip())[0] for line in help_section(r.stdout, "Options:") if line[2] != " "]
         self.assertEqual(man_tags(page, "OPTIONS"), options)
         statuses = re.findall(r"\b(\d) ", r.stdout.split("Exit status:")[1])
         self.assertEqual(man_tags(page, "EXIT STATUS"), sorted(set(statuses)))
@@ -141,7 +141,7 @@ class ManualPages(unittest.TestCase):
         readme_keys = [k.replace(", ", " ").replace("–", "-")
                        for k in readme_table(readme, "| Key | Action |")]
         self.assertEqual(readme_keys, keys)
-        options = [re.split(r"\s{2,}", line.strip())[0] for line in help_section(r.stdout, "Options:")]
+        options = [re.split(r"\s{2,}", line.strip())[0] for line in help_section(r.stdout, "Options:") if line[2] != " "]
         self.assertEqual(readme_table(readme, "| Option | Action |"), options)
         for usage in r.stdout.split("\n\n")[0].splitlines():
             usage = usage.removeprefix("Usage:").strip()

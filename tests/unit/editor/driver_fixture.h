@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <map>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -35,6 +36,19 @@ inline std::string sample_file()
         out << "n" << k << "\t" << v << "\r\n";
     }
     return out.str();
+}
+
+// text (the sample by default) with number n holding v, for each n, v.
+inline std::string with_numbers(const std::map<int, std::string> &changes, std::string text = sample_file())
+{
+    for (const auto &[n, v] : changes) {
+        size_t at = 0;
+        for (int k = 0; k < n; ++k)
+            at = text.find('\n', at) + 1;
+        const size_t tab = text.find('\t', at), end = text.find('\r', at);
+        text.replace(tab + 1, end - tab - 1, v);
+    }
+    return text;
 }
 
 inline std::string read_file(const std::filesystem::path &p)

@@ -21,14 +21,7 @@ protected:
     // new file renamed into place.
     static void other_saves(const std::map<int, std::string> &changes, std::string text = sample_file())
     {
-        for (const auto &[n, v] : changes) {
-            size_t at = 0;
-            for (int k = 0; k < n; ++k)
-                at = text.find('\n', at) + 1;
-            const size_t tab = text.find('\t', at), end = text.find('\r', at);
-            text.replace(tab + 1, end - tab - 1, v);
-        }
-        std::ofstream("other.tmp", std::ios::binary) << text;
+        std::ofstream("other.tmp", std::ios::binary) << driver_test::with_numbers(changes, std::move(text));
         std::filesystem::rename("other.tmp", "creature.new");
     }
     // The item of creature 0's basic stats over number n.
