@@ -4,8 +4,10 @@
 //   no control byte raw;
 // - every entry's line lies within the input, its path and values are
 //   non-empty, and none holds a control byte, a path no '=';
-// - the entries printed in the text form read back to the same entries,
-//   and written as a CSV sheet with csv_field read back to the same values.
+// - the entries printed in the text form read back to the same entries
+//   (operators too), and written as a CSV sheet with csv_field read back to
+//   the same values.
+// It is read again under the header of a sheet of rows and columns.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +41,7 @@ bool has_control(std::string_view s)
 
 bool same_entry(const tool::patch_entry &a, const tool::patch_entry &b)
 {
-    return a.kind == b.kind && a.path == b.path && a.old_value == b.old_value && a.value == b.value;
+    return a.kind == b.kind && a.path == b.path && a.old_value == b.old_value && a.value == b.value && a.op == b.op;
 }
 
 void check_error(const std::string &error, size_t lines)
@@ -79,11 +81,13 @@ void check_reprint(const tool::patch &p)
         CHECK(again.entries[k].line == k + 1, "entry %zu on line %zu", k, again.entries[k].line);
     }
 
-    // The same values as spreadsheet rows; a value holding "->" has no CSV form.
+    // The same values as spreadsheet rows; a value holding "->" has no CSV
+    // form, nor an operator's or a value that reads as one ("+=5").
     std::string csv = "note,path,value\r\n";
     std::vector<const tool::patch_entry *> rows;
     for (const auto &e : p.entries) {
-        if (e.value.find("->") != std::string::npos)
+        if (e.value.find("->") != std::string::npos || e.op ||
+            (e.value.size() >= 2 && e.value[1] == '=' && std::string_view("+-*/").find(e.value[0]) != std::string_view::npos))
             continue;
         rows.push_back(&e);
         csv += tool::csv_field(tool::patch_line(e)) + "," + tool::csv_field(e.path) + "," + tool::csv_field(e.value) +
@@ -121,5 +125,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t len)
     check_reading(input);
     check_reading("path,value,display\n" + input);
     check_reading("path;value;display\n" + input);
+    check_reading("creature-variables/basic-stats-for-*,health,not-do-jobs/dig\n" + input);
     return 0;
 }

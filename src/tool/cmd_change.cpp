@@ -60,13 +60,17 @@ int run_set(command_context &c)
     patch &p = read.emplace_back();
     for (const std::string &arg : c.line.operands) {
         const size_t eq = arg.find('=');
-        if (eq == std::string::npos || trim(std::string_view(arg).substr(0, eq)).empty()) {
+        // PATH+=N and the other operators: the reader's rule for patch lines.
+        std::string_view before = std::string_view(arg).substr(0, eq == std::string::npos ? 0 : eq);
+        const char op = take_operator(before);
+        if (eq == std::string::npos || trim(before).empty()) {
             fail(c, status_usage, "set takes PATH=VALUE, not " + quoted(arg));
             c.err += usage_text();
             return status_usage;
         }
         patch_entry &e = p.entries.emplace_back();
-        e.path = trim(std::string_view(arg).substr(0, eq));
+        e.op = op;
+        e.path = trim(before);
         e.value = trim(std::string_view(arg).substr(eq + 1));
         e.line = p.entries.size();
     }

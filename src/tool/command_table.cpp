@@ -23,8 +23,9 @@ constexpr option_row OPTIONS[] = {
     {all, "--all", "", option_value::none, "--all", false, "list also the numbers no page shows",
      "      --all           list also the numbers no page shows, as #N\n"},
     {format, "--format", "", option_value::format, "--format", false, "lines, tsv, csv, json or jsonl",
-     "      --format FORMAT of list, find, show, get, diff and merge: lines (path = value),\n"
-     "                      tsv, csv, json or jsonl (one JSON object a line)\n"},
+     "      --format FORMAT of list, find, show, get, sheet, diff and merge: lines\n"
+     "                      (path = value; not for sheet), tsv, csv, json or jsonl\n"
+     "                      (one JSON object a line)\n"},
     {reverse, "--reverse", "-R", option_value::none, "--reverse", false, "apply the patches backwards",
      "  -R, --reverse       apply `path: old -> new` lines backwards\n"},
     {dry_run, "--dry-run", "", option_value::none, "--dry-run", false, "write nothing, print the changes",
@@ -67,6 +68,12 @@ constexpr command_row COMMANDS[] = {
      "  apply PATCH... [-R] [-o OUT] [--dry-run]\n"
      "                      applies patches (\"-\": standard input) and writes the file\n",
      run_apply, nullptr, refuse_apply},
+    {"sheet", operand_kind::prefix, 1, 1, {file, format}, "a creature or table page as a spreadsheet",
+     "  sheet PAGE [--format FORMAT]\n"
+     "                      a creature page (basic-stats) or a table page as rows\n"
+     "                      and columns: csv (default), tsv, json or jsonl; apply\n"
+     "                      reads the csv back\n",
+     run_sheet, nullptr, nullptr},
     {"diff", operand_kind::files, 0, 2, {format}, "the values that differ, as a patch",
      "  diff [A B] [--format FORMAT]\n"
      "                      the values that differ, as a patch from A to B\n"
@@ -99,10 +106,16 @@ constexpr std::string_view USAGE_TAIL =
     "a unique tail of whole segments of either (basic-stats-for-wizard/health),\n"
     "or #N, the index of the number in the file from 0. A '*' matches within\n"
     "one segment: basic-stats-for-*/health names every creature's health.\n"
+    "A setting PATH=VALUE may be PATH+=N, PATH-=N, PATH*=N or PATH/=N: N a\n"
+    "decimal (-1.5) or a percentage (+=10% adds a tenth of the value), the result\n"
+    "rounded half away from zero; a yes/no, a choice and /=0 are refused. The\n"
+    "operator is the byte just before '=', so PATH*=2 multiplies even after a\n"
+    "pattern's '*': basic-stats-for-*/health*=1.1; PATTERN* =5 (a space) sets.\n"
     "A patch holds lines `path = value` and `path: old -> new` (set only while\n"
     "the value is old), comments starting with ';' or '#' (but #N names a\n"
-    "number), or is a CSV sheet with a path and a value column. Nothing is\n"
-    "written unless all of it applies.\n"
+    "number), or is a CSV sheet with a path and a value column, or a sheet as\n"
+    "sheet writes it (the rows' pattern, then the columns). Nothing is written\n"
+    "unless all of it applies.\n"
     "\n"
     "Exit status: 0 done or no difference, 1 differences (diff, --dry-run)\n"
     "or conflicts (merge, their count on the last line),\n"

@@ -19,6 +19,9 @@ int run_set(command_context &c);
 int run_apply(command_context &c);
 std::string refuse_apply(const command_line &line);
 
+// cmd_sheet.cpp
+int run_sheet(command_context &c);
+
 // cmd_diff.cpp
 int run_diff(command_context &c);
 std::string refuse_diff(const command_line &line);

@@ -60,7 +60,9 @@ bool is_comment(std::string_view t)
     size_t k = 1;
     while (k < t.size() && t[k] >= '0' && t[k] <= '9')
         ++k;
-    const bool number = k > 1 && (k == t.size() || t[k] == ' ' || t[k] == '\t' || t[k] == '=' || t[k] == ':');
+    std::string_view op = t.substr(k, 1); // "#12+=1" is an operator's entry
+    const bool number = k > 1 && (k == t.size() || t[k] == ' ' || t[k] == '\t' || t[k] == '=' || t[k] == ':' ||
+                                  (k + 1 < t.size() && t[k + 1] == '=' && take_operator(op)));
     return !number;
 }
 
@@ -148,7 +150,9 @@ bool read_line(reader &r, std::string_view t, size_t line, patch_entry &e)
     if (eq == npos)
         return not_patch_line();
     e.kind = patch_kind::set;
-    e.path = trim_field(t.substr(0, eq));
+    std::string_view before = t.substr(0, eq);
+    e.op = take_operator(before);
+    e.path = trim_field(before);
     e.value = trim_field(t.substr(eq + 1));
     if (e.path.empty())
         return not_patch_line();
@@ -295,13 +299,34 @@ csv_columns find_columns(const std::vector<std::string> &fields, size_t count)
     return cols;
 }
 
+bool all_blank(const std::vector<std::string> &fields, size_t count)
+{
+    for (size_t k = 0; k < count; ++k)
+        if (!trim_field(fields[k]).empty())
+            return false;
+    return true;
+}
+
+// The value of a CSV setting: what a cell holds is a value, never an
+// operator, so that a sheet read back sets what it shows.
+bool check_csv_value(reader &r, const patch_entry &e)
+{
+    if (e.value.size() < 2)
+        return e.value.empty() ? r.fail(e.line, shown(e.path) + ": no value") : true;
+    if (has_break(e.value))
+        return r.fail(e.line, shown(e.path) + ": line break in the value");
+    if (find_arrow(e.value) != npos)
+        return r.fail(e.line, shown(e.path) + ": a value cannot hold '->'");
+    if (std::string_view head = std::string_view(e.value).substr(0, 1); e.value[1] == '=' && take_operator(head))
+        return r.fail(e.line, shown(e.path) + ": a CSV value is a value, not an operator: '" + shown(e.value) +
+                                  "' (operators go in lines `path += 5`)");
+    return true;
+}
+
 bool read_csv_row(reader &r, const std::vector<std::string> &fields, size_t count, const csv_columns &cols,
                   size_t line, patch &out)
 {
-    bool blank = true;
-    for (size_t k = 0; k < count && blank; ++k)
-        blank = trim_field(fields[k]).empty();
-    if (blank)
+    if (all_blank(fields, count))
         return true;
     patch_entry e;
     e.line = line;
@@ -313,13 +338,86 @@ bool read_csv_row(reader &r, const std::vector<std::string> &fields, size_t coun
     if (e.path.find('=') != npos || find_arrow(e.path) != npos || is_comment(e.path))
         return r.fail(line, "not a path: '" + shown(e.path) + "'");
     e.value = cols.value < count ? trim_field(fields[cols.value]) : std::string_view();
-    if (e.value.empty())
-        return r.fail(line, shown(e.path) + ": no value");
-    if (has_break(e.value))
-        return r.fail(line, shown(e.path) + ": line break in the value");
-    if (find_arrow(e.value) != npos)
-        return r.fail(line, shown(e.path) + ": a value cannot hold '->'");
+    if (!check_csv_value(r, e))
+        return false;
     out.entries.push_back(std::move(e));
+    return true;
+}
+
+// ---- sheet form ----
+
+// The header of a sheet: the rows' pattern without its '*', the columns.
+struct sheet_header {
+    std::string prefix;
+    std::vector<std::string> columns;
+};
+
+bool is_sheet_header(const std::vector<std::string> &fields, size_t count)
+{
+    if (count < 2)
+        return false;
+    const std::string_view first = trim_field(fields[0]);
+    return first.ends_with('*') && first.find('*') == first.size() - 1 && !is_comment(first);
+}
+
+bool read_sheet_header(reader &r, const std::vector<std::string> &fields, size_t count, sheet_header &h)
+{
+    const std::string_view first = trim_field(fields[0]);
+    if (has_break(first) || first.find('=') != npos || find_arrow(first) != npos)
+        return r.fail(1, "not a pattern of rows: '" + shown(first) + "'");
+    h.prefix = first.substr(0, first.size() - 1);
+    for (size_t k = 1; k < count; ++k) {
+        const std::string_view name = trim_field(fields[k]);
+        if (name.empty())
+            return r.fail(1, "column " + std::to_string(k + 1) + " of the header has no name");
+        if (has_break(name) || name.find_first_of("*=") != npos || find_arrow(name) != npos)
+            return r.fail(1, "not a column name: '" + shown(name) + "'");
+        if (std::find(h.columns.begin(), h.columns.end(), name) != h.columns.end())
+            return r.fail(1, "the header names column '" + shown(name) + "' twice");
+        h.columns.emplace_back(name);
+    }
+    return true;
+}
+
+bool read_sheet_row(reader &r, const std::vector<std::string> &fields, size_t count, const sheet_header &h,
+                    size_t line, patch &out)
+{
+    if (all_blank(fields, count))
+        return true;
+    const std::string_view row = trim_field(fields[0]);
+    if (row.empty())
+        return r.fail(line, "no row name");
+    // The path as a whole holds no "->" either: "for-" and a row ">x".
+    const std::string row_path = h.prefix + std::string(row);
+    if (has_break(row) || row.find_first_of("/*=") != npos || find_arrow(row_path) != npos || is_comment(row))
+        return r.fail(line, "not a row name: '" + shown(row) + "'");
+    for (size_t k = h.columns.size() + 1; k < count; ++k)
+        if (!trim_field(fields[k]).empty())
+            return r.fail(line, "a field past the header's " + std::to_string(h.columns.size() + 1) + " columns");
+    for (size_t k = 1; k < count && k <= h.columns.size(); ++k) {
+        patch_entry e;
+        e.line = line;
+        e.value = trim_field(fields[k]);
+        if (e.value.empty())
+            continue; // a blank cell is left as it is
+        e.path.append(row_path).append("/").append(h.columns[k - 1]);
+        if (!check_csv_value(r, e))
+            return false;
+        out.entries.push_back(std::move(e));
+    }
+    return true;
+}
+
+// The records of a sheet after its header, which c has read into fields.
+bool read_sheet(reader &r, csv_cursor &c, std::vector<std::string> &fields, size_t count, patch &out, bool &ok)
+{
+    out.csv = out.sheet = true;
+    sheet_header h;
+    ok = read_sheet_header(r, fields, count, h);
+    while (ok && c.pos < c.s.size()) {
+        const size_t line = c.line;
+        ok = csv_record(r, c, fields, count) && read_sheet_row(r, fields, count, h, line, out);
+    }
     return true;
 }
 
@@ -345,6 +443,8 @@ bool try_csv(reader &r, std::string_view body, patch &out, bool &ok)
         cols = find_columns(fields, count);
         if (cols.path != npos && cols.value != npos)
             break;
+        if (cols.path == npos && cols.value == npos && is_sheet_header(fields, count))
+            return read_sheet(r, c, fields, count, out, ok);
     }
     if (cols.path == npos || cols.value == npos)
         return false;
@@ -400,10 +500,23 @@ std::string reverse_patch(patch &p)
     return "";
 }
 
+char take_operator(std::string_view &before_equals)
+{
+    if (before_equals.empty())
+        return 0;
+    const char c = before_equals.back();
+    if (c != '+' && c != '-' && c != '*' && c != '/')
+        return 0;
+    before_equals.remove_suffix(1);
+    return c;
+}
+
 std::string patch_line(const patch_entry &entry)
 {
     if (entry.kind == patch_kind::conditional)
         return entry.path + ": " + entry.old_value + " -> " + entry.value;
+    if (entry.op)
+        return entry.path + " " + entry.op + "= " + entry.value;
     return entry.path + " = " + entry.value;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shown_text.h"
+#include "value_expression.h"
 
 namespace tool {
 
@@ -20,6 +21,23 @@ const char *const MISSING = "--";
 constexpr size_t VALUE_MAX = 100;
 // Of a value quoted in a message.
 constexpr size_t VALUE_SHOWN = 40;
+
+// What a setting gives: "5", or "+=5" for an operator.
+std::string written(const patch_entry &e) { return e.op ? std::string(1, e.op) + "=" + e.value : e.value; }
+
+// The value an operator entry makes of old: "" and v set, or why not.
+std::string computed(const menu_item *item, int32_t old, const patch_entry &e, int32_t &v)
+{
+    expression_op op{};
+    expression x;
+    if (!expression_operator(e.op, op))
+        return "no operator"; // the reader makes only the four
+    if (std::string why = parse_expression(op, e.value, x); !why.empty())
+        return why;
+    expression_result r = apply_expression(item, old, x);
+    v = r.value;
+    return r.why;
+}
 
 // An entry and the patch it is in.
 struct edit {
@@ -78,8 +96,12 @@ struct editor {
     void one(const edit &at)
     {
         std::vector<target> targets;
-        if (std::string why = resolve_each(f, at.e->path, targets); !why.empty())
+        if (std::string why = resolve_each(f, at.e->path, targets); !why.empty()) {
+            // `a/*=2` multiplies `a/`: say how to set the pattern instead.
+            if (at.e->op == '*')
+                why += " (*= multiplies; a setting of a pattern ending in '*' takes a space before '=')";
             return refuse(status_unknown, at, why);
+        }
         for (target &t : targets)
             to(at, t);
     }
@@ -92,8 +114,10 @@ struct editor {
         const size_t id = slots.of(slot);
 
         if (id < slots.size()) {
-            if (const edit &was = last_edit[id]; was.p && ++report.warnings <= MAX_WARNINGS)
-                message(at, target_name(f, t) + " set again (was " + shown_text(was.e->value, VALUE_SHOWN) +
+            // An operator builds on what came before it: only a setting
+            // undoes an earlier edit.
+            if (const edit &was = last_edit[id]; was.p && !e.op && ++report.warnings <= MAX_WARNINGS)
+                message(at, target_name(f, t) + " set again (was " + shown_text(written(*was.e), VALUE_SHOWN) +
                                 (was.placed() ? " at " + was.place() : "") + ")");
             last_edit[id] = at;
         }
@@ -103,7 +127,7 @@ struct editor {
             // A listing of a short file names its absent values "--": read
             // back, that changes nothing. Anything else would be a number
             // no save can write.
-            if (e.value == MISSING)
+            if (e.value == MISSING && !e.op)
                 return; // already new
             if (!conditional || e.old_value == MISSING)
                 return refuse(status_refused, at, target_name(f, t) + ": not in the file");
@@ -119,7 +143,12 @@ struct editor {
         // limits, as a hostile file holds them): applying a listing back
         // changes nothing. The text is made only when the rule refuses.
         int32_t v = 0;
-        if (e.value != MISSING) {
+        if (e.op) {
+            if (std::string why = computed(item, *slot, e, v); !why.empty())
+                return refuse(status_refused, at, target_name(f, t) + ": " + why);
+            if (shows(item, *slot, v))
+                return;
+        } else if (e.value != MISSING) {
             if (std::string why = menu_parse_value(item, e.value, v); !why.empty()) {
                 if (e.value == target_text(f, t))
                     return;

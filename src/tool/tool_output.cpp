@@ -585,6 +585,81 @@ std::string table_text(const std::vector<const char *> &columns, const std::vect
     return out;
 }
 
+namespace {
+
+// Where a page's name stands in a value's path, as a sheet reads it: the
+// rows' pattern up to its '*' ("creature-variables/basic-stats-for-"), the
+// row and the column. False where the path is not on the page.
+struct sheet_place {
+    std::string_view prefix, row, column;
+};
+
+bool sheet_place_of(std::string_view path, std::string_view page, std::string_view after, sheet_place &out)
+{
+    for (size_t at = 0; at < path.size(); at = path.find('/', at) + 1) {
+        const std::string_view rest = path.substr(at);
+        if (rest.size() > page.size() + after.size() && rest.starts_with(page) &&
+            rest.substr(page.size()).starts_with(after)) {
+            const size_t row_at = at + page.size() + after.size();
+            const size_t slash = path.find('/', row_at);
+            if (slash == std::string_view::npos || slash == row_at || slash + 1 == path.size())
+                return false;
+            out = {path.substr(0, row_at), path.substr(row_at, slash - row_at), path.substr(slash + 1)};
+            return true;
+        }
+        if (path.find('/', at) == std::string_view::npos)
+            break;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string sheet_text(creature_file &f, std::string_view page, list_format format, std::string &out)
+{
+    index_whole(f);
+    // A creature page first: "basic-stats" is no table's name.
+    std::vector<std::pair<sheet_place, size_t>> cells; // and the entry
+    for (const std::string_view after : {"-for-", "/"}) {
+        for (size_t k = 0; k < f.index.entries.size(); ++k) {
+            sheet_place at;
+            if (sheet_place_of(f.index.entries[k].path, page, after, at) &&
+                (cells.empty() || at.prefix == cells.front().first.prefix))
+                cells.push_back({at, k});
+        }
+        if (!cells.empty())
+            break;
+    }
+    if (cells.empty())
+        return "no creature page or table page " + menu_quoted(page, 60) +
+               " (a creature page such as basic-stats, or a table page such as room-costs-and-health-values)";
+    std::vector<std::string> columns{std::string(cells.front().first.prefix) + "*"};
+    std::vector<std::string_view> row_names;
+    std::vector<std::vector<std::string>> rows;
+    for (const auto &[at, entry] : cells) {
+        auto c = std::find(columns.begin() + 1, columns.end(), at.column);
+        if (c == columns.end())
+            c = columns.insert(columns.end(), std::string(at.column));
+        auto r = std::find(row_names.begin(), row_names.end(), at.row);
+        if (r == row_names.end()) {
+            r = row_names.insert(row_names.end(), at.row);
+            rows.push_back({std::string(at.row)});
+        }
+        std::vector<std::string> &cells_of_row = rows[static_cast<size_t>(r - row_names.begin())];
+        cells_of_row.resize(columns.size());
+        target t;
+        t.entry = static_cast<long>(entry);
+        cells_of_row[static_cast<size_t>(c - columns.begin())] = target_text(f, t);
+    }
+    for (std::vector<std::string> &r : rows)
+        r.resize(columns.size());
+    std::vector<const char *> names;
+    for (const std::string &c : columns)
+        names.push_back(c.c_str());
+    out += table_text(names, rows, format);
+    return "";
+}
+
 std::string text_difference(const creature_file &a, const creature_file &b)
 {
     return store_text_difference(a.store, a.shown, b.store, b.shown).value_or("");

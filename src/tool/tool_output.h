@@ -75,6 +75,18 @@ std::string diff_records(const std::vector<value_change> &changes, list_format f
 std::string table_text(const std::vector<const char *> &columns, const std::vector<std::vector<std::string>> &rows,
                        list_format format);
 
+// A page as a sheet of rows and columns, in csv, tsv, json or jsonl (as
+// table_text writes them). A creature page ("basic-stats": the values
+// under each "basic-stats-for-CREATURE" segment) has a row a creature; a
+// table page ("room-costs-and-health-values": values PAGE/ROW/COLUMN) a
+// row of the table. The first column, named by the rows' pattern
+// ("creature-variables/basic-stats-for-*"), holds each row's name (the
+// part the '*' stands for); the others are named by the rest of the
+// values' paths ("health", "not-do-jobs/dig"), in page order, and hold
+// the values as list writes them, blank where a row lacks the value. Read
+// back by read_patch as a sheet. Returns "" or why nothing was written.
+std::string sheet_text(creature_file &f, std::string_view page, list_format format, std::string &out);
+
 // "" when a and b have the same text around their numbers and as many of
 // them, else one line saying where they first differ.
 std::string text_difference(const creature_file &a, const creature_file &b);

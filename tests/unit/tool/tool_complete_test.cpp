@@ -78,10 +78,10 @@ TEST_F(Complete, CommandsOptionsAndTheirValues)
         std::string current;
         words want;
     } cases[] = {
-        {{}, "", {"list", "find", "show", "get", "set", "apply", "diff", "merge", "git-setup", "completion"}},
-        {{}, "s", {"show", "set"}},
+        {{}, "", {"list", "find", "show", "get", "set", "apply", "sheet", "diff", "merge", "git-setup", "completion"}},
+        {{}, "s", {"show", "set", "sheet"}},
         {{"-f", "x.txt"}, "g", {"get", "git-setup"}},
-        {{"-f", "x.txt"}, "", {"list", "find", "show", "get", "set", "apply", "diff", "merge", "git-setup"}}, // completion comes first or not at all
+        {{"-f", "x.txt"}, "", {"list", "find", "show", "get", "set", "apply", "sheet", "diff", "merge", "git-setup"}}, // completion comes first or not at all
         {{"--", "x"}, "", {}}, // "x" is the command, and no command
         {{}, "-", {"--file", "--help", "--version"}},
         {{}, "--v", {"--version"}},

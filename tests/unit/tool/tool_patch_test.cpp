@@ -24,12 +24,15 @@ namespace {
 using hostile::pick_bytes;
 using hostile::repeat;
 
-// "LINE|path|value" for a setting, "LINE|path|old|value" for a condition.
+// "LINE|path|value" for a setting, "LINE|path|+=value" for one with an
+// operator, "LINE|path|old|value" for a condition.
 std::string describe(const patch_entry &e)
 {
     std::string s = std::to_string(e.line) + "|" + e.path + "|";
     if (e.kind == patch_kind::conditional)
         s += e.old_value + "|";
+    if (e.op)
+        s += std::string(1, e.op) + "=";
     return s + e.value;
 }
 
@@ -56,6 +59,7 @@ void expect_reprints_the_same(const patch &p)
         EXPECT_EQ(a.path, b.path);
         EXPECT_EQ(a.old_value, b.old_value);
         EXPECT_EQ(a.value, b.value);
+        EXPECT_EQ(a.op, b.op);
         EXPECT_EQ(b.line, k + 1);
     }
 }
@@ -120,6 +124,17 @@ const ReadCase TEXT_READS[] = {
     {"entry_naming_path_and_value_columns", "a = 1,path,value\n\"b\",path: 1 -> 2,value\n",
      {"1|a|1,path,value", "2|\"b\",path|1|2,value"}},
     {"arrow_naming_path_and_value_columns", "path,value: 1 -> 2\n", {"1|path,value|1|2"}},
+    // The byte directly before the first '=' is the operator; a space keeps
+    // a pattern's last '*' in the path.
+    {"operators", "a += 100\nb-=5%\nc *=1.1\nd/= 2\n#12+=1\n",
+     {"1|a|+=100", "2|b|-=5%", "3|c|*=1.1", "4|d|/=2", "5|#12|+=1"}},
+    {"star_before_equals_multiplies", "a/*=2\nbasic-stats-for-*/health*=1.1\n",
+     {"1|a/|*=2", "2|basic-stats-for-*/health|*=1.1"}},
+    {"star_and_space_before_equals_sets_a_pattern", "a/* = 2\nb* =3\n", {"1|a/*|2", "2|b*|3"}},
+    {"space_between_operator_and_equals", "a + = 5\n", {"1|a +|5"}},
+    {"operator_values_kept_as_written", "a += 1e3\nb *= --1\nc += %\nd -= =5\n",
+     {"1|a|+=1e3", "2|b|*=--1", "3|c|+=%", "4|d|-==5"}},
+    {"only_the_first_equals_splits", "a = +=5\nb == 5\n", {"1|a|+=5", "2|b|= 5"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PatchTextRead, ::testing::ValuesIn(TEXT_READS),
@@ -146,6 +161,13 @@ TEST_P(PatchRefused, NamesThePlace)
 const std::string X60 = std::string(60, 'x');
 
 const RefuseCase REFUSALS[] = {
+    {"operator_without_path", "+= 5\n", "p.txt:1: not a patch line: '+= 5'"},
+    {"operator_without_operand", "a +=\n", "p.txt:1: a: no value"},
+    {"csv_value_is_an_operator", "path,value\na,-=5\n",
+     "p.txt:2: a: a CSV value is a value, not an operator: '-=5' (operators go in lines `path += 5`)"},
+    {"sheet_row_making_an_arrow", "a-*,b\n>x,1\n", "p.txt:2: not a row name: '>x'"},
+    {"sheet_column_twice", "a*,b, b\n", "p.txt:1: the header names column 'b' twice"},
+    {"sheet_field_past_the_header", "a*,b\nx,1,2\n", "p.txt:2: a field past the header's 2 columns"},
     // text form
     {"nul_byte", "a = 1\nb\0 = 2\n"s, "p.txt:2: NUL byte"},
     {"nul_byte_in_a_comment", "; \0\n"s, "p.txt:1: NUL byte"},
@@ -247,6 +269,16 @@ const ReadCase CSV_READS[] = {
     {"semicolons_quoted", "\xEF\xBB\xBF\"Path\";\"Value\"\n\"a;b\";\"1;5\"\n\" \";\"\"\n", {"2|a;b|1;5"}},
     {"semicolons_empty_first_header", ";path;value\n1;a;5\n", {"2|a|5"}},
     {"comma_wins_over_semicolon", "path,value,x;y\na;b,1,z\n", {"2|a;b|1"}},
+    // A sheet: the rows' pattern, then the columns; a cell's path is the
+    // pattern with its row, '/' and its column.
+    {"sheet_of_creatures",
+     "creature-variables/basic-stats-for-*,health,not-do-jobs/dig\r\nwizard,500,yes\r\n,,\r\n\"horned-reaper\",,\"no\"\r\n",
+     {"2|creature-variables/basic-stats-for-wizard/health|500",
+      "2|creature-variables/basic-stats-for-wizard/not-do-jobs/dig|yes",
+      "4|creature-variables/basic-stats-for-horned-reaper/not-do-jobs/dig|no"}},
+    {"sheet_of_a_table_with_semicolons_and_a_short_row", "\xEF\xBB\xBFrooms/*;cost;health\nportal;350\nlair; 1 ;2;;\n",
+     {"2|rooms/portal/cost|350", "3|rooms/lair/cost|1", "3|rooms/lair/health|2"}},
+    {"sheet_cell_shaped_as_a_path_is_a_value", "a*,b\nx,c/d\n", {"2|ax/b|c/d"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PatchCsvRead, ::testing::ValuesIn(CSV_READS),
