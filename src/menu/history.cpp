@@ -34,6 +34,28 @@ bool move_step(std::vector<edit_record> &from, std::vector<size_t> &from_steps, 
     return true;
 }
 
+// Drops the records gone names from records, step by step from the front.
+void forget(std::vector<edit_record> &records, std::vector<size_t> &steps,
+            const std::function<bool(const edit_record &)> &gone)
+{
+    std::vector<edit_record> kept_records;
+    std::vector<size_t> kept_steps;
+    size_t at = 0;
+    for (size_t n : steps) {
+        size_t kept = 0;
+        for (size_t k = at; k < at + n; ++k)
+            if (!gone(records[k])) {
+                kept_records.push_back(records[k]);
+                ++kept;
+            }
+        at += n;
+        if (kept > 0)
+            kept_steps.push_back(kept);
+    }
+    records = std::move(kept_records);
+    steps = std::move(kept_steps);
+}
+
 } // namespace
 
 void history_record(edit_history &h, const edit_record &r)
@@ -68,6 +90,12 @@ bool history_undo(edit_history &h, std::vector<edit_record> &out)
 bool history_redo(edit_history &h, std::vector<edit_record> &out)
 {
     return move_step(h.undone, h.undone_steps, h.done, h.done_steps, true, out);
+}
+
+void history_forget(edit_history &h, const std::function<bool(const edit_record &)> &gone)
+{
+    forget(h.done, h.done_steps, gone);
+    forget(h.undone, h.undone_steps, gone);
 }
 
 void history_clear(edit_history &h) { h = edit_history{}; }

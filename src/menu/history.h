@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "menu.h"
@@ -43,4 +44,7 @@ bool history_undo(edit_history &h, std::vector<edit_record> &out);
 // Makes the last undone step again, its records in the order first made.
 // False when there is nothing to redo.
 bool history_redo(edit_history &h, std::vector<edit_record> &out);
+// Drops the records gone names (values another program's save replaced),
+// done and undone; a step left with none goes too.
+void history_forget(edit_history &h, const std::function<bool(const edit_record &)> &gone);
 void history_clear(edit_history &h);

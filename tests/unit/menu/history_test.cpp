@@ -240,4 +240,26 @@ TEST_F(History, ABatchOfOneAndAnEmptyBatch)
     EXPECT_EQ(slots[0], 12);
 }
 
+// A merge drops the records of values another program replaced: a batch
+// keeps the rest of its step, a step left empty goes.
+TEST_F(History, ForgettingRecordsKeepsTheStepsOfTheRest)
+{
+    menu_set_value(flag, 0);
+    history_begin_batch(h);
+    menu_set_value(number, 20);
+    menu_set_value(choice, 0);
+    history_end_batch(h);
+    history_forget(h, [this](const edit_record &r) { return r.item == number; });
+    std::vector<edit_record> step;
+    ASSERT_TRUE(history_undo(h, step));
+    ASSERT_EQ(step.size(), 1u);
+    EXPECT_EQ(step.front().item, choice);
+    EXPECT_EQ(values(), (std::vector<int32_t>{20, 0, 1}));
+    history_forget(h, [this](const edit_record &r) { return r.item == flag; });
+    ASSERT_TRUE(history_redo(h, step)) << "the undone step stays";
+    ASSERT_TRUE(history_undo(h, step));
+    EXPECT_FALSE(history_undo(h, step)) << "the flag's step went with its record";
+    EXPECT_EQ(values(), (std::vector<int32_t>{20, 0, 1}));
+}
+
 } // namespace
