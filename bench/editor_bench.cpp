@@ -438,7 +438,8 @@ void BM_CompareSlowestKey(benchmark::State &state)
 BENCHMARK(BM_CompareSlowestKey)->Apply(manual);
 
 // The box of the Wizard's health for every creature: moves, both orders,
-// a number typed and dropped, closed.
+// a number typed and dropped, an expression previewed and set over all 31
+// rows as one edit (Enter of the batch), closed.
 void BM_ColumnSlowestKey(benchmark::State &state)
 {
     InScratchDir dir("bench-column");
@@ -447,7 +448,8 @@ void BM_ColumnSlowestKey(benchmark::State &state)
     editor_key(*bench_editor, key::ENTER);
     editor_key(*bench_editor, key::ENTER);
     slowest_keystroke(state, {'t', key::DOWN, key::DOWN, key::NPAGE, key::END, key::HOME, 'o', key::DOWN, 'o',
-                              key::ENTER, '7', key::BACKSPACE, '1', key::ESC, key::ESC});
+                              key::ENTER, '7', key::BACKSPACE, '1', key::ESC, '=', '*', '1', '.', '1',
+                              key::ENTER, key::ESC, 'u'});
 }
 BENCHMARK(BM_ColumnSlowestKey)->Apply(manual);
 

@@ -51,27 +51,33 @@ int64_t largest_magnitude(const std::vector<int32_t> &values)
 }
 
 box_cursor draw_column_box(list_scroll &s, const std::string &title, const std::vector<column_line> &lines,
-                           int typing, int rows, int cols)
+                           int typing, const std::string &footer, int rows, int cols)
 {
     size_t name_w = 0, value_w = 2;
+    bool marks = false;
     std::vector<int32_t> numbers;
     for (const column_line &l : lines) {
         name_w = std::max(name_w, l.name.size());
         value_w = std::max(value_w, l.value.size());
+        marks = marks || l.marked;
         if (l.bar)
             numbers.push_back(l.number);
     }
+    // A column for the mark before the widest value.
+    value_w += marks ? 1 : 0;
     const bool fit = boxes_fit_content(rows, cols);
     box_rect r = box_full(rows, cols);
     if (fit) // as wide as a row (frame, margins, name, value, bar) or the title, as tall as the rows
         r = box_centred(std::min(r.height, static_cast<int>(lines.size()) + 2),
                         std::min(r.width, std::max(static_cast<int>(name_w + 1 + value_w + 1) + BAR_MAX + 4,
-                                                   static_cast<int>(title.size()) + 6)),
+                                                   static_cast<int>(std::max(title.size(), footer.size())) + 6)),
                         rows, cols);
     const int inner = box_inner_rows(r);
     const int width = box_inner_cols(r);
     keep_in_view(s, inner, lines.size());
     draw_box(r, title);
+    if (!footer.empty() && r.height >= 3 && r.width > 6)
+        put(r.top + r.height - 1, r.left + 2, r.width - 4, " " + footer + " ");
     box_cursor cursor;
     if (inner <= 0 || width <= 0)
         return cursor;
@@ -94,6 +100,8 @@ box_cursor draw_column_box(list_scroll &s, const std::string &title, const std::
         const int shown = std::min(static_cast<int>(l.value.size()), value_room);
         const int value_col = r.left + 2 + name_room + 1 + value_room - shown;
         put(y, value_col, shown, l.value);
+        if (l.marked && value_col > r.left + 2)
+            put(y, value_col - 1, 1, std::string(1, MARK));
         if (i == typing) {
             cursor = {true, y, std::min(value_col + shown, r.left + r.width - 2)};
         } else if (l.bar) {

@@ -28,7 +28,12 @@ struct column_line {
     std::string value; // as the page shows it, or the text being typed
     bool bar = false;  // a number: its bar is drawn
     int32_t number = 0;
+    bool marked = false; // far from the median: MARK before its value
 };
+
+// The mark of a value far from the median, a character so that it reads
+// on a monochrome terminal.
+constexpr char MARK = '!';
 
 // Where the terminal cursor goes after a column box: after the text being
 // typed, or nowhere.
@@ -42,9 +47,10 @@ struct box_cursor {
 // content: centred, as large as its lines need with a bar of at most
 // BAR_MAX): lines name, value and bar,
 // s.selected highlighted; typing >= 0 is the line whose value is being
-// typed. Returns where the cursor belongs.
+// typed; footer is written into the bottom edge (the numbers at a
+// glance). Returns where the cursor belongs.
 box_cursor draw_column_box(list_scroll &s, const std::string &title, const std::vector<column_line> &lines,
-                           int typing, int rows, int cols);
+                           int typing, const std::string &footer, int rows, int cols);
 // A list as tall as its rows need, below the title (the differences).
 void draw_fitted_list_box(list_scroll &s, size_t n, const list_row &row, const std::string &title,
                           const std::string &empty_text, int rows, int cols);

@@ -4,10 +4,33 @@
 #include "boxes.h"
 #include "codes.h"
 #include "column_draw.h"
+#include "differences.h"
 #include "editor.h"
 #include "merge_view.h"
 
 namespace {
+
+// Every difference at once, OTHER's values as one edit, said on the last row.
+void take_all(editor &ed)
+{
+    compare_file &c = ed.compare;
+    std::vector<value_setting> set;
+    set.reserve(c.diffs.size());
+    for (size_t v : c.diffs) {
+        menu_item *it = ed.cat.values[v].item;
+        if (const int32_t *other = matching_slot(ed.file.store.data, c.other.store.data, it->value.slot))
+            set.push_back({it, *other});
+    }
+    const size_t n = open_file_set_batch(ed.file, set);
+    find_differences(ed);
+    if (n == 0) {
+        refuse_key(ed);
+        say(ed, "No differences");
+        return;
+    }
+    say(ed, "Took " + std::to_string(n) + (n == 1 ? " value" : " values") + " of " + c.other.input_shown +
+                "; u takes " + (n == 1 ? "it" : "them") + " back");
+}
 
 struct differences_box final : box {
     list_scroll list;
@@ -36,6 +59,9 @@ struct differences_box final : box {
             say(ed, count_note(c, k));
             return key_result::closed;
         }
+        case 'A':
+            take_all(ed);
+            return key_result::closed;
         default:
             move_in_list(list, key, c.diffs.size());
             return key_result::used;

@@ -56,7 +56,10 @@ constexpr key_binding KEYMAP[] = {
      "t",
      "the value for every creature, or its column of a table,\n"
      "with bars: Enter sets a row, o orders by value, Esc\n"
-     "closes",
+     "closes; = sets every row by an expression (*1.1, +100,\n"
+     "-5%, /2, =500), one edit that u takes back whole; the\n"
+     "bottom edge: min, median, mean, max, ! marks a value\n"
+     "over twice or under half the median",
      "t",
      "across creatures",
      key_scope::browsing,
@@ -77,7 +80,8 @@ constexpr key_binding KEYMAP[] = {
     {{'d'},
      "d",
      "with --compare: the list of differences: Enter goes\n"
-     "there, > takes OTHER's value, Esc closes",
+     "there, > takes OTHER's value, A takes every one (one\n"
+     "edit), Esc closes",
      "d",
      "differences",
      key_scope::compare,

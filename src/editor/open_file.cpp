@@ -104,13 +104,24 @@ void open_file_build(open_file &f)
     f.tree->hooks.changed = record_change;
 }
 
-bool open_file_undo(open_file &f, bool redo, edit_record &out)
+bool open_file_undo(open_file &f, bool redo, std::vector<edit_record> &out)
 {
     if (!(redo ? history_redo(f.history, out) : history_undo(f.history, out)))
         return false;
     if (f.on_change)
-        f.on_change(out.item, redo ? out.before : out.after, redo ? out.after : out.before);
+        for (const edit_record &r : out)
+            f.on_change(r.item, redo ? r.before : r.after, redo ? r.after : r.before);
     return true;
+}
+
+size_t open_file_set_batch(open_file &f, const std::vector<value_setting> &values)
+{
+    size_t changed = 0;
+    history_begin_batch(f.history);
+    for (const value_setting &v : values)
+        changed += menu_set_value(v.item, v.value) ? 1 : 0;
+    history_end_batch(f.history);
+    return changed;
 }
 
 std::string open_file_save(open_file &f, save_method how)

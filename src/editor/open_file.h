@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "save.h"
 #include "creature_store.h"
@@ -76,9 +77,19 @@ std::string open_file_load_text(open_file &f, const std::string &text);
 // the values as loaded, the history starts empty and hears every change.
 // The tree's bell and special hooks are the caller's to set.
 void open_file_build(open_file &f);
-// Undo (or redo) of the last change, told to on_change as any change is.
-// False when there is none.
-bool open_file_undo(open_file &f, bool redo, edit_record &out);
+// Undo (or redo) of the last step (one edit, or a batch whole), each value
+// told to on_change as any change is; out gets the step's records. False
+// when there is none.
+bool open_file_undo(open_file &f, bool redo, std::vector<edit_record> &out);
+// One value to set in a batch.
+struct value_setting {
+    menu_item *item;
+    int32_t value;
+};
+// Sets each through the value rule's menu_set_value, as one step of the
+// history: one undo takes them all back. Each change is told to on_change.
+// Returns how many values changed.
+size_t open_file_set_batch(open_file &f, const std::vector<value_setting> &values);
 // Writes creature.new, and keeps what happened in f.last_save; once done,
 // the file written and the values it holds are the ones known. "" on
 // success, else the reason; the store and any existing creature.new are

@@ -97,8 +97,7 @@ void merge_settle(open_file &f, const save_merge &m)
     const auto merged = [&changed](const edit_record &r) {
         return std::binary_search(changed.begin(), changed.end(), static_cast<const int32_t *>(r.item->value.slot));
     };
-    std::erase_if(f.history.done, merged);
-    std::erase_if(f.history.undone, merged);
+    history_forget(f.history, merged);
     f.last_merge.pending = false;
 }
 

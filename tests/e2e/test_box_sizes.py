@@ -71,7 +71,9 @@ class BoxSizes(EditorTest):
         for r in inner:
             self.assertEqual(r[:1], " ", "a margin inside the left edge: %r" % r)
         widest = max(len(r.strip()) for r in inner)
-        self.assertEqual(width, max(widest + 4, len(title) + 6), inner)
+        # The t box writes the numbers at a glance into its bottom edge.
+        bottom = screen.split("\n")[top + height - 1][left + 1:left + width - 1].strip("\u2500 ")
+        self.assertEqual(width, max(widest + 4, len(title) + 6, len(bottom) + 6), inner)
         self.assertEqual(left, (WIDE - width) // 2)
         self.assertEqual(top, max((TALL - height) // 2, 1))
         return inner

@@ -274,10 +274,11 @@ class Refused(EditorTest):
 
 
 def column_rows(ed, screen=None):
-    """(name, value, bar) of the rows of the open column box."""
+    """(name, value, bar) of the rows of the open column box; the mark of a
+    value far from the median ("!") is left out of the value."""
     out = []
     for text, value in list_rows(ed, screen):
-        m = re.fullmatch(r"(.*?)\s+(-?\d+|--|\S+)\s*([#-]*)", text + ("  " + value if value else ""))
+        m = re.fullmatch(r"(.*?)\s+!?(-?\d+|--|\S+)\s*([#-]*)", text + ("  " + value if value else ""))
         out.append((m.group(1), m.group(2), m.group(3)) if m else (text, value, ""))
     return out
 

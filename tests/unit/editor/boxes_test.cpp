@@ -92,12 +92,19 @@ protected:
                 w.pop_back(); // the bar of a positive value
             if (w.size() < 2)
                 continue;
-            box_line l{w[0], w.back(), vscreen::colour_at(y, 2) == colour::HIGHLIGHT};
+            // The mark of a value far from the median is no part of it.
+            const std::string value = w.back().starts_with('!') ? w.back().substr(1) : w.back();
+            box_line l{w[0], value, vscreen::colour_at(y, 2) == colour::HIGHLIGHT};
             for (size_t k = 1; k + 1 < w.size(); ++k)
                 l.name += " " + w[k];
             lines.push_back(l);
         }
         return lines;
+    }
+    void last_row_is(const std::string &text)
+    {
+        const std::string want = text + std::string(80 - text.size(), ' ');
+        EXPECT_EQ(screen_row(24), want);
     }
     static std::string health_of(int creature) { return std::to_string(1000 + CREATURE_RECORD * creature + 5); }
 };
@@ -432,10 +439,6 @@ TEST_F(Boxes, TheListOfChangesPutsALoadedValueBackAsAnEditUndoTakesBack)
 
 TEST_F(Boxes, ASaveSaysWhatItWroteUntilTheNextKey)
 {
-    const auto last_row_is = [this](const std::string &text) {
-        const std::string want = text + std::string(80 - text.size(), ' ');
-        EXPECT_EQ(screen_row(24), want);
-    };
     keys({'s'});
     last_row_is("Saved creature.new: 0 changes");
     keys({'x'});
@@ -552,6 +555,51 @@ TEST_F(Boxes, TheColumnBoxByValueKeepsPageOrderAmongEqualsAndMissingValuesLast)
     const std::vector<box_line> top(rows.begin(), rows.begin() + 4);
     EXPECT_EQ(top, (std::vector<box_line>{{names[2], "5000", true}, {names[5], "5000", false},
                                            {names[9], "5000", false}, {names[28], health_of(28), false}}));
+}
+
+// = over a file too short for the last two creatures' health: the held
+// rows are set as one edit, the missing ones left out and not counted; the
+// listener (the journal's) hears each value, of the undo and redo too; the
+// stats in the bottom edge are of the held numbers only.
+TEST_F(Boxes, AnExpressionSetsTheHeldRowsAsOneEditEachValueTold)
+{
+    std::istringstream lines(driver_test::sample_file());
+    std::string text, line;
+    for (int k = 0; k < CREATURE_RECORD * 29 && std::getline(lines, line); ++k)
+        text += line + "\n";
+    open_file_name(ed->file, "creature.txt");
+    ASSERT_EQ(open_file_load_text(ed->file, text), "");
+    start_editing(*ed);
+    std::vector<std::string> told;
+    ed->file.on_change = [&told](const menu_item *, int32_t before, int32_t after) {
+        told.push_back(std::to_string(before) + " -> " + std::to_string(after));
+    };
+    open_health();
+    keys({'t'});
+    {
+        vscreen::Screen s(25, 80);
+        editor_draw(*ed);
+        // 29 held: 1005 + 123 c for c < 29; median c = 14, mean c = 14.
+        EXPECT_NE(vscreen::text(23, 0, 80).find(" min 1005  median 2727  mean 2727.0  max 4449 "), std::string::npos)
+            << vscreen::text(23, 0, 80);
+    }
+    keys({'=', '*', '2', ENTER});
+    last_row_is("Set 29 values of Health; u takes them back");
+    ASSERT_EQ(told.size(), 29u);
+    EXPECT_EQ(told.front(), "1005 -> 2010");
+    keys({SL_KEY_END});
+    std::vector<box_line> rows = column_box();
+    EXPECT_EQ(rows[20].value, "--") << "a missing value is left as it is";
+    EXPECT_EQ(rows[18].value, std::to_string(2 * std::stoi(health_of(28))));
+    keys({key::ESC, 'u'});
+    last_row_is("Undone: 29 values of Health");
+    ASSERT_EQ(told.size(), 58u);
+    EXPECT_EQ(told.back(), "2010 -> 1005");
+    keys({CTRL_R});
+    last_row_is("Redone: 29 values of Health");
+    EXPECT_EQ(told.size(), 87u);
+    keys({'s'});
+    last_row_is("Saved creature.new: 29 changes");
 }
 
 } // namespace
