@@ -7,7 +7,9 @@ namespace tool {
 int run_git_setup(command_context &c)
 {
     std::string why;
-    const int s = git_setup(c.out, why);
+    const int s = c.line.has(option_id::check) ? git_check(c.out, why) : git_setup(c.out, why);
+    if (s == 1)
+        return s; // what is missing is the answer, on standard output
     return s == status_ok ? s : fail(c, s, why);
 }
 

@@ -41,6 +41,9 @@ constexpr option_row OPTIONS[] = {
      "      --conflicts FILE\n"
      "                      merge: the patch to THEIRS' side of the conflicts\n"
      "                      goes to FILE, not to standard error\n"},
+    {check, "--check", "", option_value::none, "--check", false, "say what this clone lacks",
+     "      --check         git-setup: say what this clone lacks for merges by value,\n"
+     "                      each with the command that mends it\n"},
     {help, "--help", "-h", option_value::none, "--help", true, "the usage", "  -h, --help          this text\n"},
     {version, "--version", "", option_value::none, "--version", true, "the version",
      "      --version       the version\n"},
@@ -92,8 +95,8 @@ constexpr command_row COMMANDS[] = {
      run_merge, nullptr, refuse_merge},
     {"adopt", operand_kind::none, 0, 0, {}, "makes the tuning the tracked creature.txt",
      "  adopt               creature.new replaces creature.txt and is removed\n", run_adopt, nullptr, nullptr},
-    {"git-setup", operand_kind::none, 0, 0, {}, "makes git merge and diff creature files by value",
-     "  git-setup           makes git merge and diff creature.txt by value\n", run_git_setup, nullptr, nullptr},
+    {"git-setup", operand_kind::none, 0, 0, {check}, "makes git merge and diff creature files by value",
+     "  git-setup [--check] makes git merge and diff creature.txt by value\n", run_git_setup, nullptr, nullptr},
     {"completion", operand_kind::shells, 1, 1, {}, "the shell completion script",
      "  completion SHELL    the completion script for bash, zsh or fish\n", nullptr, completion_command, nullptr},
     // What the completion scripts run on every Tab: not for a user.

@@ -38,12 +38,8 @@ std::string &editor_program()
     return name;
 }
 
-struct git_result {
-    int status = -1;    // git's exit status; -1: it did not run
-    std::string output; // its standard output and error
-};
+} // namespace
 
-// Runs git with args (no shell), its standard input closed.
 git_result run_git(const std::vector<std::string> &args)
 {
     git_result r;
@@ -80,6 +76,8 @@ git_result run_git(const std::vector<std::string> &args)
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128;
     return r;
 }
+
+namespace {
 
 std::string first_line(const std::string &s)
 {

@@ -37,6 +37,20 @@ std::vector<std::string> ignored_names();
 // The words after the settings: what to commit, and that every clone runs it.
 extern const char *const GIT_SETUP_ADVICE;
 
+struct git_result {
+    int status = -1;    // git's exit status; -1: it did not run
+    std::string output; // its standard output and error
+};
+// Runs git with args (no shell), its standard input closed.
+git_result run_git(const std::vector<std::string> &args);
+
+// git-setup --check: what this clone lacks for creature files (the
+// attributes, the merge driver, the merge tool, the program on PATH as git
+// runs it), each with the command that mends it; 0 when nothing is missing
+// and a test merge in a scratch repository merges by value, else 1 (7 when
+// git or the repository cannot be had, with why).
+int git_check(std::string &out, std::string &why);
+
 // Whether the current directory is inside a git work tree.
 bool in_git_work_tree();
 

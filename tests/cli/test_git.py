@@ -117,6 +117,32 @@ class GitSetup(GitRepo):
         self.assertEqual(self.read(".gitignore"), b"build/\n  creature.new  \ncreature.txt~\n"
                          b"creature.new~\ncreature.new.unsaved\ncreature.new.unsaved~\n")
 
+    def test_check_names_what_a_clone_lacks_and_passes_after_git_setup(self):
+        # The attributes come with the clone, committed; the driver lives in
+        # each clone's own configuration, so a fresh clone lacks it.
+        self.tool("git-setup")
+        self.write("creature.txt", sample_bytes())
+        self.commit("tuning")
+        clone = os.path.join(self.dir, "clone")
+        self.git("clone", "-q", self.repo, clone)
+        self.repo = clone
+        out = self.tool("git-setup", "--check", status=1).stdout.decode()
+        for lacking in ("the merge driver (git merges creature.txt as text, without a word)",
+                        "the diff's text conversion", "the merge tool for git mergetool"):
+            self.assertIn("missing: %s; mend: creature-tool git-setup\n" % lacking, out)
+        self.assertNotIn(".gitattributes", out, "the clone has the committed attributes")
+        self.tool("git-setup")
+        self.assertEqual(self.tool("git-setup", "--check").stdout.decode(),
+                         "ok: a test merge in a scratch repository merged creature.txt by value\n")
+        # A driver that runs but does not merge by value fails the test merge.
+        self.git("config", "merge.creature.driver", "true")
+        out = self.tool("git-setup", "--check", status=1).stdout.decode()
+        self.assertIn("missing: a merge by value (the test merge did not merge by value)", out)
+        # A driver git cannot find on PATH.
+        self.git("config", "merge.creature.driver", "no-such-program merge %O %A %B -o %A")
+        out = self.tool("git-setup", "--check", status=1).stdout.decode()
+        self.assertIn("missing: no-such-program, which the driver runs, as git finds it on PATH", out)
+
     def test_a_merge_tool_of_the_users_own_is_kept(self):
         self.git("config", "merge.tool", "vimdiff")
         out = self.tool("git-setup").stdout.decode()

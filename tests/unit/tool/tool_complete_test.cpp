@@ -266,7 +266,8 @@ TEST_F(Complete, OffersWhatTheHelpLists)
     const words offered_commands = offered({}, "");
     EXPECT_EQ(std::set<std::string>(offered_commands.begin(), offered_commands.end()), commands);
     std::set<std::string> offered_options;
-    for (const words &before : {words{}, words{"list"}, words{"get"}, words{"set"}, words{"apply"}, words{"merge"}})
+    for (const words &before : {words{}, words{"list"}, words{"get"}, words{"set"}, words{"apply"}, words{"merge"},
+                               words{"git-setup"}})
         for (const std::string &o : offered(before, "--"))
             offered_options.insert(o);
     EXPECT_EQ(offered_options, options);
