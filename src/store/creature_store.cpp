@@ -413,6 +413,27 @@ long store_slot_number(const gv_creature_data &d, const int32_t *slot)
 
 namespace {
 
+std::string split_message(const std::string &shown, const std::string &error)
+{
+    return shown + ":" + (is_digit(static_cast<unsigned char>(error[0])) ? "" : " ") + error;
+}
+
+std::string read_pipe_into(creature_store &s, const std::string &path, const std::string &shown)
+{
+    // Opened again without O_NONBLOCK: a FIFO no writer has opened yet is
+    // waited for, not read as empty.
+    const unique_fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid())
+        return "Can't open " + shown + ". Aborting.\n";
+    std::string bytes;
+    if (const int err = read_all(fd.get(), bytes, static_cast<size_t>(std::numeric_limits<int32_t>::max())))
+        return err == EFBIG ? shown + ": " + TOO_LARGE : "Can't read " + shown + ": " + strerror(err);
+    std::string error;
+    if (store_load_buffer(s, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), error))
+        return "";
+    return error == OUT_OF_MEMORY ? error : split_message(shown, error);
+}
+
 std::string read_file_into(creature_store &s, const std::string &path, const std::string &shown)
 {
     // Without blocking on a FIFO: it is refused below, unread.
@@ -422,8 +443,10 @@ std::string read_file_into(creature_store &s, const std::string &path, const std
     struct stat st {};
     if (fstat(fd.get(), &st) != 0)
         return "Can't read " + shown + ": " + strerror(errno);
-    // A device or a FIFO would be read for ever or block: only a regular
-    // file can be a creature file.
+    // A pipe (a FIFO, a process substitution's /dev/fd/N) is read once to
+    // its end; a device or a socket could be read for ever: refused.
+    if (S_ISFIFO(st.st_mode))
+        return read_pipe_into(s, path, shown);
     if (!S_ISREG(st.st_mode))
         return "Can't read " + shown + ": not a regular file";
     if (static_cast<uintmax_t>(st.st_size) > static_cast<uintmax_t>(std::numeric_limits<int32_t>::max()))
@@ -444,7 +467,7 @@ std::string read_file_into(creature_store &s, const std::string &path, const std
     } catch (const std::bad_alloc &) {
         return OUT_OF_MEMORY;
     }
-    return shown + ":" + (is_digit(static_cast<unsigned char>(error[0])) ? "" : " ") + error;
+    return split_message(shown, error);
 }
 
 } // namespace
