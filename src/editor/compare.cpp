@@ -88,13 +88,15 @@ std::string start_note(editor &ed)
 {
     find_differences(ed);
     const size_t n = ed.compare.diffs.size();
+    // Where the texts differ takes the room of the rest: it names OTHER.
+    if (const std::string &text = ed.compare.text_note; !text.empty())
+        return (n == 0 ? "No differences" : std::to_string(n) + (n == 1 ? " difference" : " differences")) + "; " +
+               text;
     const std::string from = " from " + ed.compare.other.input_shown;
-    const std::string &text = ed.compare.text_note;
     if (n == 0)
-        return "No differences" + from + (text.empty() ? "" : "; " + text);
+        return "No differences" + from;
     return std::to_string(n) + (n == 1 ? " difference" + from + "; ] goes to it"
-                                       : " differences" + from + "; ] goes to the first") +
-           (text.empty() ? "" : "; " + text);
+                                       : " differences" + from + "; ] goes to the first");
 }
 
 std::string compare_needed(int key)

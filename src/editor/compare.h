@@ -40,7 +40,8 @@ bool take_other(editor &ed, menu_item *it);
 // "Difference 3 of 17".
 std::string count_note(const compare_file &c, size_t k);
 // The first screen's last row: "17 differences from other.txt; ] goes to
-// the first" (counts them), then where the texts differ, if they do.
+// the first" (counts them); where the texts differ, "17 differences; the
+// text differs first at creature.txt:2:3 and other.txt:2:3".
 std::string start_note(editor &ed);
 // Why key, a compare key, does nothing without --compare.
 std::string compare_needed(int key);
