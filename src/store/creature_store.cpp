@@ -316,7 +316,7 @@ void store_save_buffer(const creature_store &s, std::string &out)
 
 int32_t store_file_value(const creature_store &s, size_t k) { return file_form(s, k); }
 
-std::string store_number_text(const creature_store &s, size_t k)
+void store_append_number(const creature_store &s, size_t k, std::string &out)
 {
     const int32_t v = file_form(s, k);
     const auto odd = std::lower_bound(s.odd_number.begin(), s.odd_number.end(), static_cast<uint32_t>(k));
@@ -324,11 +324,19 @@ std::string store_number_text(const creature_store &s, size_t k)
         const size_t i = static_cast<size_t>(odd - s.odd_number.begin());
         if (v == s.odd_value[i]) {
             const size_t begin = i == 0 ? 0 : s.odd_end[i - 1];
-            return s.odd_text.substr(begin, s.odd_end[i] - begin);
+            out.append(s.odd_text, begin, s.odd_end[i] - begin);
+            return;
         }
     }
     char digits[12];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+}
+
+std::string store_number_text(const creature_store &s, size_t k)
+{
+    std::string out;
+    store_append_number(s, k, out);
+    return out;
 }
 
 int32_t store_loaded_value(const creature_store &s, size_t k)

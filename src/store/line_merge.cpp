@@ -4,10 +4,9 @@
 #include "line_merge.h"
 
 #include <algorithm>
+#include <deque>
 #include <string_view>
-#include <unordered_map>
 
-#include "text_diff.h"
 
 namespace {
 
@@ -15,85 +14,87 @@ namespace {
 // what is left as changed whole: its memory grows with their square.
 constexpr long EDITS_MOST = 2000;
 
-// A file cut into lines, each with its numbers and its key.
+constexpr unsigned char MARKER = 255; // the template's byte for a number
+
+// A file cut into the lines of its template, each with its numbers and its
+// key: the line without its numbers and without its line end ("\r\n" is
+// "\n"), and whether it has one (a last line may lack it).
+struct line_key {
+    std::string_view text;
+    bool ended;
+    bool operator==(const line_key &) const = default;
+};
 struct file_lines {
-    store_text text;
-    std::vector<size_t> start;        // each line's first byte in text.bytes, then the end
+    const creature_store *store;
+    std::string_view text;            // the template
+    std::vector<size_t> start;        // each line's first byte in text, then the end
     std::vector<size_t> first_number; // each line's first number, then the count
-    std::vector<unsigned> key;        // the line's text without its numbers, as an id
+    std::vector<line_key> key;
 };
 
-// A line's text with each number as a placeholder and its line end as
-// "\n" whatever it was ("\r\n"): the byte 255 marks a number, an escaped
-// 255 the byte itself, so no text reads as a number.
-std::string key_of(const file_lines &f, size_t line)
+// Whether a template holds a byte 255 that is text, which could pass for a
+// number's marker.
+bool holds_text_255(const creature_store &s)
 {
-    const std::string &bytes = f.text.bytes;
-    size_t at = f.start[line], end = f.start[line + 1];
-    if (end - at >= 2 && bytes[end - 1] == '\n' && bytes[end - 2] == '\r')
-        end -= 2;
-    std::string key;
-    key.reserve(end - at + 2);
-    size_t k = f.first_number[line];
-    while (at < end) {
-        if (k < f.first_number[line + 1] && f.text.start[k] == at) {
-            key += "\xff\x02";
-            at = f.text.end[k++];
-            continue;
-        }
-        key += bytes[at];
-        if (static_cast<unsigned char>(bytes[at]) == 0xff)
-            key += '\x01';
-        ++at;
-    }
-    if (end < f.start[line + 1])
-        key += '\n';
-    return key;
+    const unsigned char *t = s.template_buf.get();
+    return static_cast<size_t>(std::count(t, t + s.size, MARKER)) != s.marker_at.size();
 }
 
-file_lines lines_of(const creature_store &s, std::unordered_map<std::string, unsigned> &ids)
+// A key is the template's own bytes, but where a byte 255 is text: then
+// every 255 is escaped (a number "\xff\x02", the byte "\xff\x01") in a key
+// written out.
+file_lines lines_of(const creature_store &s, bool escape, std::deque<std::string> &written)
 {
-    file_lines f;
-    f.text = store_text_of(s);
-    const std::string &bytes = f.text.bytes;
-    f.start.push_back(0);
-    for (size_t k = 0; k < bytes.size(); ++k)
-        if (bytes[k] == '\n' && k + 1 < bytes.size())
-            f.start.push_back(k + 1);
-    if (bytes.empty())
-        f.start.clear();
-    f.start.push_back(bytes.size());
-    const size_t lines = f.start.size() - 1;
+    file_lines f{&s, {}, {}, {}, {}};
+    f.text = std::string_view(reinterpret_cast<const char *>(s.template_buf.get()), static_cast<size_t>(s.size));
     size_t k = 0;
-    for (size_t line = 0; line < lines; ++line) {
+    for (size_t at = 0; at < f.text.size();) {
+        const size_t nl = f.text.find('\n', at);
+        const size_t end = nl == std::string_view::npos ? f.text.size() : nl + 1;
+        f.start.push_back(at);
         f.first_number.push_back(k);
-        while (k < f.text.start.size() && f.text.start[k] < f.start[line + 1])
+        const size_t first = k;
+        while (k < s.marker_at.size() && s.marker_at[k] < end)
             ++k;
+        const bool ended = nl != std::string_view::npos;
+        size_t content = end - ended;
+        if (ended && content > at && f.text[content - 1] == '\r')
+            --content;
+        std::string_view key = f.text.substr(at, content - at);
+        if (escape) {
+            std::string &w = written.emplace_back();
+            for (size_t b = at, j = first; b < content; ++b) {
+                w += f.text[b];
+                if (static_cast<unsigned char>(f.text[b]) == MARKER)
+                    w += j < k && s.marker_at[j] == b ? (++j, '\x02') : '\x01';
+            }
+            key = w;
+        }
+        f.key.push_back({key, ended});
+        at = end;
     }
+    f.start.push_back(f.text.size());
     f.first_number.push_back(k);
-    for (size_t line = 0; line < lines; ++line)
-        f.key.push_back(ids.try_emplace(key_of(f, line), static_cast<unsigned>(ids.size())).first->second);
     return f;
 }
 
-std::string_view line_text(const file_lines &f, size_t line)
+// Line `line` of f with the numbers of `numbers` from its number `first`
+// on: f's own, or another file's on a line of the same key.
+void append_line(std::string &out, const file_lines &f, size_t line, const creature_store &numbers, size_t first)
 {
-    return std::string_view(f.text.bytes).substr(f.start[line], f.start[line + 1] - f.start[line]);
+    size_t at = f.start[line];
+    for (size_t k = f.first_number[line]; k < f.first_number[line + 1]; ++k, ++first) {
+        const size_t marker = f.store->marker_at[k];
+        out.append(f.text, at, marker - at);
+        store_append_number(numbers, first, out);
+        at = marker + 1;
+    }
+    out.append(f.text, at, f.start[line + 1] - at);
 }
 
-// OURS' line with the numbers of another file's line of the same key.
-void append_with_numbers(std::string &out, const file_lines &ours, size_t line, const creature_store &other_store,
-                         const file_lines &other, size_t other_line)
+void append_own(std::string &out, const file_lines &f, size_t line)
 {
-    const std::string &bytes = ours.text.bytes;
-    size_t at = ours.start[line];
-    size_t j = other.first_number[other_line];
-    for (size_t k = ours.first_number[line]; k < ours.first_number[line + 1]; ++k, ++j) {
-        out.append(bytes, at, ours.text.start[k] - at);
-        out += store_number_text(other_store, j);
-        at = ours.text.end[k];
-    }
-    out.append(bytes, at, ours.start[line + 1] - at);
+    append_line(out, f, line, *f.store, f.first_number[line]);
 }
 
 bool same_keys(const file_lines &a, size_t a0, size_t a1, const file_lines &b, size_t b0, size_t b1)
@@ -102,9 +103,8 @@ bool same_keys(const file_lines &a, size_t a0, size_t a1, const file_lines &b, s
                                             b.key.begin() + static_cast<long>(b0));
 }
 
-} // namespace
-
-std::vector<long> match_lines(const std::vector<unsigned> &a, const std::vector<unsigned> &b)
+template <typename Line>
+std::vector<long> match_by(const std::vector<Line> &a, const std::vector<Line> &b)
 {
     std::vector<long> match(a.size(), -1);
     // The common head and tail, which is most of a file, outside the diff.
@@ -173,21 +173,33 @@ std::vector<long> match_lines(const std::vector<unsigned> &a, const std::vector<
     return match;
 }
 
+} // namespace
+
+std::vector<long> match_lines(const std::vector<unsigned> &a, const std::vector<unsigned> &b)
+{
+    return match_by(a, b);
+}
+
 line_merge merge_lines(const creature_store &base, const creature_store &ours, const creature_store &theirs,
                        bool theirs_win)
 {
-    std::unordered_map<std::string, unsigned> ids;
-    const file_lines b = lines_of(base, ids), o = lines_of(ours, ids), t = lines_of(theirs, ids);
-    const std::vector<long> to_ours = match_lines(b.key, o.key), to_theirs = match_lines(b.key, t.key);
+    const bool escape = holds_text_255(base) || holds_text_255(ours) || holds_text_255(theirs);
+    std::deque<std::string> written;
+    const file_lines b = lines_of(base, escape, written), o = lines_of(ours, escape, written),
+                     t = lines_of(theirs, escape, written);
+    const std::vector<long> to_ours = match_by(b.key, o.key), to_theirs = match_by(b.key, t.key);
     line_merge out;
+    // Room for all of either side: no text is copied again as it grows.
+    const size_t most = std::max(ours.template_cap, theirs.template_cap) + 12 * std::max(o.store->marker_at.size(), t.store->marker_at.size());
+    for (std::string *text : {&out.merged, &out.base_aligned, &out.theirs_aligned})
+        text->reserve(most);
     size_t lines_out = 0;
     const auto take = [&](const file_lines &f, size_t from, size_t to) {
-        for (size_t l = from; l < to; ++l) {
-            const std::string_view text = line_text(f, l);
-            out.merged += text;
-            out.base_aligned += text;
-            out.theirs_aligned += text;
-        }
+        const size_t begin = out.merged.size();
+        for (size_t l = from; l < to; ++l)
+            append_own(out.merged, f, l);
+        out.base_aligned.append(out.merged, begin, std::string::npos);
+        out.theirs_aligned.append(out.merged, begin, std::string::npos);
         lines_out += to - from;
     };
     const size_t nb = b.key.size(), no = o.key.size(), nt = t.key.size();
@@ -195,9 +207,9 @@ line_merge merge_lines(const creature_store &base, const creature_store &ours, c
     for (;;) {
         // Lines all three keep: OURS' text, each side's numbers.
         while (ib < nb && to_ours[ib] == static_cast<long>(io) && to_theirs[ib] == static_cast<long>(it)) {
-            out.merged += line_text(o, io);
-            append_with_numbers(out.base_aligned, o, io, base, b, ib);
-            append_with_numbers(out.theirs_aligned, o, io, theirs, t, it);
+            append_own(out.merged, o, io);
+            append_line(out.base_aligned, o, io, base, b.first_number[ib]);
+            append_line(out.theirs_aligned, o, io, theirs, t.first_number[it]);
             ++lines_out;
             ++ib;
             ++io;
