@@ -1014,9 +1014,12 @@ TEST_F(StoreFiles, PipesAreReadWholeSocketsRefused)
     std::string text;
     for (int k = 0; k < 40000; ++k)
         text += "line " + std::to_string(k) + "\t" + std::to_string(k) + "\n";
+    // A reader that stops early leaves the writer an error, not a wait.
+    signal(SIGPIPE, SIG_IGN);
     const auto write_slowly = [&text](int fd) {
         for (size_t at = 0; at < text.size(); at += 777)
-            ASSERT_GT(write(fd, text.data() + at, std::min<size_t>(777, text.size() - at)), 0);
+            if (write(fd, text.data() + at, std::min<size_t>(777, text.size() - at)) <= 0)
+                break;
         close(fd);
     };
     const auto check = [&text](const std::string &path) {
@@ -1031,8 +1034,8 @@ TEST_F(StoreFiles, PipesAreReadWholeSocketsRefused)
     ASSERT_EQ(pipe(ends), 0);
     std::thread writer(write_slowly, ends[1]);
     check("/dev/fd/" + std::to_string(ends[0]));
-    writer.join();
     close(ends[0]);
+    writer.join();
 
     ASSERT_EQ(mkfifo("fifo", 0644), 0) << strerror(errno);
     std::thread fifo_writer([&] { write_slowly(open("fifo", O_WRONLY | O_CLOEXEC)); });

@@ -33,7 +33,8 @@ const std::string HEALTH_LINE = "health\t500\n";
 
 std::string named_file(const char *eol = "\n")
 {
-    std::string text = edited(creature_file(BASE), "v\t500\n", HEALTH_LINE);
+    // A byte 255 of text after a TAB too, where a number's marker could be.
+    std::string text = edited(edited(creature_file(BASE), "v\t500\n", HEALTH_LINE), "file\n", "file\nv\t\xff\n");
     if (std::string(eol) != "\n")
         for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2)
             text.replace(at, 1, eol);
@@ -105,6 +106,10 @@ TEST_F(ToolTextMerge, TextMergesByLineValuesByValue)
          base.substr(0, base.find(HEALTH_LINE) + 8), 0,
          "creature-tool: creature.new holds 6 numbers, BASE 5144: the numbers after a line added or removed are "
          "named by their new places\n"},
+        // A byte 255 of text where OURS now has a number: a text change,
+        // though the template writes a number as a byte 255 too.
+        {"a_byte_255_of_text_becomes_a_number", edited(base, "v\t\xff\n", "v\t7\n"), health_600,
+         edited(health_600, "v\t\xff\n", "v\t7\n"), 0, count_note},
         {"theirs_spaced", health_600, edited(base, "v\t6\n", "v \t6\n"),
          edited(health_600, "v\t6\n", "v \t6\n"), 0, ""},
     };
