@@ -26,7 +26,7 @@ std::string edited(std::string text, const std::string &from, const std::string 
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
-// Line 7 is number 5 (the Wizard's health), named as in a real file: lines
+// Line 8 is number 5 (the Wizard's health), named as in a real file: lines
 // that read alike but for their numbers ("v\t0") cannot tell which of them
 // a side removed.
 const std::string HEALTH_LINE = "health\t500\n";
@@ -34,7 +34,7 @@ const std::string HEALTH_LINE = "health\t500\n";
 std::string named_file(const char *eol = "\n")
 {
     // A byte 255 of text after a TAB too, where a number's marker could be.
-    std::string text = edited(edited(creature_file(BASE), "v\t500\n", HEALTH_LINE), "file\n", "file\nv\t\xff\n");
+    std::string text = edited(creature_file(BASE), "v\t500\n", "v\t\xff\n" + HEALTH_LINE);
     if (std::string(eol) != "\n")
         for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2)
             text.replace(at, 1, eol);
@@ -86,8 +86,8 @@ TEST_F(ToolTextMerge, TextMergesByLineValuesByValue)
         // A line one side rewrote or removed takes its numbers with it.
         {"theirs_rewrites_the_line_ours_value_changed", health_600, edited(base, HEALTH_LINE, "hp:\t500\n"),
          edited(base, HEALTH_LINE, "hp:\t500\n"), 0, ""},
-        {"ours_removes_the_line_theirs_value_changed", edited(base, "v\t6\nv\t0\n" + HEALTH_LINE, "v\t6\nv\t0\n"),
-         health_600, edited(base, "v\t6\nv\t0\n" + HEALTH_LINE, "v\t6\nv\t0\n"), 0,
+        {"ours_removes_the_line_theirs_value_changed", edited(base, "\xff\n" + HEALTH_LINE, "\xff\n"),
+         health_600, edited(base, "\xff\n" + HEALTH_LINE, "\xff\n"), 0,
          "creature-tool: creature.new holds 5143 numbers, BASE 5144: the numbers after a line added or removed are "
          "named by their new places\n"},
         // A line added with numbers brings the adding side's numbers.
