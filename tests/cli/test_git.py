@@ -215,6 +215,12 @@ class GitSetup(GitRepo):
 
 
 class GitMerge(GitRepo):
+    def merge_stops(self, name):
+        """git merge of 'side' stopped by a conflict in name: what it printed."""
+        r = self.git("merge", "--no-edit", "side", status=1)
+        self.assertIn(b"UU " + name.encode(), self.git("status", "--porcelain").stdout)
+        return (r.stdout + r.stderr).decode()
+
     COMMENT = b"; made by scripts/make-sample (seed 4711); every value is invented\r\n"
 
     def text_branches(self, name, base, ours, theirs):
@@ -254,12 +260,10 @@ class GitMerge(GitRepo):
         ours = self.expected(base.replace(self.COMMENT, b"; ours\r\n"), f"{STRENGTH}=9")
         theirs = self.expected(base.replace(self.COMMENT, b"; theirs\r\n"), f"{HEALTH}=650")
         self.text_branches(name, base, ours, theirs)
-        r = self.git("merge", "--no-edit", "side", status=1)
-        output = (r.stdout + r.stderr).decode()
+        output = self.merge_stops(name)
         self.assertIn(f"creature-tool: {name}:2: both sides changed this text; OURS' kept\n", output)
         self.assertIn("creature-tool: 1 text conflict\n", output)
         self.assertNotIn(".merge_file", output)
-        self.assertIn(b"UU " + name.encode(), self.git("status", "--porcelain").stdout)
         # Ours' text there, the clean values of both.
         self.assertEqual(self.read(name), self.expected(ours, f"{HEALTH}=650"))
 
@@ -310,12 +314,10 @@ class GitMerge(GitRepo):
         name = "mods/creature.txt"
         base = untidy(sample_bytes())
         self.branches(name, base, [f"{HEALTH}=650", f"{STRENGTH}=9"], [f"{HEALTH}=700", f"{ATTACK}=Melee"])
-        r = self.git("merge", "--no-edit", "side", status=1)
-        output = (r.stdout + r.stderr).decode()
+        output = self.merge_stops(name)
         self.assertIn(f"{HEALTH}: 500 -> 650 | 700\n", output)
         self.assertIn("creature-tool: 1 conflict\n", output)
         self.assertIn("CONFLICT", output)
-        self.assertIn(b"UU " + name.encode(), self.git("status", "--porcelain").stdout)
         # Ours at the conflict, the clean changes of both.
         self.assertEqual(self.read(name), self.expected(base, f"{HEALTH}=650", f"{STRENGTH}=9", f"{ATTACK}=Melee"))
         self.assertEqual(self.backups(), [])
