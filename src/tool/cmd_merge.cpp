@@ -115,20 +115,20 @@ int run_merge(command_context &c)
     const std::string &base_path = c.line.operands[0], &ours_path = c.line.operands[1],
                       &theirs_path = c.line.operands[2];
     const std::string out_path = output_path(c, ours_path);
+    // In a merge driver's run the files are git's temporary copies: each
+    // message names the file as the work tree has it.
+    const bool named = c.line.has(option_id::name);
+    const std::string name = named ? shown_text(c.line.value(option_id::name)) : "";
     // OURS is read and OUT replaced in one turn of OUT's directory's lock:
     // where OUT is OURS, no other save falls between.
     if (ours_path != "-")
-        if (int s = lock_output(c, out_path))
+        if (int s = lock_output(c, out_path, name))
             return s;
     // OURS as it was before it was read: an OUT that is still that very
     // file is the merge's own input, replaced without a backup (a merge
     // driver writes its result over OURS, and no OURS~ may be left).
     struct stat ours_before {};
     const bool ours_known = stat(ours_path.c_str(), &ours_before) == 0;
-    // In a merge driver's run the files are git's temporary copies: each
-    // message names the file as the work tree has it.
-    const bool named = c.line.has(option_id::name);
-    const std::string name = named ? shown_text(c.line.value(option_id::name)) : "";
     const auto shown_as = [&](const std::string &path, const char *side) {
         return named ? name + " (" + side + ")" : path;
     };
@@ -159,7 +159,7 @@ int run_merge(command_context &c)
         const output_place place = output_at(out_path);
         save_adopt_file(c.saved, place.dir, place.name);
     }
-    if (int s = write_store(c, ours->store, out_path))
+    if (int s = write_store(c, ours->store, out_path, name))
         return s;
     // The text's conflicts by the merged file's line, which is the kept
     // side's text there.

@@ -77,7 +77,7 @@ bool to_stdout(const command_context &c, const std::string &path)
 
 } // namespace
 
-int lock_output(command_context &c, const std::string &path)
+int lock_output(command_context &c, const std::string &path, const std::string &shown)
 {
     if (to_stdout(c, path))
         return status_ok;
@@ -85,11 +85,11 @@ int lock_output(command_context &c, const std::string &path)
     // A directory that cannot be opened is left to the read and the save,
     // which say what is wrong as they do without the lock.
     if (const save_result r = save_lock_take(c.lock, place.dir); r.failure == save_failure::lock_timeout)
-        return fail(c, status_output, save_message(r, shown_text(place.shown)));
+        return fail(c, status_output, save_message(r, shown.empty() ? shown_text(place.shown) : shown));
     return status_ok;
 }
 
-int write_store(command_context &c, const creature_store &store, const std::string &path)
+int write_store(command_context &c, const creature_store &store, const std::string &path, const std::string &named)
 {
     if (to_stdout(c, path)) {
         // The result on standard output, and no file touched.
@@ -97,7 +97,7 @@ int write_store(command_context &c, const creature_store &store, const std::stri
         return status_ok;
     }
     const output_place place = output_at(path);
-    const std::string shown = shown_text(place.shown);
+    const std::string shown = named.empty() ? shown_text(place.shown) : named;
     if (place.name.empty() || place.name == "." || place.name == "..")
         return fail(c, status_output, "Can't write " + shown + ": " + std::strerror(EISDIR));
     const save_result r = save_lock_covers(c.lock, place.dir)

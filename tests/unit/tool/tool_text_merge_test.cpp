@@ -144,6 +144,10 @@ TEST_F(ToolTextMerge, SidesAndNames)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "creature-tool: mods/creature.txt:1: both sides changed this text; OURS' kept\n"
                      "creature-tool: 1 text conflict\n");
+    // git's %A may be unwritable: the message still names the file.
+    r = run({"merge", "--name", "mods/creature.txt", "base.txt", "ours.txt", "theirs.txt", "-o", "gone/out.txt"});
+    EXPECT_EQ(r.status, 7);
+    EXPECT_EQ(r.err, "creature-tool: Can't write mods/creature.txt: No such file or directory\n");
     write("theirs.txt", "v\t99999999999\n");
     r = run({"merge", "--name", "creature.txt", "base.txt", "ours.txt", "theirs.txt", "-o", "out.txt"});
     EXPECT_EQ(r.status, 6);
