@@ -291,6 +291,16 @@ def targets(figs, ptys):
         out.append(("PASS" if merge["us"] <= merge_base["us"] else "MISS",
                     f"{what}: {merge['us'] / 1000.0:.3f} ms vs {merge_base['us'] / 1000.0:.3f} ms"))
 
+    # The whole merge of files whose texts differ (merged by line first):
+    # within twice that of the same files of one text.
+    one, edited = find(figs, "BM_ToolMergeCommand/0"), find(figs, "BM_ToolMergeCommand/1")
+    what = "creature-tool merge of files with text edits <= 2 x of the same files of one text"
+    if one is None or edited is None or one["us"] is None or edited["us"] is None:
+        out.append(("n/a", f"{what}: not measured"))
+    else:
+        out.append(("PASS" if edited["us"] <= 2 * one["us"] else "MISS",
+                    f"{what}: {edited['us'] / 1000.0:.3f} ms vs {one['us'] / 1000.0:.3f} ms"))
+
     # The search: every keystroke answered within 1 ms, the first '/' too.
     queries = [f for name, f in figs.items() if name.startswith("BM_SearchQuery/") and f["us"] is not None]
     frame = find(figs, "BM_SearchKeystrokeFrame")

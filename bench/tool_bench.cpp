@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "menu.h"
 #include "tool/merge.h"
 #include "tool/patch.h"
+#include "tool/run.h"
 #include "tool/tool_edit.h"
 #include "tool/tool_output.h"
 #include "value_index.h"
@@ -333,6 +336,48 @@ void BM_ToolMerge(benchmark::State &state)
     ours.release();
 }
 BENCHMARK(BM_ToolMerge)->Apply(timed);
+
+// The whole merge command in process, loads and all, on the files above
+// (0: one text) and on copies of them with text edits besides (1: a
+// comment rewritten by OURS, a line added and spacing changed by THEIRS),
+// which take the merge of lines first. The result goes to standard output,
+// so no write is synced.
+void BM_ToolMergeCommand(benchmark::State &state)
+{
+    const merge_files &m = merge_inputs();
+    std::vector<std::string> args{"merge", m.base, m.ours, m.theirs, "-o", "-"};
+    if (state.range(0) == 1) {
+        static const std::vector<std::string> edited = [&m] {
+            const auto edit = [](const std::string &path, const std::string &name, auto change) {
+                std::ifstream in(path, std::ios::binary);
+                std::string bytes(std::istreambuf_iterator<char>(in), {});
+                change(bytes);
+                const std::string to = (std::filesystem::path(path).parent_path() / name).string();
+                write_file(to, bytes);
+                return to;
+            };
+            const std::string ours = edit(m.ours, "ours-text.txt", [](std::string &b) { b.replace(0, 1, "#"); });
+            const std::string theirs = edit(m.theirs, "theirs-text.txt", [](std::string &b) {
+                const size_t middle = b.find('\n', b.size() / 2) + 1;
+                b.insert(middle, "; a line of our own\r\n");
+                const size_t late = b.find("\t", b.size() * 3 / 4);
+                b.insert(late, " ");
+            });
+            return std::vector<std::string>{ours, theirs};
+        }();
+        args[2] = edited[0];
+        args[3] = edited[1];
+    }
+    std::string out, err;
+    for (auto _ : state) {
+        out.clear();
+        err.clear();
+        benchmark::DoNotOptimize(tool::run(args, out, err));
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetLabel(state.range(0) == 1 ? "texts edited" : "one text");
+}
+BENCHMARK(BM_ToolMergeCommand)->Arg(0)->Arg(1)->Apply(timed);
 
 // `find`: what it does past loading the file and building the tree (every
 // command's start): the search rows built, matched and printed. A whole

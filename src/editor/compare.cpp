@@ -43,9 +43,9 @@ void compare_load(compare_file &c, const open_file &f)
         return;
     if (const std::string why = open_file_load(c.other); !why.empty())
         die("%s", why.c_str());
-    if (const auto text = store_text_difference(f.store, f.input_shown, c.other.store, c.other.input_shown))
-        die("creature-editor: cannot compare %s with %s: %s", f.input_shown.c_str(), c.other.input_shown.c_str(),
-            text->c_str());
+    // Files of other texts compare by the numbers they share, as diff does;
+    // the first screen says where the text differs.
+    c.text_note = store_text_difference(f.store, f.input_shown, c.other.store, c.other.input_shown).value_or("");
 }
 
 bool compare_on(const editor &ed) { return ed.compare.on && ed.file.tree; }
@@ -57,8 +57,8 @@ bool compare_differs(const editor &ed, const menu_item *it)
 
 std::string other_text(const editor &ed, const menu_item *it)
 {
-    const int32_t *slot = matching_slot(ed.file.store.data, ed.compare.other.store.data, it->value.slot);
-    return slot ? value_text_as(it, *slot) : "--";
+    const menu_item other = reading_over(ed.file.store.data, ed.compare.other.store.data, it);
+    return other.missing ? "--" : value_text_as(it, *other.value.slot);
 }
 
 void find_differences(editor &ed)
@@ -69,7 +69,9 @@ void find_differences(editor &ed)
 
 bool take_other(editor &ed, menu_item *it)
 {
-    if (!compare_differs(ed, it)) {
+    // A value one of the files lacks differs, but there is nothing to take.
+    if (!compare_differs(ed, it) || it->missing ||
+        reading_over(ed.file.store.data, ed.compare.other.store.data, it).missing) {
         refuse_key(ed);
         return false;
     }
@@ -87,6 +89,10 @@ std::string start_note(editor &ed)
 {
     find_differences(ed);
     const size_t n = ed.compare.diffs.size();
+    // Where the texts differ takes the room of the rest: it names OTHER.
+    if (const std::string &text = ed.compare.text_note; !text.empty())
+        return (n == 0 ? "No differences" : std::to_string(n) + (n == 1 ? " difference" : " differences")) + "; " +
+               text;
     const std::string from = " from " + ed.compare.other.input_shown;
     if (n == 0)
         return "No differences" + from;
@@ -132,6 +138,8 @@ void take_other_key(editor &ed, int key)
     menu_item *it = ed.cursor.page->items[ed.cursor.item];
     if (take_other(ed, it))
         say(ed, left_note(ed.compare));
+    else if (compare_differs(ed, it))
+        say(ed, "Nothing to take: one of the files lacks this number");
     else
         say(ed, menu_is_value(it) ? "No difference here: " + ed.compare.other.input_shown + " holds the same"
                                   : "No value here");

@@ -20,11 +20,12 @@ struct compare_file {
     std::unordered_map<menu_page *, size_t> page_rank;
     const menu_tree *ranked = nullptr; // the tree page_rank is of
     std::vector<size_t> diffs;         // positions in the catalogue's values, page order
+    std::string text_note;             // where the texts first differ, "" for one text
 };
 
-// Names OTHER; compare_load reads it and ends the run through die when it
-// cannot be read or is no creature file with the open file's text around
-// its numbers.
+// Names OTHER; compare_load reads it (and notes where its text differs
+// from the open file's) and ends the run through die when it cannot be
+// read.
 void compare_name(compare_file &c, const std::string &path);
 void compare_load(compare_file &c, const open_file &f);
 bool compare_on(const editor &ed);
@@ -42,7 +43,8 @@ bool take_other(editor &ed, menu_item *it);
 // "Difference 3 of 17".
 std::string count_note(const compare_file &c, size_t k);
 // The first screen's last row: "17 differences from other.txt; ] goes to
-// the first" (counts them).
+// the first" (counts them); where the texts differ, "17 differences; the
+// text differs first at creature.txt:2:3 and other.txt:2:3".
 std::string start_note(editor &ed);
 // Why key, a compare key, does nothing without --compare.
 std::string compare_needed(int key);

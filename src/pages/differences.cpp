@@ -19,15 +19,32 @@ const int32_t *matching_slot(const gv_creature_data &mine, const gv_creature_dat
     }
 }
 
+menu_item reading_over(const gv_creature_data &mine, const gv_creature_data &theirs, const menu_item *it)
+{
+    menu_item other = *it;
+    other.value.slot = const_cast<int32_t *>(matching_slot(mine, theirs, it->value.slot)); // read only
+    const long number = other.value.slot ? store_slot_number(theirs, other.value.slot) : -1;
+    other.missing = number < 0 || static_cast<size_t>(number) >= theirs.held;
+    return other;
+}
+
+bool readings_differ(const menu_item &a, const menu_item &b)
+{
+    if (a.missing || b.missing || !a.value.slot || !b.value.slot)
+        return (a.missing || !a.value.slot) != (b.missing || !b.value.slot);
+    const int32_t x = *a.value.slot, y = *b.value.slot;
+    if (a.type == itYesNo)
+        return (x != 0) != (y != 0);
+    // Equal numbers read alike; unequal ones may too (a choice past its list).
+    return x != y && menu_value_text(&a) != menu_value_text(&b);
+}
+
 bool value_differs(const gv_creature_data &mine, const gv_creature_data &theirs, const menu_item *it)
 {
-    if (!menu_is_value(it) || it->missing || !it->value.slot)
+    // A slot outside the store names no number of either file.
+    if (!menu_is_value(it) || !it->value.slot || !matching_slot(mine, theirs, it->value.slot))
         return false;
-    const int32_t *other = matching_slot(mine, theirs, it->value.slot);
-    if (!other)
-        return false;
-    const int32_t a = *it->value.slot, b = *other;
-    return it->type == itYesNo ? (a != 0) != (b != 0) : a != b;
+    return readings_differ(*it, reading_over(mine, theirs, it));
 }
 
 std::vector<size_t> list_differences(const std::vector<value_location> &values, const gv_creature_data &mine,

@@ -1,6 +1,6 @@
 // A file held beside the open one: which values differ, and the walk over
-// them in page order. Both stores hold the same text around their numbers,
-// so a value's slot in one names the same number in the other.
+// them in page order. A value's slot in one names the same number in the
+// other: the files are compared number by number, whatever their text.
 #pragma once
 
 #include <cstddef>
@@ -14,9 +14,15 @@
 // The slot of the other store that holds what slot holds in mine; null for
 // a slot outside the three arrays or past the other's end.
 const int32_t *matching_slot(const gv_creature_data &mine, const gv_creature_data &theirs, const int32_t *slot);
-// Whether item it of mine shows another value than theirs would: a yes/no
-// by whether it is set (a flag holding 2 shows Yes like 1), any other by
-// its number. A value neither file holds ("--") never differs.
+// Item it of mine read over theirs: its slot there, missing where theirs
+// holds no such number (a short file).
+menu_item reading_over(const gv_creature_data &mine, const gv_creature_data &theirs, const menu_item *it);
+// The one test of creature-tool diff and of --compare: whether a value
+// reads otherwise in two files, "--" where one lacks its number. A yes/no by
+// whether it is set (a flag holding 2 shows Yes like 1), any other by what
+// the pages write of it; a value neither file holds never differs.
+bool readings_differ(const menu_item &a, const menu_item &b);
+// Whether item it of mine reads otherwise over theirs (readings_differ).
 bool value_differs(const gv_creature_data &mine, const gv_creature_data &theirs, const menu_item *it);
 // The positions in values (page order) of the values that differ.
 std::vector<size_t> list_differences(const std::vector<value_location> &values, const gv_creature_data &mine,

@@ -316,7 +316,7 @@ void store_save_buffer(const creature_store &s, std::string &out)
 
 int32_t store_file_value(const creature_store &s, size_t k) { return file_form(s, k); }
 
-std::string store_number_text(const creature_store &s, size_t k)
+void store_append_number(const creature_store &s, size_t k, std::string &out)
 {
     const int32_t v = file_form(s, k);
     const auto odd = std::lower_bound(s.odd_number.begin(), s.odd_number.end(), static_cast<uint32_t>(k));
@@ -324,11 +324,19 @@ std::string store_number_text(const creature_store &s, size_t k)
         const size_t i = static_cast<size_t>(odd - s.odd_number.begin());
         if (v == s.odd_value[i]) {
             const size_t begin = i == 0 ? 0 : s.odd_end[i - 1];
-            return s.odd_text.substr(begin, s.odd_end[i] - begin);
+            out.append(s.odd_text, begin, s.odd_end[i] - begin);
+            return;
         }
     }
     char digits[12];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+}
+
+std::string store_number_text(const creature_store &s, size_t k)
+{
+    std::string out;
+    store_append_number(s, k, out);
+    return out;
 }
 
 int32_t store_loaded_value(const creature_store &s, size_t k)
@@ -413,6 +421,29 @@ long store_slot_number(const gv_creature_data &d, const int32_t *slot)
 
 namespace {
 
+std::string split_message(const std::string &shown, const std::string &error)
+{
+    return shown + ":" + (is_digit(static_cast<unsigned char>(error[0])) ? "" : " ") + error;
+}
+
+std::string read_pipe_into(creature_store &s, const std::string &path, const std::string &shown, int &open_error)
+{
+    // Opened again without O_NONBLOCK: a FIFO no writer has opened yet is
+    // waited for, not read as empty.
+    const unique_fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) {
+        open_error = errno;
+        return "Can't open " + shown + ". Aborting.\n";
+    }
+    std::string bytes;
+    if (const int err = read_all(fd.get(), bytes, static_cast<size_t>(std::numeric_limits<int32_t>::max())))
+        return err == EFBIG ? shown + ": " + TOO_LARGE : "Can't read " + shown + ": " + strerror(err);
+    std::string error;
+    if (store_load_buffer(s, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), error))
+        return "";
+    return error == OUT_OF_MEMORY ? error : split_message(shown, error);
+}
+
 std::string read_file_into(creature_store &s, const std::string &path, const std::string &shown, int &open_error)
 {
     // Without blocking on a FIFO: it is refused below, unread.
@@ -424,8 +455,10 @@ std::string read_file_into(creature_store &s, const std::string &path, const std
     struct stat st {};
     if (fstat(fd.get(), &st) != 0)
         return "Can't read " + shown + ": " + strerror(errno);
-    // A device or a FIFO would be read for ever or block: only a regular
-    // file can be a creature file.
+    // A pipe (a FIFO, a process substitution's /dev/fd/N) is read once to
+    // its end; a device or a socket could be read for ever: refused.
+    if (S_ISFIFO(st.st_mode))
+        return read_pipe_into(s, path, shown, open_error);
     if (!S_ISREG(st.st_mode))
         return "Can't read " + shown + ": not a regular file";
     if (static_cast<uintmax_t>(st.st_size) > static_cast<uintmax_t>(std::numeric_limits<int32_t>::max()))
@@ -446,7 +479,7 @@ std::string read_file_into(creature_store &s, const std::string &path, const std
     } catch (const std::bad_alloc &) {
         return OUT_OF_MEMORY;
     }
-    return shown + ":" + (is_digit(static_cast<unsigned char>(error[0])) ? "" : " ") + error;
+    return split_message(shown, error);
 }
 
 } // namespace

@@ -98,6 +98,7 @@ int32_t store_loaded_value(const creature_store &s, size_t k);
 // Number k's bytes as a save would write them now: its own bytes from the
 // file ("007") while it holds the value they read as, else the "%ld" form.
 std::string store_number_text(const creature_store &s, size_t k);
+void store_append_number(const creature_store &s, size_t k, std::string &out);
 // Where each number of the file stands: line and column (in bytes), from 1.
 struct store_place {
     uint32_t line;

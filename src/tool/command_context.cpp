@@ -59,14 +59,15 @@ int load(command_context &c, std::unique_ptr<creature_file> &f, const std::strin
     return status_ok;
 }
 
-int load_store(command_context &c, std::unique_ptr<creature_file> &f, const std::string &path)
+int load_store(command_context &c, std::unique_ptr<creature_file> &f, const std::string &path,
+               const std::string &shown)
 {
     f = std::make_unique<creature_file>();
-    f->shown = path;
-    if (const load_outcome r = store_load_file(f->store, path, path); !r.done())
-        return fail(c, status_input, load_failure(r, path));
+    f->shown = shown;
+    if (const load_outcome r = store_load_file(f->store, path, shown); !r.done())
+        return fail(c, status_input, load_failure(r, shown));
     f->count = store_count(f->store);
-    if (std::string refused = count_refusal(f->count, path); !refused.empty())
+    if (std::string refused = count_refusal(f->count, shown); !refused.empty())
         return fail(c, status_input, refused);
     warn_if_short(c, *f);
     return status_ok;
@@ -103,7 +104,7 @@ bool to_stdout(const command_context &c, const std::string &path)
 
 } // namespace
 
-int lock_output(command_context &c, const std::string &path)
+int lock_output(command_context &c, const std::string &path, const std::string &shown)
 {
     if (to_stdout(c, path))
         return status_ok;
@@ -111,11 +112,11 @@ int lock_output(command_context &c, const std::string &path)
     // A directory that cannot be opened is left to the read and the save,
     // which say what is wrong as they do without the lock.
     if (const save_result r = save_lock_take(c.lock, place.dir); r.failure == save_failure::lock_timeout)
-        return fail(c, status_output, save_message(r, shown_text(place.shown)));
+        return fail(c, status_output, save_message(r, shown.empty() ? shown_text(place.shown) : shown));
     return status_ok;
 }
 
-int write_store(command_context &c, const creature_store &store, const std::string &path)
+int write_store(command_context &c, const creature_store &store, const std::string &path, const std::string &named)
 {
     if (to_stdout(c, path)) {
         // The result on standard output, and no file touched.
@@ -123,7 +124,7 @@ int write_store(command_context &c, const creature_store &store, const std::stri
         return status_ok;
     }
     const output_place place = output_at(path);
-    const std::string shown = shown_text(place.shown);
+    const std::string shown = named.empty() ? shown_text(place.shown) : named;
     if (place.name.empty() || place.name == "." || place.name == "..")
         return fail(c, status_output, "Can't write " + shown + ": " + std::strerror(EISDIR));
     const save_result r = save_lock_covers(c.lock, place.dir)

@@ -38,7 +38,8 @@ std::string load_why(std::unique_ptr<creature_file> &f, const std::string &path)
 int load(command_context &c, std::unique_ptr<creature_file> &f, const std::string &path);
 // A file's store alone, for a merge that needs one tree only; the same
 // refusals and warning.
-int load_store(command_context &c, std::unique_ptr<creature_file> &f, const std::string &path);
+int load_store(command_context &c, std::unique_ptr<creature_file> &f, const std::string &path,
+               const std::string &shown);
 
 // The whole of a file, "-" for standard input, up to most bytes; shown
 // names it in messages. "" or why not (too_large past most bytes).
@@ -51,12 +52,16 @@ std::string output_path(const command_context &c, const std::string &input);
 // Takes the lock of the directory a save to path goes into, so that the
 // file the command reads and replaces (the tuning, OURS) is read and
 // replaced in one turn: called before the read. Nothing for standard
-// output. A status, the reason reported (nothing is written then).
-int lock_output(command_context &c, const std::string &path);
+// output. A status, the reason reported (nothing is written then), naming
+// shown where given.
+int lock_output(command_context &c, const std::string &path, const std::string &shown = "");
 
 // Saves store to path ("-" with -o: standard output), under the lock
 // lock_output took where it is that directory's; a status, the reason
 // reported.
-int write_store(command_context &c, const creature_store &store, const std::string &path);
+// A failure names the file shown, by default path as given (a merge
+// driver's shows the path in the work tree, not git's temporary name).
+int write_store(command_context &c, const creature_store &store, const std::string &path,
+                const std::string &shown = "");
 
 } // namespace tool

@@ -41,6 +41,8 @@ constexpr option_row OPTIONS[] = {
      "      --conflicts FILE\n"
      "                      merge: the patch to THEIRS' side of the conflicts\n"
      "                      goes to FILE, not to standard error\n"},
+    {name, "--name", "", option_value::file, "--name", false, "the name merge's messages give OURS",
+     "      --name NAME     merge: the name its messages give OURS (git's %P)\n"},
     {check, "--check", "", option_value::none, "--check", false, "say what this clone lacks",
      "      --check         git-setup: say what this clone lacks for merges by value,\n"
      "                      each with the command that mends it\n"},
@@ -87,9 +89,9 @@ constexpr command_row COMMANDS[] = {
      "                      (\"-\" for one of them: standard input; with no files,\n"
      "                      creature.txt against the tuning)\n",
      run_diff, nullptr, refuse_diff},
-    {"merge", operand_kind::files, 3, 3, {output, ours, theirs, conflicts, format}, "merges two tunings by value",
+    {"merge", operand_kind::files, 3, 3, {output, ours, theirs, conflicts, format, name}, "merges two tunings by value",
      "  merge BASE OURS THEIRS [-o OUT] [--ours|--theirs] [--conflicts FILE]\n"
-     "        [--format FORMAT]\n"
+     "        [--format FORMAT] [--name NAME]\n"
      "                      merges the changes of OURS and THEIRS to BASE value by\n"
      "                      value into OUT (default: creature.new beside OURS)\n",
      run_merge, nullptr, refuse_merge},

@@ -16,7 +16,7 @@ struct command_line;
 struct command_context;
 
 // In the order --help lists the options.
-enum class option_id : unsigned char { file, output, all, format, reverse, dry_run, ours, theirs, conflicts, check, help, version };
+enum class option_id : unsigned char { file, output, all, format, reverse, dry_run, ours, theirs, conflicts, name, check, help, version };
 constexpr size_t OPTION_COUNT = static_cast<size_t>(option_id::version) + 1;
 
 // What an option takes after it.

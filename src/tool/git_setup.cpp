@@ -273,8 +273,10 @@ std::vector<git_setting> git_settings()
     const std::string driver = GIT_DRIVER;
     return {
         {"merge." + driver + ".name", "creature files merged value by value"},
-        // The result stays in %A, as git reads it; a conflict exits 1.
-        {"merge." + driver + ".driver", program() + " merge %O %A %B -o %A"},
+        // The result stays in %A, as git reads it; a conflict exits 1. The
+        // messages name the file as the work tree has it (%P), not git's
+        // temporary names.
+        {"merge." + driver + ".driver", program() + " merge --name %P %O %A %B -o %A"},
         // git adds the file's name after the command.
         {"diff." + driver + ".textconv", program() + " list --all -f"},
     };

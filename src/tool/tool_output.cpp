@@ -10,6 +10,7 @@
 #include "page_walk.h"
 #include "search.h"
 #include "tool/patch.h"
+#include "differences.h"
 #include "tool/text_out.h"
 #include "tool/tool_edit.h"
 
@@ -453,10 +454,9 @@ file_diff diff_files(creature_file &a, const creature_file &b)
         if (v.number < 0 || static_cast<size_t>(v.number) >= most || !differs[static_cast<size_t>(v.number)])
             continue;
         shown[static_cast<size_t>(v.number)] = true;
-        const menu_item mine = named_item_over(v, a.store.data);
-        std::string was = reading(mine), now = reading(named_item_over(v, b.store.data));
-        if (was != now) {
-            out.changes.push_back({std::string(name_of(t, v.path)), std::move(was), std::move(now),
+        const menu_item mine = named_item_over(v, a.store.data), theirs = named_item_over(v, b.store.data);
+        if (readings_differ(mine, theirs)) {
+            out.changes.push_back({std::string(name_of(t, v.path)), reading(mine), reading(theirs),
                                    mine.type == itNumeric});
             items.push_back(mine);
         }

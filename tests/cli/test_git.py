@@ -169,7 +169,7 @@ class GitSetup(GitRepo):
         program = tool_bin()
         editor = os.path.join(os.path.dirname(program), "creature-editor")
         self.assertEqual(first, "merge.creature.name = creature files merged value by value\n"
-                                f"merge.creature.driver = {program} merge %O %A %B -o %A\n"
+                                f"merge.creature.driver = {program} merge --name %P %O %A %B -o %A\n"
                                 f"diff.creature.textconv = {program} list --all -f\n"
                                 ".gitattributes: creature.txt merge=creature diff=creature\n"
                                 f"mergetool.creature.cmd = {editor} --merge \"$BASE\" \"$LOCAL\" \"$REMOTE\""
@@ -203,7 +203,7 @@ class GitSetup(GitRepo):
 
     def test_keys_holding_several_values_are_left_with_one(self):
         program = tool_bin()
-        driver, textconv = f"{program} merge %O %A %B -o %A", f"{program} list --all -f"
+        driver, textconv = f"{program} merge --name %P %O %A %B -o %A", f"{program} list --all -f"
         # Two older drivers; an older textconv, then this one, the value git --get reads.
         for key, value in (("merge.creature.driver", "old-tool merge %O %A %B"),
                            ("merge.creature.driver", "other-tool %O %A %B"),
@@ -280,6 +280,80 @@ class GitSetup(GitRepo):
 
 
 class GitMerge(GitRepo):
+    def merge_stops(self, name):
+        """git merge of 'side' stopped by a conflict in name: what it printed."""
+        r = self.git("merge", "--no-edit", "side", status=1)
+        self.assertIn(b"UU " + name.encode(), self.git("status", "--porcelain").stdout)
+        return (r.stdout + r.stderr).decode()
+
+    COMMENT = b"; made by scripts/make-sample (seed 4711); every value is invented\r\n"
+
+    def text_branches(self, name, base, ours, theirs):
+        """base committed on main, theirs on 'side', ours on main: whole files."""
+        self.tool("git-setup")
+        for branch, data in (("base", base), ("side", theirs), ("main", ours)):
+            if branch == "side":
+                self.git("checkout", "-q", "-b", "side")
+            elif branch == "main":
+                self.git("checkout", "-q", "main")
+            self.write(name, data)
+            self.commit(branch)
+
+    def test_an_older_driver_registration_is_updated(self):
+        program = tool_bin()
+        self.git("config", "merge.creature.driver", f"{program} merge %O %A %B -o %A")
+        out = self.tool("git-setup").stdout.decode()
+        self.assertIn(f"merge.creature.driver = {program} merge --name %P %O %A %B -o %A "
+                      f"(was {program} merge %O %A %B -o %A)\n", out)
+
+    def test_a_comment_on_one_branch_and_values_on_the_other_merge_cleanly(self):
+        base = sample_bytes()
+        self.assertIn(self.COMMENT, base)
+        commented = base.replace(self.COMMENT, b"; made by scripts/make-sample, tuned by us 2027\r\n")
+        for name in ("creature.txt", "mods/creature.txt"):
+            with self.subTest(name):
+                self.new_repo("repo-" + name.replace("/", "-"))
+                self.text_branches(name, base, commented, self.expected(base, f"{HEALTH}=650", f"{ATTACK}=Melee"))
+                r = self.git("merge", "-q", "--no-edit", "side")
+                self.assertEqual(self.read(name), self.expected(commented, f"{HEALTH}=650", f"{ATTACK}=Melee"))
+                self.assertEqual(self.git("status", "--porcelain").stdout, b"", r.stderr)
+                self.assertEqual(self.backups(), [])
+
+    def test_one_comment_rewritten_on_both_branches_conflicts_by_path_and_line(self):
+        name = "mods/creature.txt"
+        base = sample_bytes()
+        ours = self.expected(base.replace(self.COMMENT, b"; ours\r\n"), f"{STRENGTH}=9")
+        theirs = self.expected(base.replace(self.COMMENT, b"; theirs\r\n"), f"{HEALTH}=650")
+        self.text_branches(name, base, ours, theirs)
+        output = self.merge_stops(name)
+        self.assertIn(f"creature-tool: {name}:2: both sides changed this text; OURS' kept\n", output)
+        self.assertIn("creature-tool: 1 text conflict\n", output)
+        self.assertNotIn(".merge_file", output)
+        # Ours' text there, the clean values of both.
+        self.assertEqual(self.read(name), self.expected(ours, f"{HEALTH}=650"))
+
+    def test_a_line_with_numbers_added_on_one_branch(self):
+        # At the end, after every value the pages show: its numbers are
+        # THEIRS', and the count of the file's numbers grows by two.
+        base = sample_bytes()
+        theirs = base + b"extra_pair\t7\t-8\r\n"
+        ours = self.expected(base, f"{HEALTH}=650")
+        self.text_branches("creature.txt", base, ours, theirs)
+        r = self.git("merge", "-q", "--no-edit", "side")
+        self.assertEqual(self.read("creature.txt"), ours + b"extra_pair\t7\t-8\r\n")
+        self.assertIn(b"creature.txt holds 5146 numbers, BASE 5144", r.stderr)
+
+    def test_the_stages_of_a_conflicted_merge_merge_through_pipes(self):
+        # Without the driver git's merge of lines conflicts; the three
+        # stages, read through process substitution, merge by value.
+        base = untidy(sample_bytes())
+        self.branches("creature.txt", base, [f"{HEALTH}=650"], [f"{HEAL}=90"], setup=False)
+        self.git("merge", "-q", "--no-edit", "side", status=1)
+        tool = tool_bin().replace("'", "'\\''")
+        self.run_in(["bash", "-c", f"'{tool}' merge <(git show :1:creature.txt) <(git show :2:creature.txt) "
+                                   "<(git show :3:creature.txt) -o merged.txt"])
+        self.assertEqual(self.read("merged.txt"), self.expected(base, f"{HEALTH}=650", f"{HEAL}=90"))
+
     def test_different_values_merge_cleanly_keeping_every_other_byte(self):
         base = untidy(sample_bytes())
         ours, theirs = [f"{HEALTH}=650"], [f"{ATTACK}=Melee", f"{HEAL}=90"]
@@ -305,12 +379,10 @@ class GitMerge(GitRepo):
         name = "mods/creature.txt"
         base = untidy(sample_bytes())
         self.branches(name, base, [f"{HEALTH}=650", f"{STRENGTH}=9"], [f"{HEALTH}=700", f"{ATTACK}=Melee"])
-        r = self.git("merge", "--no-edit", "side", status=1)
-        output = (r.stdout + r.stderr).decode()
+        output = self.merge_stops(name)
         self.assertIn(f"{HEALTH}: 500 -> 650 | 700\n", output)
         self.assertIn("creature-tool: 1 conflict\n", output)
         self.assertIn("CONFLICT", output)
-        self.assertIn(b"UU " + name.encode(), self.git("status", "--porcelain").stdout)
         # Ours at the conflict, the clean changes of both.
         self.assertEqual(self.read(name), self.expected(base, f"{HEALTH}=650", f"{STRENGTH}=9", f"{ATTACK}=Melee"))
         self.assertEqual(self.backups(), [])

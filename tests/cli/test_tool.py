@@ -386,6 +386,22 @@ class InputEdges(ToolTest):
         r = self.run_tool("-f", "-", "list", stdin=b"a\t1\nb\t99999999999\n")
         self.assertEqual((r.returncode, r.stderr), (6, b"creature-tool: stdin:2: number out of range\n"))
 
+    def test_pipes_are_read_once_devices_refused(self):
+        # Process substitution, through bash: each input a pipe read to its end.
+        self.write("set.txt", self.sample.replace(b"hit_points\t500", b"hit_points\t7", 1))
+        tool = "'" + tool_bin().replace("'", "'\\''") + "'"
+        cases = [
+            (tool + " -f <(cat creature.txt) get " + HEALTH, 0, "500\n", ""),
+            (tool + " diff <(cat creature.txt) <(cat set.txt)", 1, HEALTH + ": 500 -> 7\n", ""),
+            (tool + " -f <(cat set.txt) set " + HEALTH + "=8 -o out.txt", 0, "", ""),
+            (tool + " -f /dev/zero get " + HEALTH, 6, "", "creature-tool: Can't read /dev/zero: not a regular file\n"),
+        ]
+        for line, status, out, err in cases:
+            with self.subTest(line=line):
+                r = subprocess.run(["bash", "-c", line], cwd=self.dir, capture_output=True, timeout=TIMEOUT)
+                self.assertEqual((r.returncode, r.stdout.decode(), r.stderr.decode()), (status, out, err))
+        self.assertEqual(self.read("out.txt"), self.sample.replace(b"hit_points\t500", b"hit_points\t8", 1))
+
     def test_a_sheet_separated_by_semicolons_applies_like_one_by_commas(self):
         # As a spreadsheet saves the listing where ',' is the decimal point:
         # ';' between fields, quotes where a field holds one.

@@ -199,6 +199,40 @@ class Compare(EditorTest):
                 wait_no_box(ed)
                 self.assertEqual(ed.quit(), 0)
 
+    def test_an_other_of_another_text_steps_through_the_values_they_share(self):
+        # A comment of OTHER rewritten, its values those of setUp: the walk
+        # is the same, the first screen says once where the text differs.
+        lines = self.other.split(b"\n")
+        self.dir.write("commented.txt", b"\n".join([lines[0], b"; tuned" + lines[1][1:]] + lines[2:]))
+        ed = self.editor(argv=[editor_bin(), "--compare", "commented.txt"])
+        note = "the text differs first at creature.txt:2:3 and commented.txt:2:3"
+        self.assertEqual(last_row(ed), "3 differences; " + note)
+        ed.key("]")
+        ed.wait_title("Basic stats for Wizard")
+        screen = wait_last_row(ed, "Difference 1 of 3; commented.txt: %d" % (self.wizard + 100))
+        self.assertNotIn("text differs", screen)
+        for title, value in (("Basic stats for Archer", self.archer + 7), ("Room costs and health values", 4321)):
+            ed.key("]")
+            ed.wait_title(title)
+            screen = wait_last_row(ed, "Difference %d of 3; commented.txt: %d"
+                                   % (2 if value != 4321 else 3, value))
+            self.assertNotIn("text differs", screen)
+        # diff lists the same three differences.
+        r = subprocess.run([tool_bin(), "diff", "creature.txt", "commented.txt"], cwd=self.dir.path,
+                           capture_output=True, text=True, timeout=30)
+        self.assertEqual(len(r.stdout.splitlines()), 3, r.stdout)
+        self.assertEqual(r.stderr, "creature-tool: " + note + "\n")
+
+    def test_an_other_of_another_count_or_a_pipe_starts(self):
+        original = self.dir.original
+        self.dir.write("short.txt", original[:len(original) // 2])
+        ed = self.editor(argv=[editor_bin(), "--compare", "short.txt"])
+        self.assertRegex(last_row(ed), r"^\d+ differences; creature\.txt holds \d+ numbers, short\.txt \d+; ")
+        ed.key("C-q")
+        ed.wait_exit()
+        ed = self.editor(argv=["bash", "-c", 'exec "$0" --compare <(cat other.txt)', editor_bin()])
+        self.assertRegex(last_row(ed), r"^3 differences from /dev/fd/\d+; \] goes to the first$")
+
 
 class Untidy(EditorTest):
     def test_numbers_written_otherwise_are_no_difference(self):
@@ -236,21 +270,8 @@ class Refused(EditorTest):
         return subprocess.run([editor_bin()] + args, cwd=self.dir.path, env=env, stdin=subprocess.DEVNULL,
                               capture_output=True, timeout=30)
 
-    def test_an_other_that_does_not_fit_stops_the_start(self):
-        original = self.dir.original
-        lines = original.split(b"\n")
-        # Line 3 gets one byte more in its text; a short copy lacks numbers.
-        moved = b"\n".join(lines[:2] + [b"x" + lines[2]] + lines[3:])
-        self.dir.write("moved.txt", moved)
-        self.dir.write("short.txt", original[:len(original) // 2])
+    def test_an_other_that_cannot_be_read_stops_the_start(self):
         cases = [
-            (["--compare", "moved.txt"],
-             "creature-editor: cannot compare creature.txt with moved.txt: the text differs first at "
-             "creature.txt:3:1 and moved.txt:3:1\n"),
-            (["--compare=moved.txt", "creature.txt"],
-             "creature-editor: cannot compare creature.txt with moved.txt: the text differs first at "
-             "creature.txt:3:1 and moved.txt:3:1\n"),
-            (["--compare", "short.txt"], None),
             (["--compare", "absent.txt"], "Can't open absent.txt. Aborting.\n\n"),
         ]
         for args, err in cases:
@@ -258,11 +279,7 @@ class Refused(EditorTest):
                 r = self.run_editor(args)
                 self.assertEqual(r.returncode, 1)
                 self.assertEqual(r.stdout, b"")
-                if err is None:
-                    self.assertRegex(r.stderr.decode(), r"^creature-editor: cannot compare creature\.txt with "
-                                     r"short\.txt: creature\.txt holds \d+ numbers, short\.txt \d+; ")
-                else:
-                    self.assertEqual(r.stderr.decode(), err)
+                self.assertEqual(r.stderr.decode(), err)
         for args, why in [(["--compare"], "--compare needs a file (OTHER)"),
                           (["--compare="], "empty file name after --compare"),
                           (["--compare", "a", "--compare", "b"], "one --compare at most")]:
@@ -270,7 +287,7 @@ class Refused(EditorTest):
                 r = self.run_editor(args)
                 self.assertEqual(r.returncode, 2)
                 self.assertTrue(r.stderr.decode().startswith("creature-editor: " + why), r.stderr)
-        self.assertEqual(sorted(os.listdir(self.dir.path)), ["creature.txt", "moved.txt", "short.txt"])
+        self.assertEqual(sorted(os.listdir(self.dir.path)), ["creature.txt"])
 
 
 def column_rows(ed, screen=None):

@@ -49,8 +49,20 @@ TEST(Differences, AValueDiffersWhenThePagesWouldShowAnotherValue)
         menu_item *it = menu_new_item(test_tree(), 0, 2, "", c.type, menu_value_slot(&arr_a[c.entry]),
                                     c.type == itChoice ? KINDS : nullptr);
         it->missing = c.missing;
+        if (c.missing)
+            b.data.held = c.entry; // nor does the other file
         EXPECT_EQ(value_differs(a.data, b.data, it), c.differs);
         EXPECT_EQ(matching_slot(a.data, b.data, it->value.slot), &arr_b[c.entry]);
+    }
+    // A value one file lacks reads "--" there, as diff writes it: it differs.
+    for (const bool mine_short : {true, false}) {
+        SCOPED_TRACE(mine_short ? "only mine lacks it" : "only theirs lacks it");
+        small_store a, b;
+        menu_item *it = menu_new_item(test_tree(), 0, 2, "", itNumeric, menu_value_slot(&a.values[3000]), nullptr);
+        it->missing = mine_short;
+        if (!mine_short)
+            b.data.held = 3000;
+        EXPECT_TRUE(value_differs(a.data, b.data, it));
     }
     // A slot outside the store has no match and never differs.
     small_store a, b;

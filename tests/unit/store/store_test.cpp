@@ -16,6 +16,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <sys/mman.h>
 #include <sys/file.h>
@@ -981,15 +982,14 @@ TEST_F(StoreFilesDeathTest, FileTooLargeIsRefusedUnread)
                 "^creature\\.txt: file too large \\(more than 2147483647 bytes\\)\n$");
 }
 
-// What cannot be a creature file is refused at once, unread: a FIFO would
-// block the start, a device would be read for ever.
+// What cannot be a creature file is refused at once, unread: a device
+// would be read for ever.
 TEST_F(StoreFilesDeathTest, NotARegularFileIsRefusedUnread)
 {
     const struct {
         const char *name;
         std::function<void()> make;
     } cases[] = {
-        {"fifo", [] { ASSERT_EQ(mkfifo("creature.txt", 0644), 0) << strerror(errno); }},
         {"dev_zero", [] { fs::create_symlink("/dev/zero", "creature.txt"); }},
         {"dev_urandom", [] { fs::create_symlink("/dev/urandom", "creature.txt"); }},
         {"directory", [] { fs::create_directory("creature.txt"); }},
@@ -1004,6 +1004,52 @@ TEST_F(StoreFilesDeathTest, NotARegularFileIsRefusedUnread)
 
 // A file is read up to the size it has when opened, however much more a
 // read would give: this one says 0 bytes and has text.
+// A pipe is read once to its end, however the writer splits it: a process
+// substitution's /dev/fd/N, and a FIFO whose writer may come after the
+// reader. A socket is no file to read.
+TEST_F(StoreFiles, PipesAreReadWholeSocketsRefused)
+{
+    // Past a pipe's buffer, so the writer must wait for the reader; the
+    // numbers of the last line show a read cut short.
+    std::string text;
+    for (int k = 0; k < 40000; ++k)
+        text += "line " + std::to_string(k) + "\t" + std::to_string(k) + "\n";
+    // A reader that stops early leaves the writer an error, not a wait.
+    signal(SIGPIPE, SIG_IGN);
+    const auto write_slowly = [&text](int fd) {
+        for (size_t at = 0; at < text.size(); at += 777)
+            if (write(fd, text.data() + at, std::min<size_t>(777, text.size() - at)) <= 0)
+                break;
+        close(fd);
+    };
+    const auto check = [&text](const std::string &path) {
+        creature_store s;
+        ASSERT_EQ(store_load_file(s, path, "shown").why, "");
+        std::string back;
+        store_save_buffer(s, back);
+        EXPECT_EQ(back, text);
+        EXPECT_EQ(store_count(s), 40000u);
+    };
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::thread writer(write_slowly, ends[1]);
+    check("/dev/fd/" + std::to_string(ends[0]));
+    close(ends[0]);
+    writer.join();
+
+    ASSERT_EQ(mkfifo("fifo", 0644), 0) << strerror(errno);
+    std::thread fifo_writer([&] { write_slowly(open("fifo", O_WRONLY | O_CLOEXEC)); });
+    check("fifo");
+    fifo_writer.join();
+
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    creature_store s;
+    EXPECT_EQ(store_load_file(s, "/dev/fd/" + std::to_string(pair[0]), "sock").why, "Can't open sock. Aborting.\n");
+    close(pair[0]);
+    close(pair[1]);
+}
+
 TEST_F(StoreFiles, FileIsReadUpToItsSize)
 {
     fs::create_symlink("/proc/self/status", "creature.txt");

@@ -100,7 +100,7 @@ TEST_F(ToolMerge, TheRuleValueByValue)
     }
 }
 
-TEST_F(ToolMerge, ShortFilesAndFilesThatDoNotMatch)
+TEST_F(ToolMerge, ShortFilesAndFilesThatCannotBeRead)
 {
     // Three short files merge; their values past the end stay absent.
     write("base.txt", creature_file(BASE, 60));
@@ -110,38 +110,10 @@ TEST_F(ToolMerge, ShortFilesAndFilesThatDoNotMatch)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read("short.txt"), creature_file(with(BASE, {{5, "600"}, {50, "0"}}), 60));
 
-    const std::string base = creature_file(BASE);
-    std::string spaced = base;
-    spaced.replace(spaced.find("v\t500"), 5, "v \t500");
-    std::string comment = base;
-    comment.replace(0, 2, "#");
-    const struct {
-        const char *what;
-        std::string ours, theirs, err;
-        std::string warned = ""; // a short file is read with a warning
-    } refused[] = {
-        {"ours_short", creature_file(BASE, 60), base,
-         "base.txt holds 5144 numbers, ours.txt 60; the text differs first at base.txt:62:1 and ours.txt:62:1",
-         "creature-tool: warning: ours.txt holds 60 of the 5144 numbers; values past them are missing\n"},
-        {"theirs_spaced", base, spaced, "the text differs first at base.txt:7:2 and theirs.txt:7:2"},
-        {"ours_of_another_first_line", comment, base, "the text differs first at base.txt:1:1 and ours.txt:1:1"},
-        {"theirs_with_one_more", base, base + "v\t1\n",
-         "base.txt holds 5144 numbers, theirs.txt 5145; the text differs first at base.txt:5146:1 and "
-         "theirs.txt:5146:1"},
-    };
-    write("base.txt", base);
-    for (const auto &c : refused) {
-        SCOPED_TRACE(c.what);
-        write("ours.txt", c.ours);
-        write("theirs.txt", c.theirs);
-        r = run({"merge", "base.txt", "ours.txt", "theirs.txt"});
-        EXPECT_EQ(r.status, 6);
-        EXPECT_EQ(r.err, c.warned + "creature-tool: cannot merge: " + c.err + "\n");
-        EXPECT_FALSE(fs::exists("creature.new"));
-    }
     r = run({"merge", "base.txt", "missing.txt", "theirs.txt"});
     EXPECT_EQ(r.status, 6);
-    EXPECT_EQ(r.err, "creature-tool: Can't open missing.txt: No such file or directory\n");
+    EXPECT_EQ(r.err, "creature-tool: warning: base.txt holds 60 of the 5144 numbers; values past them are missing\n"
+                     "creature-tool: Can't open missing.txt: No such file or directory\n");
 }
 
 TEST_F(ToolMerge, SidesChosenAndThePatchOfTheConflicts)
