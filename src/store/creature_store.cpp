@@ -426,18 +426,28 @@ std::string split_message(const std::string &shown, const std::string &error)
     return shown + ":" + (is_digit(static_cast<unsigned char>(error[0])) ? "" : " ") + error;
 }
 
-std::string read_pipe_into(creature_store &s, const std::string &path, const std::string &shown, int &open_error)
+// A pipe that some writer holds open is read once to its end (a process
+// substitution's /dev/fd/N, a FIFO being written); one no writer holds
+// would give nothing, or block the start: refused, unread.
+std::string read_pipe_into(creature_store &s, int fd, const std::string &shown)
 {
-    // Opened again without O_NONBLOCK: a FIFO no writer has opened yet is
-    // waited for, not read as empty.
-    const unique_fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) {
-        open_error = errno;
-        return "Can't open " + shown + ". Aborting.\n";
-    }
-    std::string bytes;
-    if (const int err = read_all(fd.get(), bytes, static_cast<size_t>(std::numeric_limits<int32_t>::max())))
+    std::string bytes(65536, '\0');
+    ssize_t first = read(fd, bytes.data(), bytes.size());
+    while (first < 0 && errno == EINTR)
+        first = read(fd, bytes.data(), bytes.size());
+    if (first == 0)
+        return "Can't read " + shown + ": not a regular file";
+    if (first < 0 && errno != EAGAIN)
+        return "Can't read " + shown + ": " + strerror(errno);
+    bytes.resize(static_cast<size_t>(std::max<ssize_t>(first, 0)));
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return "Can't read " + shown + ": " + strerror(errno);
+    std::string rest;
+    const size_t most = static_cast<size_t>(std::numeric_limits<int32_t>::max());
+    if (const int err = read_all(fd, rest, most - bytes.size()))
         return err == EFBIG ? shown + ": " + TOO_LARGE : "Can't read " + shown + ": " + strerror(err);
+    bytes += rest;
     std::string error;
     if (store_load_buffer(s, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), error))
         return "";
@@ -456,9 +466,9 @@ std::string read_file_into(creature_store &s, const std::string &path, const std
     if (fstat(fd.get(), &st) != 0)
         return "Can't read " + shown + ": " + strerror(errno);
     // A pipe (a FIFO, a process substitution's /dev/fd/N) is read once to
-    // its end; a device or a socket could be read for ever: refused.
+    // its end; a device could be read for ever: refused.
     if (S_ISFIFO(st.st_mode))
-        return read_pipe_into(s, path, shown, open_error);
+        return read_pipe_into(s, fd.get(), shown);
     if (!S_ISREG(st.st_mode))
         return "Can't read " + shown + ": not a regular file";
     if (static_cast<uintmax_t>(st.st_size) > static_cast<uintmax_t>(std::numeric_limits<int32_t>::max()))

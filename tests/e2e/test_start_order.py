@@ -16,14 +16,13 @@ from harness import Pane, editor_bin, repo_dir  # noqa: E402
 # What the files given make the editor say, whatever the terminal.
 ABSENT = "Can't open absent.txt. Aborting.\n\n"
 NOT_REGULAR = "Can't read sub: not a regular file\n"
-MOVED = ("creature-editor: cannot compare creature.txt with moved.txt: the text differs first at "
-         "creature.txt:3:1 and moved.txt:3:1\n")
+OUT_OF_RANGE = "bad.txt:3: number out of range\n"
 LOAD_FAILURES = [
     # arguments, the message
     (["absent.txt"], ABSENT),
     (["sub"], NOT_REGULAR),
     (["--compare", "absent.txt"], ABSENT),
-    (["--compare", "moved.txt"], MOVED),
+    (["--compare", "bad.txt"], OUT_OF_RANGE),
 ]
 
 # Terminals that cannot be used: TERM (None: unset), whether the run has a
@@ -47,9 +46,9 @@ class StartOrder(unittest.TestCase):
         lines = original.split(b"\n")
         with open(os.path.join(self.work, "creature.txt"), "wb") as f:
             f.write(original)
-        # Line 3 has one byte more in its text: no file to compare with.
-        with open(os.path.join(self.work, "moved.txt"), "wb") as f:
-            f.write(b"\n".join(lines[:2] + [b"x" + lines[2]] + lines[3:]))
+        # A number out of range on line 3: no file to compare with.
+        with open(os.path.join(self.work, "bad.txt"), "wb") as f:
+            f.write(b"\n".join(lines[:2] + [b"x\t99999999999"] + lines[3:]))
         os.mkdir(os.path.join(self.work, "sub"))
         self.files = sorted(os.listdir(self.work))
 

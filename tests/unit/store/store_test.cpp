@@ -1005,8 +1005,8 @@ TEST_F(StoreFilesDeathTest, NotARegularFileIsRefusedUnread)
 // A file is read up to the size it has when opened, however much more a
 // read would give: this one says 0 bytes and has text.
 // A pipe is read once to its end, however the writer splits it: a process
-// substitution's /dev/fd/N, and a FIFO whose writer may come after the
-// reader. A socket is no file to read.
+// substitution's /dev/fd/N, a FIFO being written. A FIFO no one writes and
+// a socket are no files to read.
 TEST_F(StoreFiles, PipesAreReadWholeSocketsRefused)
 {
     // Past a pipe's buffer, so the writer must wait for the reader; the
@@ -1037,9 +1037,16 @@ TEST_F(StoreFiles, PipesAreReadWholeSocketsRefused)
     close(ends[0]);
     writer.join();
 
+    // A FIFO no one writes is refused at once; one being written is read.
     ASSERT_EQ(mkfifo("fifo", 0644), 0) << strerror(errno);
-    std::thread fifo_writer([&] { write_slowly(open("fifo", O_WRONLY | O_CLOEXEC)); });
+    creature_store unread;
+    EXPECT_EQ(store_load_file(unread, "fifo", "fifo").why, "Can't read fifo: not a regular file");
+    const int held = open("fifo", O_RDONLY | O_NONBLOCK | O_CLOEXEC); // so the writer's open returns
+    const int fifo_in = open("fifo", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fifo_in, 0) << strerror(errno);
+    std::thread fifo_writer(write_slowly, fifo_in);
     check("fifo");
+    close(held);
     fifo_writer.join();
 
     int pair[2];
