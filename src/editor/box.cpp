@@ -41,6 +41,17 @@ bool move_in_list(list_scroll &l, int key, size_t n)
     return true;
 }
 
+bool list_box_key(int key, key_result &r)
+{
+    if (is_global_key(key))
+        r = key_result::passed;
+    else if (is_close_key(key))
+        r = key_result::closed;
+    else
+        return false;
+    return true;
+}
+
 std::string value_text(const menu_item *it) { return it->missing ? "--" : menu_value_text(it); }
 
 std::string value_text_as(const menu_item *it, int32_t v)

@@ -33,6 +33,9 @@ struct box {
 // What the list boxes share.
 // Esc, Backspace and Delete close a list box.
 bool is_close_key(int key);
+// The keys every list box answers alike: quit and save pass on to the
+// keymap, Esc, Backspace and Delete close it. True, and r set, for those.
+bool list_box_key(int key, key_result &r);
 // Up, Down, PgUp, PgDn, Home and End in a list of n rows: true when key was one.
 bool move_in_list(list_scroll &l, int key, size_t n);
 // The value as the boxes show it: the text a user types to set it.

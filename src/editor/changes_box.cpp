@@ -22,10 +22,8 @@ struct changes_box final : box {
 
     key_result key(editor &ed, int key) override
     {
-        if (is_global_key(key))
-            return key_result::passed;
-        if (is_close_key(key))
-            return key_result::closed;
+        if (key_result r; list_box_key(key, r))
+            return r;
         switch (key) {
         case key::ENTER:
         case 'u': {

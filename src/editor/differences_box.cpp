@@ -37,10 +37,8 @@ struct differences_box final : box {
 
     key_result key(editor &ed, int key) override
     {
-        if (is_global_key(key))
-            return key_result::passed;
-        if (is_close_key(key))
-            return key_result::closed;
+        if (key_result r; list_box_key(key, r))
+            return r;
         compare_file &c = ed.compare;
         switch (key) {
         case key::ENTER:

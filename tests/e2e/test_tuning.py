@@ -218,7 +218,7 @@ class Tuning(EditorTest):
         ed.key("u")
         ed.wait_screen(lambda s: ed.word_at(17, 2, s) == "777")
         ed.key("s")
-        # The line the issue words would not fit 80 columns: the short form.
+        # Named twice the line would not fit 80 columns: the short form.
         ed.wait_screen(lambda s: last_row(s) == "Saved sub/creature.new: 1 change; the earlier one kept as "
                                                 "sub/creature.new~")
         self.assertEqual(ed.quit(), 0)
