@@ -71,6 +71,11 @@ def editor_bin():
     return harness.editor_bin()
 
 
+def tool_bin():
+    """creature-tool of the build under test, beside the editor unless TOOL_BIN names it."""
+    return os.environ.get("TOOL_BIN") or os.path.join(os.path.dirname(editor_bin()), "creature-tool")
+
+
 # -- creature.txt as the editor reads it --------------------------------------
 
 DIGITS = b"0123456789"

@@ -8,11 +8,7 @@ import unittest
 
 from editor import (EditorTest, changed_numbers, editor_bin, split_numbers,
                     wait_new_bytes)
-
-
-def tool_bin():
-    """creature-tool of this build (TOOL_BIN, else beside the editor)."""
-    return os.environ.get("TOOL_BIN") or os.path.join(os.path.dirname(editor_bin()), "creature-tool")
+from editor import tool_bin
 
 
 class TwoWriters(EditorTest):

@@ -12,15 +12,12 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from editor import CREATURES, ROOT_TITLE, EditorTest, editor_bin, split_numbers  # noqa: E402
+from editor import tool_bin  # noqa: E402
 from test_boxes import HEALTH, set_number  # noqa: E402
 
 WIDE, TALL = 200, 60
 BAR_MAX = 40
 IMP = CREATURES.index("Imp")
-
-
-def tool_bin():
-    return os.environ.get("TOOL_BIN") or os.path.join(os.path.dirname(editor_bin()), "creature-tool")
 
 
 def framed_box(screen):

@@ -14,6 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from editor import (CREATURES, CUT_MARK, HEIGHT, RECORD, ROOT_TITLE, START_TIMEOUT,  # noqa: E402
                     STEP_TIMEOUT, Editor, EditorTest, changed_numbers, editor_bin,
                     parse_screen, split_numbers)
+from editor import tool_bin  # noqa: E402
 from harness import Pane, wait_until  # noqa: E402
 from test_boxes import box_title, list_rows, set_number, wait_box, wait_no_box  # noqa: E402
 
@@ -21,10 +22,6 @@ HEALTH = 5  # record offset of a creature's health
 ARCHER = CREATURES.index("Archer")
 IMP = CREATURES.index("Imp")
 PORTAL_COST = "room-costs-and-health-values/portal/cost"
-
-
-def tool_bin():
-    return os.environ.get("TOOL_BIN") or os.path.join(os.path.dirname(editor_bin()), "creature-tool")
 
 
 def last_row(ed, screen=None):

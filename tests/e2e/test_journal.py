@@ -12,16 +12,13 @@ import tempfile
 import unittest
 
 from editor import STEP_TIMEOUT, EditorTest, editor_bin, split_numbers
+from editor import tool_bin
 from harness import process_alive, wait_until
-from test_save_faults import as_nobody
+from test_save_faults import unprivileged
 
 JOURNAL = "creature.new.unsaved"
 QUESTION = "Restore unsaved edits?"
 HEALTH = "creature-variables/basic-stats-for-wizard/health"
-
-
-def tool_bin():
-    return os.environ.get("TOOL_BIN") or os.path.join(os.path.dirname(editor_bin()), "creature-tool")
 
 
 def end_with(name):
@@ -166,15 +163,7 @@ class ReadOnlyDirectory(EditorTest):
     def setUp(self):
         super().setUp()
         os.chmod(self.dir.path, 0o555)
-        self.argv = [editor_bin()]
-        if os.geteuid() == 0:
-            if shutil.which("setpriv") is None:
-                self.skipTest("running as root and setpriv is missing")
-            probe = subprocess.run(as_nobody(["test", "-x", editor_bin(), "-a",
-                                              "-r", self.dir.file("creature.txt")]))
-            if probe.returncode != 0:
-                self.skipTest("running as root and user 65534 cannot run the editor here")
-            self.argv = as_nobody(self.argv)
+        self.argv = unprivileged(self, [editor_bin()], self.dir.file("creature.txt"))
         self.elsewhere = tempfile.mkdtemp(prefix="e2e-elsewhere-")
         self.addCleanup(shutil.rmtree, self.elsewhere, ignore_errors=True)
         for d in (self.dir.state, self.elsewhere):

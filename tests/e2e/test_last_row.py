@@ -12,6 +12,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from editor import HEIGHT, ROOT_TITLE, EditorTest, editor_bin, split_numbers  # noqa: E402
+from editor import tool_bin  # noqa: E402
 from test_boxes import HEALTH, box_title, open_search, set_number, wait_no_box  # noqa: E402
 
 WIZARD_HEALTH = "Creature variables > Basic stats for Wizard > Health"
@@ -20,10 +21,6 @@ NEEDS_COMPARE = "Start with --compare OTHER to "
 
 def last_row(ed, screen=None):
     return ed.row(HEIGHT - 1, screen).rstrip()
-
-
-def tool_bin():
-    return os.environ.get("TOOL_BIN") or os.path.join(os.path.dirname(editor_bin()), "creature-tool")
 
 
 class LastRow(EditorTest):

@@ -11,14 +11,11 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from editor import HEIGHT, START_TIMEOUT, STEP_TIMEOUT, editor_bin, sample_bytes  # noqa: E402
+from editor import tool_bin  # noqa: E402
 from harness import Pane, wait_until  # noqa: E402
 
 HEALTH = "creature-variables/basic-stats-for-wizard/health"
 STRENGTH = "creature-variables/basic-stats-for-wizard/strength"
-
-
-def tool_bin():
-    return os.environ.get("TOOL_BIN") or os.path.join(os.path.dirname(editor_bin()), "creature-tool")
 
 
 class MergeTool(unittest.TestCase):

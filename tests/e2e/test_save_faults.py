@@ -21,6 +21,21 @@ def as_nobody(argv):
     return ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups"] + argv
 
 
+def unprivileged(test, argv, readable):
+    """argv as it must run for a read-only directory to hold: as it is, or,
+    where the tests run as root (whom a read-only directory does not stop),
+    as an unprivileged user; the test is skipped where that user cannot run
+    the editor or read the file readable."""
+    if os.geteuid() != 0:
+        return argv
+    if shutil.which("setpriv") is None:
+        test.skipTest("running as root and setpriv is missing")
+    probe = subprocess.run(as_nobody(["test", "-x", editor_bin(), "-a", "-r", readable]))
+    if probe.returncode != 0:
+        test.skipTest("running as root and user %d cannot run the editor here" % NOBODY)
+    return as_nobody(argv)
+
+
 class SaveFaults(EditorTest):
     def fails_then_recovers(self, argv, reason, remove_cause, old_new):
         """old_new: what creature.new is before the first save (bytes, or
@@ -84,17 +99,7 @@ class SaveFaults(EditorTest):
     def test_read_only_directory(self):
         self.dir.write("creature.new", PREVIOUS)
         os.chmod(self.dir.path, 0o555)
-        argv = [editor_bin()]
-        if os.geteuid() == 0:
-            # Root writes into a read-only directory all the same: run the
-            # editor as an unprivileged user, where one can run it.
-            if shutil.which("setpriv") is None:
-                self.skipTest("running as root and setpriv is missing")
-            probe = subprocess.run(as_nobody(["test", "-x", editor_bin(), "-a",
-                                              "-r", self.dir.file("creature.txt")]))
-            if probe.returncode != 0:
-                self.skipTest("running as root and user %d cannot run the editor here" % NOBODY)
-            argv = as_nobody(argv)
+        argv = unprivileged(self, [editor_bin()], self.dir.file("creature.txt"))
 
         def remove(_):
             os.chmod(self.dir.path, 0o777)

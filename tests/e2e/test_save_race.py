@@ -8,15 +8,12 @@ import subprocess
 import unittest
 
 from editor import EditorTest, editor_bin, split_numbers
+from editor import tool_bin
 from harness import wait_until
 
 ROUNDS = 40
 KEPT = ["creature.new", "creature.new~", "creature.txt"]
 HEALTH = "creature-variables/basic-stats-for-wizard/health"
-
-
-def tool_bin():
-    return os.environ.get("TOOL_BIN") or os.path.join(os.path.dirname(editor_bin()), "creature-tool")
 
 
 class SaveRace(EditorTest):

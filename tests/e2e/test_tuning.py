@@ -13,16 +13,13 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from editor import ROOT_TITLE, EditorTest, editor_bin  # noqa: E402
+from editor import tool_bin  # noqa: E402
 from test_boxes import box_title, list_rows, wait_box  # noqa: E402
 
 HEALTH = "creature-variables/basic-stats-for-wizard/health"
 STRENGTH = "creature-variables/basic-stats-for-wizard/strength"
 ARMOUR = "creature-variables/basic-stats-for-wizard/armour"
 QUESTION = "Go on from creature.new?"
-
-
-def tool_bin():
-    return os.environ.get("TOOL_BIN") or os.path.join(os.path.dirname(editor_bin()), "creature-tool")
 
 
 def last_row(screen):
